@@ -1,0 +1,58 @@
+// The page bridge: the nine operations that the front-end page calls.
+//
+// A Bridge has no state; every operation works from its arguments and from
+// files (the thread file, and files the user picks in a dialog on the first
+// window). Arguments arrive as JSON values, exactly as the page passed them,
+// so an argument that is not a text is seen here. Each operation answers the
+// failures it takes with its own reply (an error reply, false, "[]" or "");
+// any exception that escapes an operation ends the page's call as a failed
+// call (see dispatcher.h).
+//
+// setup() must run once, before the first Bridge is used: it forms the data
+// folder path from HOME and creates the folder. It throws on failure.
+// Operations may run on several threads at once; stores and loads of the
+// thread file are serialised inside.
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "app/json/json.h"
+
+namespace vestrane::bridge {
+
+// An argument of the wrong kind that an operation does not take; never caught
+// by the operation itself, so the page's call fails.
+class ArgumentError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The one-time set-up: forms the data folder and thread file paths and creates
+// the data folder with its missing parents. Throws std::runtime_error (or a
+// std::filesystem::filesystem_error) when that fails.
+void setup();
+
+// The thread file, "thread.json" in the data folder. Set by setup() before
+// any operation runs and never changed afterwards.
+extern std::filesystem::path THREAD_FILE;
+
+class Bridge {
+ public:
+  // Cipher operations.
+  std::string generate_map() const;
+  std::string encode_text(const json::Value& text, const json::Value& cipher_map_json) const;
+  std::string decode_text(const json::Value& encoded_text, const json::Value& cipher_map_json) const;
+  // Map files.
+  bool save_svg(const json::Value& cipher_map_json) const;
+  bool save_json(const json::Value& cipher_map_json) const;
+  // Thread store.
+  bool persist_thread(const json::Value& thread_json) const;
+  std::string load_thread() const;
+  bool save_thread(const json::Value& content) const;
+  // Map files.
+  std::string load_json_file() const;
+};
+
+}  // namespace vestrane::bridge

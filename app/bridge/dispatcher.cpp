@@ -1,0 +1,86 @@
+#include "app/bridge/dispatcher.h"
+
+#include <array>
+#include <exception>
+#include <stdexcept>
+
+namespace vestrane::bridge {
+namespace {
+
+json::Value text(std::string s) { return json::Value::string(std::move(s)); }
+json::Value flag(bool b) { return json::Value::boolean(b); }
+
+// The table: every page-callable operation, with its arity and whether it
+// opens a dialog. Nothing outside this table can be reached from the page.
+constexpr std::array<Operation, 9> OPERATIONS{{
+    {"generate_map", 0, false,
+     [](const Bridge& b, std::span<const json::Value>) { return text(b.generate_map()); }},
+    {"encode_text", 2, false,
+     [](const Bridge& b, std::span<const json::Value> a) { return text(b.encode_text(a[0], a[1])); }},
+    {"decode_text", 2, false,
+     [](const Bridge& b, std::span<const json::Value> a) { return text(b.decode_text(a[0], a[1])); }},
+    {"save_svg", 1, true,
+     [](const Bridge& b, std::span<const json::Value> a) { return flag(b.save_svg(a[0])); }},
+    {"save_json", 1, true,
+     [](const Bridge& b, std::span<const json::Value> a) { return flag(b.save_json(a[0])); }},
+    {"persist_thread", 1, false,
+     [](const Bridge& b, std::span<const json::Value> a) { return flag(b.persist_thread(a[0])); }},
+    {"load_thread", 0, false,
+     [](const Bridge& b, std::span<const json::Value>) { return text(b.load_thread()); }},
+    {"save_thread", 1, true,
+     [](const Bridge& b, std::span<const json::Value> a) { return flag(b.save_thread(a[0])); }},
+    {"load_json_file", 0, true,
+     [](const Bridge& b, std::span<const json::Value>) { return text(b.load_json_file()); }},
+}};
+
+}  // namespace
+
+std::span<const Operation> operations() { return OPERATIONS; }
+
+const Operation* find_operation(std::string_view name) {
+  for (const auto& op : OPERATIONS) {
+    if (op.name == name) return &op;
+  }
+  return nullptr;
+}
+
+Reply call(const Bridge& bridge, std::string_view op, std::span<const json::Value> args) {
+  Reply reply;
+  const Operation* operation = find_operation(op);
+  if (operation == nullptr) {
+    reply.failure = "unknown operation: " + std::string(op);
+    return reply;
+  }
+  if (args.size() != operation->arity) {
+    reply.failure = std::string(op) + " takes " + std::to_string(operation->arity) +
+                    " argument(s), got " + std::to_string(args.size());
+    return reply;
+  }
+  try {
+    reply.result = operation->invoke(bridge, args);
+    reply.ok = true;
+  } catch (const std::exception& e) {
+    reply.failure = e.what();
+  } catch (...) {
+    reply.failure = "unknown failure";
+  }
+  return reply;
+}
+
+Call parse_call(std::string_view message) {
+  json::Value value = json::parse(message);
+  if (!value.is_object()) throw std::runtime_error("a call must be a JSON object");
+  const json::Object& object = value.as_object();
+  Call call;
+  if (const json::Value* id = object.find("id")) call.id = *id;
+  const json::Value* op = object.find("op");
+  if (op == nullptr || !op->is_string()) throw std::runtime_error("a call needs \"op\" as a string");
+  call.op = op->as_string();
+  if (const json::Value* args = object.find("args")) {
+    if (!args->is_array()) throw std::runtime_error("\"args\" must be an array");
+    call.args = args->as_array();
+  }
+  return call;
+}
+
+}  // namespace vestrane::bridge

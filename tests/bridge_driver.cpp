@@ -1,0 +1,98 @@
+// bridge_driver: the page-call dispatcher and the real Bridge over standard
+// input and output, with scripted file dialogs. One JSON request per line:
+//   {"op": "<name>", "args": [...], "dialog": <answer>}
+// and one JSON line back, ASCII only:
+//   {"ok": <result>, "asked": <dialog or null>} or {"failed": "...", "asked": ...}
+// The dialog answer: null (cancelled, also when absent), a path, a list of
+// paths, or {"fail": "<message>"} to make asking fail.
+#include <exception>
+#include <iostream>
+#include <string>
+
+#include "app/bridge/bridge.h"
+#include "app/bridge/dispatcher.h"
+#include "app/json/json.h"
+#include "kit/scripted_window.h"
+
+namespace {
+
+using vestrane::json::Value;
+namespace kit = vestrane::kit;
+
+// Sets the window's next answer from the request's "dialog" member.
+void script_dialog(kit::ScriptedWindow& window, const Value* dialog) {
+  if (dialog == nullptr || dialog->is_null()) {
+    window.answer_with(kit::DialogAnswer{});
+  } else if (dialog->is_string()) {
+    window.answer_with(dialog->as_string());
+  } else if (dialog->is_array()) {
+    std::vector<std::string> paths;
+    for (const Value& path : dialog->as_array()) {
+      if (!path.is_string()) throw std::runtime_error("\"dialog\" paths must be strings");
+      paths.push_back(path.as_string());
+    }
+    window.answer_with(std::move(paths));
+  } else if (dialog->is_object() && dialog->as_object().find("fail") != nullptr &&
+             dialog->as_object().find("fail")->is_string()) {
+    window.fail_with(dialog->as_object().find("fail")->as_string());
+  } else {
+    throw std::runtime_error("\"dialog\" must be null, a path, a list of paths or {\"fail\": ...}");
+  }
+}
+
+Value describe(const std::optional<kit::FileDialog>& asked) {
+  if (!asked) return Value();
+  vestrane::json::Object out;
+  out.set("kind", Value::string(asked->kind == kit::FileDialog::Kind::kSave ? "save" : "open"));
+  out.set("filter", Value::string(asked->filter));
+  out.set("name", asked->suggested_name ? Value::string(*asked->suggested_name) : Value());
+  return Value::object(std::move(out));
+}
+
+std::string respond(const vestrane::bridge::Bridge& bridge, kit::ScriptedWindow& window,
+                    const std::string& line) {
+  vestrane::json::Object out;
+  try {
+    Value request = vestrane::json::parse(line);
+    if (!request.is_object()) throw std::runtime_error("a request must be a JSON object");
+    const auto& fields = request.as_object();
+    const Value* op = fields.find("op");
+    if (op == nullptr || !op->is_string()) throw std::runtime_error("\"op\" must be a string");
+    vestrane::json::Array args;
+    if (const Value* given = fields.find("args")) {
+      if (!given->is_array()) throw std::runtime_error("\"args\" must be an array");
+      args = given->as_array();
+    }
+    script_dialog(window, fields.find("dialog"));
+    auto reply = vestrane::bridge::call(bridge, op->as_string(), args);
+    if (reply.ok) {
+      out.set("ok", std::move(reply.result));
+    } else {
+      out.set("failed", Value::string(reply.failure));
+    }
+  } catch (const std::exception& e) {
+    out.set("failed", Value::string(e.what()));
+  }
+  out.set("asked", describe(window.take_asked()));
+  return vestrane::json::write_compact(Value::object(std::move(out)));
+}
+
+}  // namespace
+
+int main() {
+  try {
+    vestrane::bridge::setup();
+  } catch (const std::exception& e) {
+    std::cerr << "bridge_driver: set-up failed: " << e.what() << '\n';
+    return 1;
+  }
+  kit::ScriptedWindow window;
+  kit::add_window(window);
+  const vestrane::bridge::Bridge bridge;
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    std::cout << respond(bridge, window, line) << '\n' << std::flush;
+  }
+  kit::remove_window(window);
+  return 0;
+}
