@@ -33,6 +33,10 @@ class Error : public std::runtime_error {
 class Value;
 using Array = std::vector<Value>;
 
+namespace detail {
+class Reader;  // builds objects member by member (reader.cpp)
+}  // namespace detail
+
 // An exact integer: an optional '-' and decimal digits without leading zeros.
 // Never "-0": a minus zero written without fraction reads as 0.
 struct Integer {
@@ -58,6 +62,7 @@ class Object {
   friend bool operator==(const Object&, const Object&);
 
  private:
+  friend class detail::Reader;
   std::vector<Member> members_;
 };
 

@@ -2,6 +2,9 @@
 
 namespace vestrane::json {
 
+// Objects built through this API are usually small (maps of a few dozen
+// members), so a linear search is the fastest index here; the reader keeps a
+// hash index of its own while it fills a large object.
 void Object::set(std::string name, Value value) {
   for (auto& member : members_) {
     if (member.first == name) {
@@ -20,10 +23,5 @@ const Value* Object::find(std::string_view name) const {
 }
 
 bool operator==(const Object& a, const Object& b) { return a.members_ == b.members_; }
-
-Value parse(std::string_view) { throw Error("not implemented"); }
-std::string write_compact(const Value&) { throw Error("not implemented"); }
-std::string write_indented(const Value&, bool) { throw Error("not implemented"); }
-std::string error_reply(std::string_view) { throw Error("not implemented"); }
 
 }  // namespace vestrane::json

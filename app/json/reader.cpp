@@ -1,0 +1,499 @@
+// The reader: an iterative parser with an explicit stack, so that nesting is
+// limited by MAX_DEPTH and never by the thread's stack.
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/json/json.h"
+#include "app/json/scan.h"
+
+namespace vestrane::json {
+namespace detail {
+namespace {
+
+// Objects up to this many members find repeated names by a linear search;
+// larger ones switch to a hash index.
+constexpr std::size_t LINEAR_MEMBERS = 16;
+
+bool is_whitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+  char buf[4];
+  std::size_t n;
+  if (cp < 0x80) {
+    buf[0] = static_cast<char>(cp);
+    n = 1;
+  } else if (cp < 0x800) {
+    buf[0] = static_cast<char>(0xc0 | (cp >> 6));
+    buf[1] = static_cast<char>(0x80 | (cp & 0x3f));
+    n = 2;
+  } else if (cp < 0x10000) {
+    buf[0] = static_cast<char>(0xe0 | (cp >> 12));
+    buf[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+    buf[2] = static_cast<char>(0x80 | (cp & 0x3f));
+    n = 3;
+  } else {
+    buf[0] = static_cast<char>(0xf0 | (cp >> 18));
+    buf[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3f));
+    buf[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+    buf[3] = static_cast<char>(0x80 | (cp & 0x3f));
+    n = 4;
+  }
+  out.append(buf, n);
+}
+
+std::string code_point_name(char32_t cp) {
+  static constexpr char HEX[] = "0123456789ABCDEF";
+  std::string name = "U+";
+  int digits = cp > 0xffff ? (cp > 0xfffff ? 6 : 5) : 4;
+  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) name += HEX[(cp >> shift) & 0xf];
+  return name;
+}
+
+// Finds the place of a member by name in a large object under construction.
+// Slots hold member positions (plus one, zero marks a free slot), so they stay
+// valid when the member vector grows.
+class MemberIndex {
+ public:
+  bool active() const { return !slots_.empty(); }
+
+  void build(const std::vector<Object::Member>& members) {
+    slots_.assign(std::bit_ceil(members.size() * 4), 0);
+    for (std::size_t i = 0; i < members.size(); ++i) place(members, i);
+  }
+
+  // The position of name in members, or members.size() when absent.
+  std::size_t find(const std::vector<Object::Member>& members, std::string_view name) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t s = std::hash<std::string_view>{}(name)&mask;; s = (s + 1) & mask) {
+      const std::uint32_t slot = slots_[s];
+      if (slot == 0) return members.size();
+      if (members[slot - 1].first == name) return slot - 1;
+    }
+  }
+
+  // Records the member just added at position i (the last one).
+  void add(const std::vector<Object::Member>& members, std::size_t i) {
+    if ((i + 1) * 2 > slots_.size()) {
+      build(members);
+    } else {
+      place(members, i);
+    }
+  }
+
+ private:
+  void place(const std::vector<Object::Member>& members, std::size_t i) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t s = std::hash<std::string_view>{}(members[i].first) & mask;
+    while (slots_[s] != 0) s = (s + 1) & mask;
+    slots_[s] = static_cast<std::uint32_t>(i + 1);
+  }
+
+  std::vector<std::uint32_t> slots_;
+};
+
+}  // namespace
+
+class Reader {
+ public:
+  explicit Reader(std::string_view text)
+      : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
+
+  Value read_document() {
+    Value result = read_root();
+    skip_whitespace();
+    if (p_ != end_) fail_unexpected();
+    return result;
+  }
+
+ private:
+  // One open array or object.
+  struct Frame {
+    bool is_object;
+    Array array;
+    Object object;
+    std::string name;  // the name of the member whose value is being read
+    MemberIndex index;
+  };
+
+  Value read_root() {
+    std::vector<Frame> stack;
+    for (;;) {
+      // Read one value, or open a container and read on to its first element.
+      skip_whitespace();
+      if (p_ == end_) fail_end();
+      Value value;
+      switch (*p_) {
+        case '[':
+        case '{': {
+          if (stack.size() == MAX_DEPTH) {
+            fail("nesting deeper than " + std::to_string(MAX_DEPTH) + " arrays and objects", p_);
+          }
+          const bool is_object = *p_ == '{';
+          ++p_;
+          Frame& frame = stack.emplace_back();
+          frame.is_object = is_object;
+          skip_whitespace();
+          if (p_ != end_ && *p_ == (is_object ? '}' : ']')) {
+            ++p_;
+            value = is_object ? Value::object() : Value::array();
+            stack.pop_back();
+            break;
+          }
+          if (is_object) read_name(frame.name);
+          continue;
+        }
+        case '"': {
+          std::string s;
+          read_string(s);
+          value = Value::string(std::move(s));
+          break;
+        }
+        case 't':
+          value = Value::boolean(true);
+          expect_word("true");
+          break;
+        case 'f':
+          value = Value::boolean(false);
+          expect_word("false");
+          break;
+        case 'n':
+          value = Value();
+          expect_word("null");
+          break;
+        default:
+          value = read_number();
+          break;
+      }
+
+      // Hand the value to its container; close every container that ends here.
+      for (;;) {
+        if (stack.empty()) return value;
+        Frame& frame = stack.back();
+        if (frame.is_object) {
+          add_member(frame, std::move(value));
+        } else {
+          frame.array.push_back(std::move(value));
+        }
+        skip_whitespace();
+        if (p_ == end_) fail_end();
+        const char c = *p_;
+        if (c == ',') {
+          ++p_;
+          if (frame.is_object) {
+            skip_whitespace();
+            read_name(frame.name);
+          }
+          break;
+        }
+        if (c != (frame.is_object ? '}' : ']')) fail_unexpected();
+        ++p_;
+        value = frame.is_object ? Value::object(std::move(frame.object))
+                                : Value::array(std::move(frame.array));
+        stack.pop_back();
+      }
+    }
+  }
+
+  // A repeated name keeps its first place and takes the last value.
+  void add_member(Frame& frame, Value value) {
+    auto& members = frame.object.members_;
+    std::size_t at = members.size();
+    if (frame.index.active()) {
+      at = frame.index.find(members, frame.name);
+    } else {
+      for (std::size_t i = 0; i < members.size(); ++i) {
+        if (members[i].first == frame.name) {
+          at = i;
+          break;
+        }
+      }
+    }
+    if (at != members.size()) {
+      members[at].second = std::move(value);
+      return;
+    }
+    members.emplace_back(std::move(frame.name), std::move(value));
+    frame.name.clear();
+    if (frame.index.active()) {
+      frame.index.add(members, members.size() - 1);
+    } else if (members.size() > LINEAR_MEMBERS) {
+      frame.index.build(members);
+    }
+  }
+
+  void read_name(std::string& name) {
+    if (p_ == end_) fail_end();
+    if (*p_ != '"') fail_unexpected();
+    name.clear();
+    read_string(name);
+    skip_whitespace();
+    if (p_ == end_) fail_end();
+    if (*p_ != ':') fail_unexpected();
+    ++p_;
+  }
+
+  // Reads a string whose opening quote is at p_, appending its text to out.
+  void read_string(std::string& out) {
+    ++p_;
+    for (;;) {
+      const std::size_t run = plain_run_length<0x80>(p_, end_);
+      out.append(p_, run);
+      p_ += run;
+      if (p_ == end_) fail_end();
+      const auto c = static_cast<unsigned char>(*p_);
+      if (c == '"') {
+        ++p_;
+        return;
+      }
+      if (c == '\\') {
+        read_escape(out);
+      } else if (c < 0x20) {
+        fail("control character " + code_point_name(c) + " in string", p_);
+      } else {
+        // A run of non-ASCII text: check each sequence, copy them together.
+        const char* start = p_;
+        do {
+          const std::size_t n = utf8_sequence_length(p_, end_);
+          if (n == 0) fail_bad_utf8();
+          p_ += n;
+        } while (p_ != end_ && static_cast<unsigned char>(*p_) >= 0x80);
+        out.append(start, static_cast<std::size_t>(p_ - start));
+      }
+    }
+  }
+
+  void read_escape(std::string& out) {
+    const char* at = p_;
+    ++p_;
+    if (p_ == end_) fail_end();
+    char e = *p_++;
+    switch (e) {
+      case '"':
+      case '\\':
+      case '/':
+        out += e;
+        return;
+      case 'b':
+        out += '\b';
+        return;
+      case 'f':
+        out += '\f';
+        return;
+      case 'n':
+        out += '\n';
+        return;
+      case 'r':
+        out += '\r';
+        return;
+      case 't':
+        out += '\t';
+        return;
+      case 'u':
+        break;
+      default:
+        p_ = at + 1;
+        fail("invalid escape in string", at);
+    }
+    char32_t cp = read_hex4(at);
+    if (cp >= 0xdc00 && cp <= 0xdfff) fail("unpaired surrogate " + code_point_name(cp), at);
+    if (cp >= 0xd800 && cp <= 0xdbff) {
+      const char* low_at = p_;
+      if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') {
+        fail("unpaired surrogate " + code_point_name(cp), at);
+      }
+      p_ += 2;
+      const char32_t low = read_hex4(low_at);
+      if (low < 0xdc00 || low > 0xdfff) fail("unpaired surrogate " + code_point_name(cp), at);
+      cp = 0x10000 + ((cp - 0xd800) << 10) + (low - 0xdc00);
+    }
+    append_utf8(out, cp);
+  }
+
+  // Reads the four hex digits of a \u escape that starts at `at`.
+  char32_t read_hex4(const char* at) {
+    char32_t cp = 0;
+    for (int i = 0; i < 4; ++i) {
+      if (p_ == end_) fail_end();
+      const int h = hex_value(*p_);
+      if (h < 0) fail("invalid \\u escape in string", at);
+      cp = (cp << 4) | static_cast<char32_t>(h);
+      ++p_;
+    }
+    return cp;
+  }
+
+  void expect_word(std::string_view word) {
+    const std::size_t avail = static_cast<std::size_t>(end_ - p_);
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      if (i == avail) {
+        p_ = end_;
+        fail_end();
+      }
+      if (p_[i] != word[i]) {
+        p_ += i;
+        fail_unexpected();
+      }
+    }
+    p_ += word.size();
+  }
+
+  Value read_number() {
+    const char* start = p_;
+    bool negative = false;
+    if (*p_ == '-') {
+      negative = true;
+      ++p_;
+      if (p_ == end_) fail_end();
+    }
+    if (*p_ == 'I') {
+      expect_word("Infinity");
+      return Value::number(negative ? -std::numeric_limits<double>::infinity()
+                                    : std::numeric_limits<double>::infinity());
+    }
+    if (*p_ == 'N' && !negative) {
+      expect_word("NaN");
+      return Value::number(std::numeric_limits<double>::quiet_NaN());
+    }
+    if (!is_digit(*p_)) {
+      if (negative) fail_number(start);
+      fail_unexpected();
+    }
+    // Decimal exponent of the first significant digit, to tell an overflow
+    // from an underflow when the value is beyond the range of a double.
+    const char* digits = p_;
+    if (*p_ == '0') {
+      ++p_;
+    } else {
+      while (p_ != end_ && is_digit(*p_)) ++p_;
+    }
+    const char* int_end = p_;
+    bool is_integer = true;
+    if (p_ != end_ && *p_ == '.') {
+      is_integer = false;
+      ++p_;
+      if (p_ == end_ || !is_digit(*p_)) fail_number(start);
+      while (p_ != end_ && is_digit(*p_)) ++p_;
+    }
+    if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+      is_integer = false;
+      ++p_;
+      if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+      if (p_ == end_ || !is_digit(*p_)) fail_number(start);
+      while (p_ != end_ && is_digit(*p_)) ++p_;
+    }
+    if (is_integer) {
+      if (int_end - digits == 1 && *digits == '0') return Value::integer(std::string("0"));
+      return Value::integer(std::string(start, p_));
+    }
+    double d = 0;
+    const auto [ptr, ec] = std::from_chars(start, p_, d);
+    if (ec == std::errc::result_out_of_range) {
+      d = overflows(digits, int_end) ? std::numeric_limits<double>::infinity() : 0.0;
+      if (negative) d = -d;
+    } else if (ec != std::errc() || ptr != p_) {
+      fail_number(start);
+    }
+    return Value::number(d);
+  }
+
+  // For a number beyond the range of a double (digits at [digits, p_)),
+  // whether its magnitude is too large rather than too small: whether its
+  // first significant digit stands at a positive decimal exponent.
+  bool overflows(const char* digits, const char* int_end) const {
+    // Position of the first significant digit relative to the point.
+    long long lead = 0;
+    const char* q = digits;
+    while (q != int_end && *q == '0') ++q;
+    if (q != int_end) {
+      lead = int_end - q - 1;
+    } else {
+      q = int_end;
+      if (q != p_ && *q == '.') {
+        ++q;
+        long long zeros = 0;
+        while (q != p_ && *q == '0') {
+          ++q;
+          ++zeros;
+        }
+        lead = -zeros - 1;
+      }
+    }
+    const char* e = digits;
+    while (e != p_ && *e != 'e' && *e != 'E') ++e;
+    if (e == p_) return lead > 0;
+    ++e;
+    bool minus = false;
+    if (*e == '+' || *e == '-') minus = *e++ == '-';
+    // Saturate: any exponent beyond this dwarfs every mantissa length.
+    long long exponent = 0;
+    for (; e != p_; ++e) {
+      if (exponent < (1ll << 40)) exponent = exponent * 10 + (*e - '0');
+    }
+    return lead + (minus ? -exponent : exponent) > 0;
+  }
+
+  void skip_whitespace() {
+    while (p_ != end_ && is_whitespace(*p_)) ++p_;
+  }
+
+  // The character at p_ as the reader describes it: 'x' or U+XXXX.
+  std::string describe_character() const {
+    const auto c = static_cast<unsigned char>(*p_);
+    if (c >= 0x21 && c < 0x7f) return std::string("'") + static_cast<char>(c) + "'";
+    const std::size_t n = utf8_sequence_length(p_, end_);
+    if (n == 0) {
+      static constexpr char HEX[] = "0123456789ABCDEF";
+      return std::string("byte 0x") + HEX[c >> 4] + HEX[c & 0xf];
+    }
+    return code_point_name(utf8_decode(p_, n));
+  }
+
+  [[noreturn]] void fail_unexpected() const {
+    fail("unexpected character " + describe_character(), p_);
+  }
+  [[noreturn]] void fail_end() const { fail("unexpected end of text", end_); }
+  [[noreturn]] void fail_number(const char* start) const { fail("invalid number", start); }
+  [[noreturn]] void fail_bad_utf8() const {
+    fail("invalid UTF-8 " + describe_character() + " in string", p_);
+  }
+
+  // Throws Error with the description and the line and column (counted in
+  // characters, from 1) at which the fault lies.
+  [[noreturn]] void fail(const std::string& what, const char* at) const {
+    std::size_t line = 1;
+    std::size_t column = 1;
+    for (const char* q = begin_; q != at; ++q) {
+      if (*q == '\n') {
+        ++line;
+        column = 1;
+      } else if ((static_cast<unsigned char>(*q) & 0xc0) != 0x80) {
+        ++column;
+      }
+    }
+    throw Error(what + " at line " + std::to_string(line) + ", column " + std::to_string(column));
+  }
+
+  const char* begin_;
+  const char* p_;
+  const char* end_;
+};
+
+}  // namespace detail
+
+Value parse(std::string_view text) { return detail::Reader(text).read_document(); }
+
+}  // namespace vestrane::json

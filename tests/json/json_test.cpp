@@ -1,0 +1,358 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "app/json/json.h"
+
+namespace json = vestrane::json;
+
+namespace {
+
+struct Case {
+  std::string text;
+  std::string expected;
+};
+
+// Equality that holds NaN equal to NaN and tells -0.0 from 0.0.
+bool same(const json::Value& a, const json::Value& b) {
+  if (a.kind() != b.kind()) return false;
+  switch (a.kind()) {
+    case json::Value::Kind::kDouble:
+      return std::isnan(a.as_double()) ? std::isnan(b.as_double())
+                                       : std::bit_cast<std::uint64_t>(a.as_double()) ==
+                                             std::bit_cast<std::uint64_t>(b.as_double());
+    case json::Value::Kind::kArray: {
+      const auto& x = a.as_array();
+      const auto& y = b.as_array();
+      if (x.size() != y.size()) return false;
+      for (std::size_t i = 0; i < x.size(); ++i) {
+        if (!same(x[i], y[i])) return false;
+      }
+      return true;
+    }
+    case json::Value::Kind::kObject: {
+      const auto& x = a.as_object().members();
+      const auto& y = b.as_object().members();
+      if (x.size() != y.size()) return false;
+      for (std::size_t i = 0; i < x.size(); ++i) {
+        if (x[i].first != y[i].first || !same(x[i].second, y[i].second)) return false;
+      }
+      return true;
+    }
+    default:
+      return a == b;
+  }
+}
+
+std::string parse_error(const std::string& text) {
+  try {
+    json::parse(text);
+  } catch (const json::Error& e) {
+    return e.what();
+  }
+  return "(parsed)";
+}
+
+TEST(JsonReader, ReadsValuesOfEveryKind) {
+  const std::vector<Case> cases = {
+      {R"({"a": 1})", R"({"a": 1})"},
+      {" \t\r\n[1,2 , 3]\n ", "[1, 2, 3]"},
+      {R"("x")", R"("x")"},
+      {"true", "true"},
+      {"false", "false"},
+      {"null", "null"},
+      {"{}", "{}"},
+      {"[ ]", "[]"},
+      {R"({"b":{"c":[{}]},"a":[]})", R"({"b": {"c": [{}]}, "a": []})"},
+      // member order is kept, repeated names keep the first place, last value
+      {R"({"z":1,"a":2,"z":3})", R"({"z": 3, "a": 2})"},
+      {R"({"a":{"x":1},"a":[2]})", R"({"a": [2]})"},
+      // integers stay exact; minus zero written as an integer is 0
+      {"-0", "0"},
+      {"0", "0"},
+      {"-12", "-12"},
+      {"123456789012345678901234567890", "123456789012345678901234567890"},
+      // everything else is a double
+      {"-0.0", "-0.0"},
+      {"1E2", "100.0"},
+      {"1e+2", "100.0"},
+      {"2.50", "2.5"},
+      {"1e400", "Infinity"},
+      {"-1e400", "-Infinity"},
+      {"123456789e99999999999999999999", "Infinity"},
+      {"0.0000001e-99999999999999999999", "0.0"},
+      {"1e-400", "0.0"},
+      {"-1e-400", "-0.0"},
+      {"5e-324", "5e-324"},
+      {"0e999999", "0.0"},
+      {"NaN", "NaN"},
+      {"Infinity", "Infinity"},
+      {"-Infinity", "-Infinity"},
+      {"[NaN,-Infinity]", "[NaN, -Infinity]"},
+      // escapes
+      {R"("\"\\\/\b\f\n\r\t")", R"("\"\\/\b\f\n\r\t")"},
+      {R"("\u0041\u00E9\uD83D\uDE00")", R"("A\u00e9\ud83d\ude00")"},
+      {"\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\xef\xbb\xbf\"", R"("\u00e9\u20ac\ud83d\ude00\ufeff")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(json::write_compact(json::parse(c.text)), c.expected);
+  }
+}
+
+TEST(JsonReader, KeepsLongIntegersAndDoublesExact) {
+  const std::string digits = "-9" + std::string(9999, '7');
+  EXPECT_EQ(json::parse(digits), json::Value::integer(digits));
+  EXPECT_EQ(json::parse("0.1").as_double(), 0.1);
+  EXPECT_EQ(json::parse("1.7976931348623157e308").as_double(),
+            std::numeric_limits<double>::max());
+  EXPECT_EQ(json::parse("4.9e-324").as_double(), std::numeric_limits<double>::denorm_min());
+  EXPECT_EQ(json::parse("0.1e1").kind(), json::Value::Kind::kDouble);
+}
+
+TEST(JsonReader, RefusesFaultyText) {
+  const std::vector<Case> cases = {
+      {"", "unexpected end of text at line 1, column 1"},
+      {" \n\t", "unexpected end of text at line 2, column 2"},
+      {"\xef\xbb\xbf{}", "unexpected character U+FEFF at line 1, column 1"},
+      {"{} x", "unexpected character 'x' at line 1, column 4"},
+      {"1 2", "unexpected character '2' at line 1, column 3"},
+      {"{'a': 1}", "unexpected character ''' at line 1, column 2"},
+      {"[1,]", "unexpected character ']' at line 1, column 4"},
+      {"[1 2]", "unexpected character '2' at line 1, column 4"},
+      {"{\"a\" 1}", "unexpected character '1' at line 1, column 6"},
+      {"{\"a\":1,}", "unexpected character '}' at line 1, column 8"},
+      {"{\"a\"}", "unexpected character '}' at line 1, column 5"},
+      {"{1:2}", "unexpected character '1' at line 1, column 2"},
+      {"[1", "unexpected end of text at line 1, column 3"},
+      {"{\"a\":", "unexpected end of text at line 1, column 6"},
+      {"\"abc", "unexpected end of text at line 1, column 5"},
+      {"tru", "unexpected end of text at line 1, column 4"},
+      {"nul1", "unexpected character '1' at line 1, column 4"},
+      {"True", "unexpected character 'T' at line 1, column 1"},
+      {"\"\xc3\xa9\" \xc3\xa9", "unexpected character U+00E9 at line 1, column 5"},
+      {"\x01", "unexpected character U+0001 at line 1, column 1"},
+      {"\f1", "unexpected character U+000C at line 1, column 1"},
+      {"\xa0", "unexpected character byte 0xA0 at line 1, column 1"},
+      // numbers
+      {"01", "unexpected character '1' at line 1, column 2"},
+      {"-01", "unexpected character '1' at line 1, column 3"},
+      {"+1", "unexpected character '+' at line 1, column 1"},
+      {".5", "unexpected character '.' at line 1, column 1"},
+      {"1.", "invalid number at line 1, column 1"},
+      {"[-]", "invalid number at line 1, column 2"},
+      {"-", "unexpected end of text at line 1, column 2"},
+      {"1e", "invalid number at line 1, column 1"},
+      {"1e+", "invalid number at line 1, column 1"},
+      {"0x1", "unexpected character 'x' at line 1, column 2"},
+      {"-NaN", "invalid number at line 1, column 1"},
+      {"nan", "unexpected character 'a' at line 1, column 2"},
+      {"infinity", "unexpected character 'i' at line 1, column 1"},
+      // strings
+      {"\"a\tb\"", "control character U+0009 in string at line 1, column 3"},
+      {"\"a\nb\"", "control character U+000A in string at line 1, column 3"},
+      {R"("\x")", "invalid escape in string at line 1, column 2"},
+      {R"("\u12g4")", "invalid \\u escape in string at line 1, column 2"},
+      {R"("\ud800")", "unpaired surrogate U+D800 at line 1, column 2"},
+      {R"("\udc00\ud800")", "unpaired surrogate U+DC00 at line 1, column 2"},
+      {R"("x\ud83d\u0041")", "unpaired surrogate U+D83D at line 1, column 3"},
+      {R"("\ud83d\ud83d")", "unpaired surrogate U+D83D at line 1, column 2"},
+      {R"("\ud83dx")", "unpaired surrogate U+D83D at line 1, column 2"},
+      {"\"\xc0\x80\"", "invalid UTF-8 byte 0xC0 in string at line 1, column 2"},
+      {"\"\xe0\x80\xaf\"", "invalid UTF-8 byte 0xE0 in string at line 1, column 2"},
+      {"\"\xed\xa0\x80\"", "invalid UTF-8 byte 0xED in string at line 1, column 2"},
+      {"\"\xf4\x90\x80\x80\"", "invalid UTF-8 byte 0xF4 in string at line 1, column 2"},
+      {"\"\xe2\x82\"", "invalid UTF-8 byte 0xE2 in string at line 1, column 2"},
+      {"\"\xe2\x82", "invalid UTF-8 byte 0xE2 in string at line 1, column 2"},
+      {"\"\x80\"", "invalid UTF-8 byte 0x80 in string at line 1, column 2"},
+      {"\"\xff\"", "invalid UTF-8 byte 0xFF in string at line 1, column 2"},
+      {"[\"\xc3\xa9\xc3\"]", "invalid UTF-8 byte 0xC3 in string at line 1, column 4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(parse_error(c.text), c.expected);
+  }
+}
+
+TEST(JsonReader, LimitsNesting) {
+  const auto nested = [](std::size_t depth) {
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i) text += i % 2 ? "{\"k\":" : "[";
+    text += "1";
+    for (std::size_t i = depth; i-- > 0;) text += i % 2 ? "}" : "]";
+    return text;
+  };
+  const std::string deepest = nested(json::MAX_DEPTH);
+  EXPECT_EQ(json::write_compact(json::parse(deepest)).size(), deepest.size() + 500);
+  EXPECT_EQ(parse_error(nested(json::MAX_DEPTH + 1)),
+            "nesting deeper than 1000 arrays and objects at line 1, column 3001");
+  // Far beyond the limit: refused without exhausting the stack.
+  EXPECT_NE(parse_error(std::string(1'000'000, '[')).find("nesting deeper"), std::string::npos);
+}
+
+TEST(JsonReader, LargeObjectKeepsFirstPlaceAndLastValue) {
+  std::string text = "{";
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 500; ++i) {
+      text += "\"k" + std::to_string(i) + "\": " + std::to_string(round * 1000 + i) + ",";
+    }
+  }
+  text += "\"last\": true}";
+  const json::Object object = json::parse(text).as_object();
+  ASSERT_EQ(object.size(), 501u);
+  for (int i = 0; i < 500; ++i) {
+    EXPECT_EQ(object.members()[i].first, "k" + std::to_string(i));
+    EXPECT_EQ(object.members()[i].second, json::Value::integer(1000 + i));
+  }
+  EXPECT_EQ(object.members()[500].first, "last");
+}
+
+TEST(JsonReader, DescriptionsAreAscii) {
+  for (const std::string text : {"\xe2\x82\xac", "\"\xe2\x82", "[\xf0\x9f\x98\x80]", "\x7f"}) {
+    const std::string description = parse_error(text);
+    SCOPED_TRACE(description);
+    for (const char c : description) EXPECT_TRUE(c >= 0x20 && c < 0x7f);
+  }
+}
+
+TEST(JsonWriter, WritesDoublesShortest) {
+  const std::vector<std::pair<double, std::string>> cases = {
+      {0.0, "0.0"},
+      {-0.0, "-0.0"},
+      {1.0, "1.0"},
+      {100.0, "100.0"},
+      {0.5, "0.5"},
+      {0.1, "0.1"},
+      {-2.75, "-2.75"},
+      {0.0001, "0.0001"},
+      {0.00012345, "0.00012345"},
+      {1e-5, "1e-05"},
+      {1.5e-7, "1.5e-07"},
+      {1e15, "1000000000000000.0"},
+      {1.5e15, "1500000000000000.0"},
+      {9007199254740993.0, "9007199254740992.0"},
+      {1e16, "1e+16"},
+      {123456789012345680.0, "1.2345678901234568e+17"},
+      {1e100, "1e+100"},
+      {2.5e-308, "2.5e-308"},
+      {5e-324, "5e-324"},
+      {1.7976931348623157e308, "1.7976931348623157e+308"},
+      {std::numeric_limits<double>::quiet_NaN(), "NaN"},
+      {std::numeric_limits<double>::infinity(), "Infinity"},
+      {-std::numeric_limits<double>::infinity(), "-Infinity"},
+  };
+  for (const auto& [d, expected] : cases) {
+    SCOPED_TRACE(expected);
+    EXPECT_EQ(json::write_compact(json::Value::number(d)), expected);
+    EXPECT_EQ(json::write_indented(json::Value::number(d), false), expected);
+  }
+}
+
+TEST(JsonWriter, EscapesStrings) {
+  struct Row {
+    std::string utf8, ascii_on, ascii_off;
+  };
+  const std::vector<Row> rows = {
+      {"plain / text", R"("plain / text")", R"("plain / text")"},
+      {"\"\\", R"("\"\\")", R"("\"\\")"},
+      {"\b\f\n\r\t", R"("\b\f\n\r\t")", R"("\b\f\n\r\t")"},
+      {std::string("\0\x01\x1f", 3), R"("\u0000\u0001\u001f")", R"("\u0000\u0001\u001f")"},
+      {"\x7f", R"("\u007f")", "\"\x7f\""},
+      {"\xc2\x80\xc3\xa9", R"("\u0080\u00e9")", "\"\xc2\x80\xc3\xa9\""},
+      {"\xe2\x82\xac\xef\xbf\xbf", R"("\u20ac\uffff")", "\"\xe2\x82\xac\xef\xbf\xbf\""},
+      {"\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf", R"("\ud83d\ude00\udbff\udfff")",
+       "\"\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf\""},
+      {"long run of plain ASCII text \xc3\xa9 and more plain text after it",
+       R"("long run of plain ASCII text \u00e9 and more plain text after it")",
+       "\"long run of plain ASCII text \xc3\xa9 and more plain text after it\""},
+      // Only the Value API can build these: a surrogate is written as its own
+      // escape, other malformed bytes as the replacement character.
+      {"a\xed\xa0\x80z", R"("a\ud800z")", "\"a\xef\xbf\xbdz\""},
+      {"a\xff\xc3z", R"("a\ufffd\ufffdz")", "\"a\xef\xbf\xbd\xef\xbf\xbdz\""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.ascii_on);
+    const json::Value v = json::Value::string(row.utf8);
+    EXPECT_EQ(json::write_compact(v), row.ascii_on);
+    EXPECT_EQ(json::write_indented(v, true), row.ascii_on);
+    EXPECT_EQ(json::write_indented(v, false), row.ascii_off);
+  }
+  // Member names follow the same rules.
+  json::Object o;
+  o.set("\xc3\xa9\n", json::Value());
+  EXPECT_EQ(json::write_compact(json::Value::object(o)), R"({"\u00e9\n": null})");
+  EXPECT_EQ(json::write_indented(json::Value::object(o), false), "{\n  \"\xc3\xa9\\n\": null\n}");
+}
+
+TEST(JsonWriter, CompactForm) {
+  const std::vector<Case> cases = {
+      {R"({"a":[1,{},[]],"b":"x","c":{"d":null}})",
+       R"({"a": [1, {}, []], "b": "x", "c": {"d": null}})"},
+      {R"([ "a:b, c" , 1.0 ])", R"(["a:b, c", 1.0])"},
+      {"[[[]]]", "[[[]]]"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(json::write_compact(json::parse(c.text)), c.expected);
+}
+
+TEST(JsonWriter, IndentedForm) {
+  const std::vector<Case> cases = {
+      {R"({"a": [1, {}], "b": "x"})", "{\n  \"a\": [\n    1,\n    {}\n  ],\n  \"b\": \"x\"\n}"},
+      {R"([{"a": {"b": [[]]}}, 2.5, "s"])",
+       "[\n  {\n    \"a\": {\n      \"b\": [\n        []\n      ]\n    }\n  },\n  2.5,\n  \"s\"\n]"},
+      {"{}", "{}"},
+      {"[]", "[]"},
+      {"\"top\"", "\"top\""},
+      {"-12", "-12"},
+      {"null", "null"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(json::write_indented(json::parse(c.text), true), c.expected);
+    EXPECT_EQ(json::write_indented(json::parse(c.text), false), c.expected);
+  }
+}
+
+TEST(JsonWriter, ErrorReply) {
+  EXPECT_EQ(json::error_reply("Invalid cipher map JSON: bad"),
+            R"({"error": "Invalid cipher map JSON: bad"})");
+  EXPECT_EQ(json::error_reply("q\"\\ \xc3\xa9\xf0\x9f\x98\x80\n\x7f"),
+            R"({"error": "q\"\\ \u00e9\ud83d\ude00\n\u007f"})");
+  EXPECT_EQ(json::error_reply(""), R"({"error": ""})");
+  EXPECT_EQ(json::error_reply("bad \xff byte"), R"({"error": "bad \ufffd byte"})");
+}
+
+TEST(JsonRoundTrip, WrittenTextReadsBackEqual) {
+  const std::vector<std::string> texts = {
+      R"({"A": "ab", "B": "c9z", "0": "xyz1"})",
+      R"([0, -0, -0.0, 0.1, 1e300, 5e-324, 1e-05, 123456789012345678, 1.5e15, NaN, Infinity])",
+      R"({"time": "2024-01-01T10:00:00Z", "input": "caf\u00e9 \ud83d\ude00", "n": [[], {}, [{}]]})",
+      R"(["\u0000\u001f\u007f\u0080\uffff \"\\/\b\f\n\r\t", "\u2028\u2029"])",
+      "\"\xe2\x82\xac\xf0\x9f\x98\x80\"",
+  };
+  for (const auto& text : texts) {
+    SCOPED_TRACE(text);
+    const json::Value v = json::parse(text);
+    EXPECT_TRUE(same(json::parse(json::write_compact(v)), v));
+    EXPECT_TRUE(same(json::parse(json::write_indented(v, true)), v));
+    EXPECT_TRUE(same(json::parse(json::write_indented(v, false)), v));
+  }
+}
+
+TEST(JsonObject, SetAndFind) {
+  json::Object o;
+  o.set("b", json::Value::integer(1));
+  o.set("a", json::Value::integer(2));
+  o.set("b", json::Value::string("x"));
+  ASSERT_EQ(o.size(), 2u);
+  EXPECT_EQ(o.members()[0].first, "b");
+  EXPECT_EQ(*o.find("b"), json::Value::string("x"));
+  EXPECT_EQ(o.find("c"), nullptr);
+  EXPECT_TRUE(o.contains("a"));
+}
+
+}  // namespace
