@@ -56,8 +56,9 @@ class Object {
   bool contains(std::string_view name) const { return find(name) != nullptr; }
 
   const std::vector<Member>& members() const { return members_; }
-  std::size_t size() const { return members_.size(); }
-  bool empty() const { return members_.empty(); }
+  // Defined below Value: Member must be complete where they are instantiated.
+  std::size_t size() const;
+  bool empty() const;
 
   friend bool operator==(const Object&, const Object&);
 
@@ -109,6 +110,9 @@ class Value {
   explicit Value(Storage v) : v_(std::move(v)) {}
   Storage v_ = nullptr;
 };
+
+inline std::size_t Object::size() const { return members_.size(); }
+inline bool Object::empty() const { return members_.empty(); }
 
 // Nesting deeper than this many arrays and objects is a syntax fault.
 inline constexpr std::size_t MAX_DEPTH = 1000;
