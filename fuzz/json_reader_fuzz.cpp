@@ -1,0 +1,74 @@
+// Reads arbitrary bytes; whatever parses must come back equal from both
+// writers' text (NaN equal to NaN, doubles compared by their bits).
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "app/json/json.h"
+
+namespace json = vestrane::json;
+
+namespace {
+
+bool same(const json::Value& a, const json::Value& b) {
+  if (a.kind() != b.kind()) return false;
+  switch (a.kind()) {
+    case json::Value::Kind::kDouble:
+      return std::isnan(a.as_double()) ? std::isnan(b.as_double())
+                                       : std::bit_cast<std::uint64_t>(a.as_double()) ==
+                                             std::bit_cast<std::uint64_t>(b.as_double());
+    case json::Value::Kind::kArray: {
+      const auto& x = a.as_array();
+      const auto& y = b.as_array();
+      if (x.size() != y.size()) return false;
+      for (std::size_t i = 0; i < x.size(); ++i) {
+        if (!same(x[i], y[i])) return false;
+      }
+      return true;
+    }
+    case json::Value::Kind::kObject: {
+      const auto& x = a.as_object().members();
+      const auto& y = b.as_object().members();
+      if (x.size() != y.size()) return false;
+      for (std::size_t i = 0; i < x.size(); ++i) {
+        if (x[i].first != y[i].first || !same(x[i].second, y[i].second)) return false;
+      }
+      return true;
+    }
+    default:
+      return a == b;
+  }
+}
+
+bool is_ascii(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+void check_round_trip(const json::Value& value, const std::string& text) {
+  if (!same(json::parse(text), value)) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  json::Value value;
+  try {
+    value = json::parse(text);
+  } catch (const json::Error& e) {
+    if (!is_ascii(e.what())) std::abort();
+    return 0;
+  }
+  const std::string compact = json::write_compact(value);
+  if (!is_ascii(compact) || compact.find('\n') != std::string::npos) std::abort();
+  check_round_trip(value, compact);
+  check_round_trip(value, json::write_indented(value, true));
+  check_round_trip(value, json::write_indented(value, false));
+  return 0;
+}
