@@ -1,0 +1,581 @@
+// Encoding and decoding of messages with a cipher map.
+//
+// Both directions work on the UTF-8 bytes directly. ASCII, the bulk of most
+// messages and of all cipher text, goes through 128-entry tables; everything
+// else is handled a code point at a time, with ICU for upper-casing and for
+// the character properties.
+#include <unicode/casemap.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "app/cipher/cipher.h"
+
+namespace vestrane::cipher {
+namespace {
+
+// Bytes that every fixed-size store may write past the last byte it keeps.
+constexpr std::size_t SLACK = 16;
+// Input bytes handled between two checks of the room left in the output.
+constexpr std::size_t BLOCK = 64 * 1024;
+// At most this many bytes of non-ASCII text are upper-cased by one ICU call,
+// so that the scratch buffer stays small whatever the message.
+constexpr std::size_t CASE_CHUNK = 4096;
+// A run of this many ASCII bytes ends a non-ASCII chunk: the run then takes
+// the ASCII path.
+constexpr std::size_t ASCII_RUN_TO_SPLIT = 16;
+
+const unsigned char* bytes_of(std::string_view s) {
+  return reinterpret_cast<const unsigned char*>(s.data());
+}
+
+// The result text, written through raw pointers. room(n) makes sure that n
+// bytes plus SLACK can be written from the returned position; done(p) records
+// how far the caller wrote.
+class Output {
+ public:
+  explicit Output(std::size_t estimate) { buffer_.resize(estimate + SLACK); }
+
+  char* room(std::size_t n) {
+    if (buffer_.size() - length_ < n + SLACK) {
+      const std::size_t wanted = std::max(length_ + n + SLACK, buffer_.size() + buffer_.size() / 2);
+      buffer_.resize(wanted);
+    }
+    return buffer_.data() + length_;
+  }
+  void done(const char* p) { length_ = static_cast<std::size_t>(p - buffer_.data()); }
+  void append(std::string_view s) {
+    char* p = room(s.size());
+    std::memcpy(p, s.data(), s.size());
+    done(p + s.size());
+  }
+  std::string take() && {
+    buffer_.resize(length_);
+    return std::move(buffer_);
+  }
+
+ private:
+  std::string buffer_;
+  std::size_t length_ = 0;
+};
+
+// The code point that a text of exactly one code point holds, or -1.
+int32_t single_code_point(std::string_view s) {
+  if (s.empty()) return -1;
+  int32_t i = 0;
+  UChar32 c;
+  U8_NEXT(bytes_of(s), i, static_cast<int32_t>(s.size()), c);
+  return static_cast<std::size_t>(i) == s.size() ? c : -1;
+}
+
+// Byte offset after the next code point (an ill-formed sequence counts as one).
+std::size_t next_code_point(const unsigned char* s, std::size_t i, std::size_t n) {
+  U8_FWD_1(s, i, n);
+  return i;
+}
+
+char ascii_upper(unsigned char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); }
+
+std::string quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
+
+// ---------------------------------------------------------------------------
+// Encoding
+
+// What the encoder emits for one character.
+struct Slot {
+  enum Kind : uint8_t { kInline, kLong, kFail };
+  char bytes[16] = {};      // the output, when kInline
+  std::string_view text;    // kLong: the code; kFail: the character
+  uint8_t length = 0;       // bytes used in `bytes`
+  Kind kind = kInline;
+};
+
+// For non-ASCII characters that are keys.
+struct Target {
+  std::string_view code;
+  std::string_view character;
+  bool fails = false;
+};
+
+class Encoder {
+ public:
+  // Builds the lookup for a map that is an object, an array or a string.
+  explicit Encoder(const json::Value& map) : map_is_object_(map.is_object()) {
+    for (int c = 0; c < 128; ++c) {
+      exact_[c].bytes[0] = static_cast<char>(c);
+      exact_[c].length = 1;
+    }
+    if (map.is_object()) {
+      for (const auto& [key, code] : map.as_object().members()) {
+        if (code.is_string()) {
+          add(key, Target{code.as_string(), key, false});
+        } else {
+          add(key, Target{{}, key, true});
+        }
+      }
+    } else if (map.is_array()) {
+      for (const json::Value& element : map.as_array()) {
+        if (element.is_string()) add(element.as_string(), Target{{}, element.as_string(), true});
+      }
+    } else {
+      const std::string& chars = map.as_string();
+      const auto* s = bytes_of(chars);
+      for (std::size_t i = 0; i < chars.size();) {
+        const std::size_t next = next_code_point(s, i, chars.size());
+        const std::string_view character(chars.data() + i, next - i);
+        add(character, Target{{}, character, true});
+        i = next;
+      }
+    }
+    for (int c = 0; c < 128; ++c) {
+      raw_[c] = exact_[static_cast<unsigned char>(ascii_upper(static_cast<unsigned char>(c)))];
+      if (exact_[c].kind == Slot::kInline) widest_ = std::max<std::size_t>(widest_, exact_[c].length);
+    }
+  }
+
+  std::string encode(std::string_view text) {
+    Output out(text.size() * std::min<std::size_t>(widest_, 8));
+    const auto* s = bytes_of(text);
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+      // ASCII: upper-case and look up in one table access.
+      const std::size_t block_end = std::min(n, i + BLOCK);
+      char* p = out.room((block_end - i) * widest_);
+      while (i < block_end && s[i] < 0x80) {
+        const Slot& slot = raw_[s[i]];
+        ++i;
+        if (slot.kind != Slot::kInline) {
+          out.done(p);
+          emit_special(out, slot);
+          p = out.room((block_end - i) * widest_);
+          continue;
+        }
+        std::memcpy(p, slot.bytes, sizeof slot.bytes);
+        p += slot.length;
+      }
+      out.done(p);
+      if (i < n && s[i] >= 0x80) i = encode_non_ascii(out, s, i, n);
+    }
+    return std::move(out).take();
+  }
+
+ private:
+  void add(std::string_view key, const Target& target) {
+    const int32_t c = single_code_point(key);
+    if (c < 0) return;  // a key that is not one character is never used
+    if (c < 128) {
+      Slot& slot = exact_[c];
+      slot = Slot{};
+      if (target.fails) {
+        slot.kind = Slot::kFail;
+        slot.text = target.character;
+      } else if (target.code.size() <= sizeof slot.bytes) {
+        std::memcpy(slot.bytes, target.code.data(), target.code.size());
+        slot.length = static_cast<uint8_t>(target.code.size());
+      } else {
+        slot.kind = Slot::kLong;
+        slot.text = target.code;
+      }
+    } else {
+      others_[static_cast<char32_t>(c)] = target;
+    }
+  }
+
+  [[noreturn]] void fail(std::string_view character) const {
+    if (!map_is_object_) throw Error("the cipher map is not an object");
+    throw Error("the code of " + quoted(character) + " is not a text");
+  }
+
+  void emit_special(Output& out, const Slot& slot) const {
+    if (slot.kind == Slot::kFail) fail(slot.text);
+    out.append(slot.text);
+  }
+
+  // Upper-cases the non-ASCII chunk that starts at s[i] and emits it; returns
+  // where the chunk ended. Upper-casing in the root locale maps each code
+  // point on its own, so a chunk may end at any code point boundary.
+  std::size_t encode_non_ascii(Output& out, const unsigned char* s, std::size_t i, std::size_t n) {
+    std::size_t end = i;
+    std::size_t ascii_run = 0;
+    while (end < n) {
+      if (end - i >= CASE_CHUNK && (s[end] & 0xC0) != 0x80) break;
+      if (s[end] < 0x80) {
+        if (++ascii_run == ASCII_RUN_TO_SPLIT) {
+          end -= ASCII_RUN_TO_SPLIT - 1;
+          break;
+        }
+      } else {
+        ascii_run = 0;
+      }
+      ++end;
+    }
+    const std::string_view upper = upper_case(std::string_view(reinterpret_cast<const char*>(s + i), end - i));
+    emit_upper(out, upper);
+    return end;
+  }
+
+  std::string_view upper_case(std::string_view chunk) {
+    const auto length = static_cast<int32_t>(chunk.size());
+    if (scratch_.size() < 3 * chunk.size() + 16) scratch_.resize(3 * chunk.size() + 16);
+    for (;;) {
+      UErrorCode status = U_ZERO_ERROR;
+      const int32_t written =
+          icu::CaseMap::utf8ToUpper("", 0, chunk.data(), length, scratch_.data(),
+                                    static_cast<int32_t>(scratch_.size()), nullptr, status);
+      if (status == U_BUFFER_OVERFLOW_ERROR) {
+        scratch_.resize(static_cast<std::size_t>(written));
+        continue;
+      }
+      if (U_FAILURE(status)) throw Error(std::string("upper-casing failed: ") + u_errorName(status));
+      return std::string_view(scratch_.data(), static_cast<std::size_t>(written));
+    }
+  }
+
+  // Emits upper-cased text: every character that is a key becomes its code.
+  void emit_upper(Output& out, std::string_view upper) const {
+    const auto* u = bytes_of(upper);
+    const std::size_t m = upper.size();
+    char* p = out.room(m * widest_);
+    for (std::size_t k = 0; k < m;) {
+      const unsigned char b = u[k];
+      if (b < 0x80) {
+        const Slot& slot = exact_[b];
+        ++k;
+        if (slot.kind != Slot::kInline) {
+          out.done(p);
+          emit_special(out, slot);
+          p = out.room((m - k) * widest_);
+          continue;
+        }
+        std::memcpy(p, slot.bytes, sizeof slot.bytes);
+        p += slot.length;
+        continue;
+      }
+      const std::size_t next = next_code_point(u, k, m);
+      if (!others_.empty()) {
+        int32_t at = static_cast<int32_t>(k);
+        UChar32 c;
+        U8_NEXT_OR_FFFD(u, at, static_cast<int32_t>(m), c);
+        const auto found = others_.find(static_cast<char32_t>(c));
+        if (found != others_.end()) {
+          if (found->second.fails) fail(found->second.character);
+          out.done(p);
+          out.append(found->second.code);
+          p = out.room((m - next) * widest_);
+          k = next;
+          continue;
+        }
+      }
+      std::memcpy(p, u + k, next - k);
+      p += next - k;
+      k = next;
+    }
+    out.done(p);
+  }
+
+  bool map_is_object_;
+  std::array<Slot, 128> exact_;  // by upper-cased ASCII character
+  std::array<Slot, 128> raw_;    // by message byte, upper-casing included
+  std::unordered_map<char32_t, Target> others_;
+  std::size_t widest_ = 1;  // the longest inline output of one ASCII character
+  std::string scratch_;
+};
+
+// ---------------------------------------------------------------------------
+// Decoding
+
+// True when c opens a match attempt: it is Lowercase or has a digit value.
+bool opens_match(UChar32 c) {
+  if (u_hasBinaryProperty(c, UCHAR_LOWERCASE)) return true;
+  const int32_t type = u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE);
+  return type == U_NT_DECIMAL || type == U_NT_DIGIT;
+}
+
+// Index of an ASCII character that opens a match attempt (a-z, 0-9), or -1.
+constexpr std::array<int8_t, 128> OPENER_INDEX = [] {
+  std::array<int8_t, 128> index{};
+  for (auto& entry : index) entry = -1;
+  for (int c = 'a'; c <= 'z'; ++c) index[c] = static_cast<int8_t>(c - 'a');
+  for (int c = '0'; c <= '9'; ++c) index[c] = static_cast<int8_t>(26 + c - '0');
+  return index;
+}();
+
+// The first `length` bytes of a 4-byte load, as the same bytes packed alone.
+constexpr uint32_t prefix_mask(std::size_t length) {
+  if (length >= 4) return 0xFFFFFFFFu;
+  if constexpr (std::endian::native == std::endian::little) {
+    return (1u << (8 * length)) - 1;
+  } else {
+    return 0xFFFFFFFFu << (8 * (4 - length));
+  }
+}
+
+uint32_t pack(const unsigned char* s, std::size_t length) {
+  uint32_t w = 0;
+  std::memcpy(&w, s, length);
+  return w;
+}
+
+// What the decoder emits for one code.
+struct KeyOut {
+  char bytes[16] = {};
+  std::string_view key;
+  uint8_t length = 0;
+  bool fits = false;  // the key fits in `bytes`
+};
+
+// The reverse map. Only codes that the scan can ever find are kept: two to
+// four code points, the first of which opens a match attempt. All-ASCII codes
+// go into an open-addressing table keyed by their packed bytes and length,
+// with a mask by first two bytes that says which lengths can occur; the rest
+// (codes with a non-ASCII character) into a hash map by their UTF-8 bytes.
+class ReverseMap {
+ public:
+  explicit ReverseMap(const json::Object& map) {
+    std::vector<AsciiCode> ascii_codes;
+    keys_.reserve(map.size());
+    for (const auto& [key, code] : map.members()) {
+      switch (code.kind()) {
+        case json::Value::Kind::kArray:
+          throw Error("the code of " + quoted(key) + " is an array");
+        case json::Value::Kind::kObject:
+          throw Error("the code of " + quoted(key) + " is an object");
+        case json::Value::Kind::kString:
+          break;
+        default:
+          continue;  // numbers, true, false and null are never found
+      }
+      const std::string& text = code.as_string();
+      if (!findable(text)) continue;
+      const std::size_t index = add_key(key);
+      if (is_ascii(text)) {
+        const auto* code_bytes = bytes_of(text);
+        ascii_codes.push_back(AsciiCode{table_key(pack(code_bytes, text.size()), text.size()), index,
+                                        text.size(), code_bytes[0], code_bytes[1]});
+      } else {
+        others_[text] = index;
+      }
+    }
+    build_table(ascii_codes);
+  }
+
+  std::string decode(std::string_view text) const {
+    Output out(text.size());
+    const auto* s = bytes_of(text);
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    const std::size_t per_byte = std::max<std::size_t>(1, widest_);
+    while (i < n) {
+      const std::size_t block_end = std::min(n, i + BLOCK);
+      char* p = out.room((block_end - i) * per_byte);
+      while (i < block_end) {
+        const unsigned char b = s[i];
+        if (b < 0x80) {
+          const int opener = OPENER_INDEX[b];
+          if (opener < 0 || (!has_ascii_ && others_.empty())) {
+            *p++ = static_cast<char>(b);
+            ++i;
+            continue;
+          }
+          if (has_ascii_ && n - i >= 4) {
+            const uint32_t w = pack(s + i, 4);
+            if ((w & pack_mask_high()) == 0) {
+              // Four ASCII characters ahead: only the table can match.
+              const unsigned lengths = pair_lengths_[static_cast<std::size_t>(opener) * 128 + s[i + 1]];
+              const KeyOut* hit = nullptr;
+              std::size_t used = 0;
+              for (std::size_t length = 4; length >= 2 && hit == nullptr; --length) {
+                if ((lengths & (1u << length)) == 0) continue;
+                hit = find_ascii(w & prefix_mask(length), length);
+                used = length;
+              }
+              if (hit == nullptr) {
+                *p++ = static_cast<char>(b);
+                ++i;
+                continue;
+              }
+              i += used;
+              if (hit->fits) {
+                std::memcpy(p, hit->bytes, sizeof hit->bytes);
+                p += hit->length;
+              } else {
+                out.done(p);
+                out.append(hit->key);
+                p = out.room((block_end - std::min(i, block_end)) * per_byte);
+              }
+              continue;
+            }
+          }
+        } else if (others_.empty()) {
+          // No code holds a non-ASCII character, so none can start here.
+          const std::size_t next = next_code_point(s, i, n);
+          std::memcpy(p, s + i, next - i);
+          p += next - i;
+          i = next;
+          continue;
+        }
+        // The general case: near the end, or non-ASCII characters ahead.
+        std::size_t ends[5] = {i, 0, 0, 0, 0};
+        std::size_t available = 0;
+        while (available < 4 && ends[available] < n) {
+          ends[available + 1] = next_code_point(s, ends[available], n);
+          ++available;
+        }
+        const KeyOut* hit = nullptr;
+        std::size_t used = 1;
+        for (std::size_t length = std::min<std::size_t>(available, 4); length >= 2 && hit == nullptr;
+             --length) {
+          hit = find(std::string_view(text.data() + i, ends[length] - i), length);
+          used = length;
+        }
+        if (hit == nullptr) {
+          std::memcpy(p, s + i, ends[1] - i);
+          p += ends[1] - i;
+          i = ends[1];
+          continue;
+        }
+        i = ends[used];
+        out.done(p);
+        out.append(hit->key);
+        p = out.room((block_end - std::min(i, block_end)) * per_byte);
+      }
+      out.done(p);
+    }
+    return std::move(out).take();
+  }
+
+ private:
+  static constexpr uint32_t pack_mask_high() { return 0x80808080u; }
+
+  struct AsciiCode {
+    uint64_t key;
+    std::size_t index;
+    std::size_t length;
+    unsigned char first, second;
+  };
+
+  static uint64_t table_key(uint32_t packed, std::size_t length) {
+    return packed | (static_cast<uint64_t>(length) << 32);
+  }
+
+  static bool is_ascii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  }
+
+  // Two to four code points, the first of which opens a match attempt.
+  static bool findable(std::string_view code) {
+    const auto* s = bytes_of(code);
+    const auto n = static_cast<int32_t>(code.size());
+    int32_t i = 0;
+    UChar32 first;
+    if (n == 0) return false;
+    U8_NEXT_OR_FFFD(s, i, n, first);
+    if (!opens_match(first)) return false;
+    std::size_t count = 1;
+    while (i < n) {
+      U8_FWD_1(s, i, n);
+      ++count;
+    }
+    return count >= 2 && count <= 4;
+  }
+
+  std::size_t add_key(std::string_view key) {
+    KeyOut out;
+    out.key = key;
+    if (key.size() <= sizeof out.bytes) {
+      std::memcpy(out.bytes, key.data(), key.size());
+      out.length = static_cast<uint8_t>(key.size());
+      out.fits = true;
+      widest_ = std::max<std::size_t>(widest_, key.size());
+    }
+    keys_.push_back(out);
+    return keys_.size() - 1;
+  }
+
+  static std::size_t slot_of(uint64_t key, int shift) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift);
+  }
+
+  void build_table(const std::vector<AsciiCode>& codes) {
+    if (codes.empty()) return;
+    has_ascii_ = true;
+    std::size_t size = 64;
+    while (size < 4 * codes.size()) size *= 2;
+    shift_ = 64 - std::countr_zero(size);
+    table_.assign(size, Entry{});
+    pair_lengths_.assign(36 * 128, 0);
+    for (const AsciiCode& code : codes) {
+      std::size_t at = slot_of(code.key, shift_);
+      while (table_[at].key != 0 && table_[at].key != code.key) at = (at + 1) & (size - 1);
+      table_[at] = Entry{code.key, code.index};  // a later key for the same code replaces the earlier
+      const std::size_t opener = static_cast<std::size_t>(OPENER_INDEX[code.first]);
+      pair_lengths_[opener * 128 + code.second] |= static_cast<uint8_t>(1u << code.length);
+    }
+  }
+
+  const KeyOut* find_ascii(uint32_t packed, std::size_t length) const {
+    const uint64_t key = table_key(packed, length);
+    for (std::size_t at = slot_of(key, shift_);; at = (at + 1) & (table_.size() - 1)) {
+      if (table_[at].key == key) return &keys_[table_[at].index];
+      if (table_[at].key == 0) return nullptr;
+    }
+  }
+
+  // Looks up a candidate of `length` code points.
+  const KeyOut* find(std::string_view candidate, std::size_t length) const {
+    if (candidate.size() == length) {
+      return has_ascii_ ? find_ascii(pack(bytes_of(candidate), length), length) : nullptr;
+    }
+    if (others_.empty()) return nullptr;
+    const auto found = others_.find(candidate);
+    return found == others_.end() ? nullptr : &keys_[found->second];
+  }
+
+  struct Entry {
+    uint64_t key = 0;  // packed bytes and length; 0 when empty
+    std::size_t index = 0;
+  };
+
+  std::vector<KeyOut> keys_;
+  std::vector<Entry> table_;
+  int shift_ = 64;
+  std::vector<uint8_t> pair_lengths_;  // [opener index][second byte]: bit n for length n
+  bool has_ascii_ = false;
+  std::unordered_map<std::string_view, std::size_t> others_;
+  std::size_t widest_ = 1;
+};
+
+}  // namespace
+
+std::string encode_with_cipher_map(const json::Value& text, const json::Value& cipher_map) {
+  if (!text.is_string()) throw Error("the message is not a text");
+  const std::string& message = text.as_string();
+  if (message.empty()) return {};
+  switch (cipher_map.kind()) {
+    case json::Value::Kind::kObject:
+    case json::Value::Kind::kArray:
+    case json::Value::Kind::kString:
+      return Encoder(cipher_map).encode(message);
+    default:
+      throw Error("the cipher map is not an object");
+  }
+}
+
+std::string decode_with_cipher_map(const json::Value& encoded_text, const json::Value& cipher_map) {
+  if (!encoded_text.is_string()) throw Error("the encoded text is not a text");
+  if (!cipher_map.is_object()) throw Error("the cipher map is not an object");
+  const ReverseMap reverse_map(cipher_map.as_object());
+  return reverse_map.decode(encoded_text.as_string());
+}
+
+}  // namespace vestrane::cipher
