@@ -1,0 +1,54 @@
+// The map check: generated maps pass, every other shape is named.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { map_entries } = require('../../ui/scripts/json_text.js');
+const { check_map, CHARACTERS } = require('../../ui/scripts/map_check.js');
+
+// A generator-shaped map: 36 keys in order, prefix-free codes of 2 to 4.
+function generated(overrides = {}) {
+  const codes = [...CHARACTERS].map((c, i) => (overrides[c] !== undefined ? overrides[c] : 'q' + i.toString(36).padStart(2, '0').slice(-2)));
+  return '{' + [...CHARACTERS].map((c, i) => JSON.stringify(c) + ': ' + (typeof codes[i] === 'string' ? JSON.stringify(codes[i]) : codes[i].raw)).join(', ') + '}';
+}
+const check = (text) => check_map(map_entries(text));
+
+test('a generated map has no findings', () => {
+  const result = check(generated());
+  assert.equal(result.shaped, true);
+  assert.deepEqual(result.findings, []);
+});
+
+test('each departure is found and names its entries', () => {
+  const cases = [
+    ['repeated code', generated({ B: 'q00' }), ['A', 'B'], /share the code “q00”: decoding always gives “B”/],
+    ['code begins another', generated({ B: 'q0' }), ['B', 'A'], /begins the code of “A”/],
+    ['short code', generated({ C: 'x' }), ['C'], /1 character/],
+    ['long code', generated({ C: 'xxxxx' }), ['C'], /5 characters/],
+    ['empty code', generated({ C: '' }), ['C'], /empty/],
+    ['upper-case code', generated({ D: 'Xq' }), ['D'], /other than a–z and 0–9/],
+    ['number code', generated({ E: { raw: '5' } }), ['E'], /a number, not text/],
+    ['list code', generated({ E: { raw: '["a"]' } }), ['E'], /no text can be decoded/],
+  ];
+  for (const [name, text, keys, pattern] of cases) {
+    const result = check(text);
+    assert.equal(result.shaped, false, name);
+    const finding = result.findings.find((f) => pattern.test(f.text));
+    assert.ok(finding, name + ': ' + JSON.stringify(result.findings));
+    assert.deepEqual(finding.keys, keys, name);
+    for (const k of keys) assert.ok(result.notes.get(k).includes(finding.text), name);
+  }
+});
+
+test('missing and extra keys are found', () => {
+  const result = check('{"A": "aa", "b": "bb", "AB": "cc", "": "dd", "1": "ee"}');
+  const texts = result.findings.map((f) => f.text);
+  assert.ok(texts.some((t) => /letters B, C, .* and Z have no code/.test(t)), texts.join('\n'));
+  assert.ok(texts.some((t) => /digits 0, 2, .* and 9 have no code.*start of a code/.test(t)), texts.join('\n'));
+  for (const key of ['b', 'AB', '']) assert.ok(result.notes.has(key), key);
+  assert.ok(!result.notes.has('A'));
+});
+
+test('the order of the keys does not matter', () => {
+  const reversed = '{' + [...CHARACTERS].reverse().map((c, i) => JSON.stringify(c) + ': "z' + i.toString(36).padStart(2, '0') + '"').join(', ') + '}';
+  assert.equal(check(reversed).shaped, true);
+});

@@ -1,0 +1,25 @@
+// Small DOM helpers. Every text goes in through textContent, never as markup.
+(function (root) {
+  'use strict';
+
+  function by_id(id) {
+    return document.getElementById(id);
+  }
+
+  // el('li', {class: 'cell', text: 'A', attrs: {'data-key': 'A'}}, [children])
+  function el(tag, options, children) {
+    const node = document.createElement(tag);
+    const o = options || {};
+    if (o.class) node.className = o.class;
+    if (o.text !== undefined) node.textContent = o.text;
+    if (o.attrs) for (const [name, value] of Object.entries(o.attrs)) node.setAttribute(name, value);
+    for (const child of children || []) if (child) node.append(child);
+    return node;
+  }
+
+  function on(node, type, handler, options) {
+    node.addEventListener(type, handler, options);
+  }
+
+  root.VestraneUI.dom = { by_id, el, on };
+})(self);

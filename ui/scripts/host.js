@@ -1,0 +1,28 @@
+// The one place that calls the host (window.vestrane) and classifies what
+// comes back: a result, an error reply (see replies.js) or a failed call
+// (the host's promise was rejected, or the host is not there at all).
+//   call(op, ...args) -> Promise<{kind: "result", value}
+//                              | {kind: "error", message}
+//                              | {kind: "failed", message}>
+// It never rejects.
+(function (root) {
+  'use strict';
+  const { classify } = root.VestraneUI.replies;
+
+  async function call(op, ...args) {
+    const host = root.vestrane;
+    if (!host || typeof host[op] !== 'function') {
+      return { kind: 'failed', message: 'the desktop program is not connected to this page' };
+    }
+    let value;
+    try {
+      value = await host[op](...args);
+    } catch (e) {
+      const message = e && typeof e.message === 'string' && e.message ? e.message : String(e);
+      return { kind: 'failed', message };
+    }
+    return classify(op, value);
+  }
+
+  root.VestraneUI.host = { call };
+})(self);

@@ -1,0 +1,131 @@
+// Checking a map against the shape of a generated one.
+//
+// A generated map holds the 36 keys A-Z then 0-9, each with a code of two to
+// four characters from a-z and 0-9, no two codes equal and no code the start
+// of another. Maps loaded from files may differ in any way; they still load,
+// and check_map() says in plain words which entries may make a decoded text
+// differ from the message. Pure: takes the entries in map order, returns
+//   { shaped: bool, findings: [{keys: [...], text}], notes: Map(key -> [text]) }
+// where notes holds, per key, the findings that concern its entry.
+(function (root, factory) {
+  const api = factory();
+  if (typeof module === 'object' && module.exports) module.exports = api;
+  else (root.VestraneUI = root.VestraneUI || {}).map_check = api;
+})(typeof self !== 'undefined' ? self : this, function () {
+  'use strict';
+
+  const CHARACTERS = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789';
+  const CODE_PATTERN = /^[a-z0-9]{2,4}$/;
+  const CODE_CHARS = /^[a-z0-9]*$/;
+  const KIND_WORDS = {
+    number: 'a number', true: 'true', false: 'false', null: 'null', array: 'a list', object: 'an object',
+  };
+
+  function quoted(text) {
+    return '“' + text + '”';
+  }
+
+  function length_of(text) {
+    let n = 0;
+    for (const _ of text) n++; // eslint-disable-line no-unused-vars
+    return n;
+  }
+
+  function list_words(items) {
+    if (items.length <= 1) return items.join('');
+    return items.slice(0, -1).join(', ') + ' and ' + items[items.length - 1];
+  }
+
+  function check_map(entries) {
+    const findings = [];
+    const notes = new Map();
+    const add = (keys, text) => {
+      findings.push({ keys, text });
+      for (const k of keys) {
+        if (!notes.has(k)) notes.set(k, []);
+        notes.get(k).push(text);
+      }
+    };
+
+    const keys = entries.map((e) => e.key);
+    const present = new Set(keys);
+    const missing = [...CHARACTERS].filter((c) => !present.has(c));
+    const missing_letters = missing.filter((c) => c >= 'A' && c <= 'Z');
+    const missing_digits = missing.filter((c) => c >= '0' && c <= '9');
+    if (missing_letters.length) {
+      add([], (missing_letters.length === 1 ? 'The letter ' : 'The letters ') + list_words(missing_letters) +
+        (missing_letters.length === 1 ? ' has' : ' have') + ' no code: encoding leaves ' +
+        (missing_letters.length === 1 ? 'it' : 'them') + ' as ' + (missing_letters.length === 1 ? 'it is.' : 'they are.'));
+    }
+    if (missing_digits.length) {
+      add([], (missing_digits.length === 1 ? 'The digit ' : 'The digits ') + list_words(missing_digits) +
+        (missing_digits.length === 1 ? ' has' : ' have') + ' no code: encoding leaves ' +
+        (missing_digits.length === 1 ? 'it' : 'them') + ' as ' + (missing_digits.length === 1 ? 'it is' : 'they are') +
+        ', and decoding may read ' + (missing_digits.length === 1 ? 'it' : 'them') + ' as the start of a code.');
+    }
+
+    const text_codes = [];
+    for (const { key, code } of entries) {
+      if (!CHARACTERS.includes(key) || length_of(key) !== 1) {
+        add([key], 'The key ' + quoted(key) + ' is not one of A–Z and 0–9: encoding never uses it, ' +
+          'but decoding writes it wherever its code appears.');
+      }
+      if (code.kind !== 'string') {
+        const what = KIND_WORDS[code.kind] || 'not text';
+        if (code.kind === 'array' || code.kind === 'object') {
+          add([key], 'The code of ' + quoted(key) + ' is ' + what + ', not text: no text can be decoded with this map, ' +
+            'and messages that hold ' + quoted(key) + ' cannot be encoded.');
+        } else {
+          add([key], 'The code of ' + quoted(key) + ' is ' + what + ', not text: messages that hold ' + quoted(key) +
+            ' cannot be encoded, and decoding never finds it.');
+        }
+        continue;
+      }
+      const value = code.value;
+      const n = length_of(value);
+      if (n === 0) {
+        add([key], 'The code of ' + quoted(key) + ' is empty: encoding drops ' + quoted(key) + ' from the text.');
+      } else if (n < 2 || n > 4) {
+        add([key], 'The code of ' + quoted(key) + ', ' + quoted(value) + ', has ' + n + ' character' + (n === 1 ? '' : 's') +
+          ': decoding only finds codes of 2 to 4 characters.');
+      } else if (!CODE_CHARS.test(value)) {
+        add([key], 'The code of ' + quoted(key) + ', ' + quoted(value) + ', holds characters other than a–z and 0–9: ' +
+          'decoding may not find it, or may find it in the message’s own characters.');
+      }
+      if (n > 0) text_codes.push({ key, value });
+    }
+
+    // Repeated codes: decoding takes the last key in map order.
+    const by_code = new Map();
+    for (const tc of text_codes) {
+      if (!by_code.has(tc.value)) by_code.set(tc.value, []);
+      by_code.get(tc.value).push(tc.key);
+    }
+    for (const [value, owners] of by_code) {
+      if (owners.length > 1) {
+        add(owners, list_words(owners.map(quoted)) + ' share the code ' + quoted(value) +
+          ': decoding always gives ' + quoted(owners[owners.length - 1]) + '.');
+      }
+    }
+
+    // A code that begins another: where both fit, decoding takes the longer.
+    const distinct = [...by_code.keys()];
+    for (const shorter of distinct) {
+      for (const longer of distinct) {
+        if (longer.length > shorter.length && longer.startsWith(shorter)) {
+          const a = by_code.get(shorter);
+          const b = by_code.get(longer);
+          add([...a, ...b], 'The code of ' + quoted(a[a.length - 1]) + ', ' + quoted(shorter) + ', begins the code of ' +
+            quoted(b[b.length - 1]) + ', ' + quoted(longer) + ': where both fit, decoding reads ' +
+            quoted(b[b.length - 1]) + '.');
+        }
+      }
+    }
+
+    const shaped = findings.length === 0 && entries.length === CHARACTERS.length &&
+      text_codes.every((tc) => CODE_PATTERN.test(tc.value));
+    return { shaped, findings, notes };
+  }
+
+  return { check_map, CHARACTERS };
+});

@@ -1,0 +1,83 @@
+// Where each code begins in a cipher text.
+//
+// Codes are two to four characters long and written back to back, so a
+// reader cannot see where one ends and the next begins. segment() splits a
+// cipher text the way the decoder reads it: at each character that can
+// open a code (a lower-case character or a digit) it tries the lengths 4, 3
+// and 2 and takes the first that is a code of the map; everything else is
+// copied. It returns pieces [{text, key}] whose texts join to the cipher
+// text; key is the character a code stands for, or null for copied text
+// (neighbouring copied characters form one piece).
+//
+// The page uses this for display only; the decoded text itself always comes
+// from the back end. The test for "can open a code" follows the Unicode
+// properties Lowercase and digit value as far as JavaScript exposes them.
+(function (root, factory) {
+  const api = factory();
+  if (typeof module === 'object' && module.exports) module.exports = api;
+  else (root.VestraneUI = root.VestraneUI || {}).segments = api;
+})(typeof self !== 'undefined' ? self : this, function () {
+  'use strict';
+
+  // Lowercase, decimal digits, and the digits of numeric type "Digit"
+  // (superscript, subscript, circled and other styled digits).
+  const OPENS = new RegExp(
+    '^(?:\\p{Lowercase}|\\p{Nd}|[\\u00B2\\u00B3\\u00B9\\u1369-\\u1371\\u19DA\\u2070\\u2074-\\u2079' +
+    '\\u2080-\\u2089\\u2460-\\u2468\\u2474-\\u247C\\u2488-\\u2490\\u24EA\\u24F5-\\u24FD\\u24FF' +
+    '\\u2776-\\u277E\\u2780-\\u2788\\u278A-\\u2792\\u{10A40}-\\u{10A43}\\u{1F100}-\\u{1F10A}])$', 'u');
+
+  function opens_code(ch) {
+    return OPENS.test(ch);
+  }
+
+  // The decoder's reverse map: code -> key; a later key replaces an earlier
+  // one. Codes that can never be found (not text, not 2 to 4 characters)
+  // are left out.
+  function reverse_map(entries) {
+    const reverse = new Map();
+    for (const { key, code } of entries) {
+      if (code.kind !== 'string') continue;
+      const n = Array.from(code.value).length;
+      if (n >= 2 && n <= 4) reverse.set(code.value, key);
+    }
+    return reverse;
+  }
+
+  function segment(cipher_text, entries) {
+    const reverse = reverse_map(entries);
+    const chars = Array.from(cipher_text);
+    const pieces = [];
+    let plain = '';
+    let i = 0;
+    while (i < chars.length) {
+      let found = null;
+      if (opens_code(chars[i])) {
+        for (let len = 4; len >= 2; len--) {
+          if (i + len > chars.length) continue;
+          const candidate = chars.slice(i, i + len).join('');
+          if (reverse.has(candidate)) {
+            found = { text: candidate, key: reverse.get(candidate), len };
+            break;
+          }
+        }
+      }
+      if (found) {
+        if (plain) { pieces.push({ text: plain, key: null }); plain = ''; }
+        pieces.push({ text: found.text, key: found.key });
+        i += found.len;
+      } else {
+        plain += chars[i];
+        i++;
+      }
+    }
+    if (plain) pieces.push({ text: plain, key: null });
+    return pieces;
+  }
+
+  // The text that the pieces decode to.
+  function decoded_text(pieces) {
+    return pieces.map((p) => (p.key === null ? p.text : p.key)).join('');
+  }
+
+  return { segment, decoded_text, opens_code };
+});

@@ -1,0 +1,105 @@
+// The thread: the page's own record of encoded and decoded messages.
+//
+// An entry is a JSON object
+//   {"time": "<ISO 8601, UTC>", "action": "encode" | "decode",
+//    "input": "<text>", "output": "<text>", "map": "<map fingerprint>"}
+// The stored thread is a JSON array of entries. Items of any other form
+// (a thread file edited by hand, a later version of the page) are kept as
+// they were, their JSON text untouched, shown as such, exported as such and
+// stored again with the rest: nothing the user had is dropped.
+//
+// In the page the thread is a list of items {entry, raw}: entry is an
+// entry object of the form above, or null for an item of another form, whose
+// JSON text is raw.
+(function (root, factory) {
+  const api = factory(
+    typeof module === 'object' && module.exports ? require('./json_text.js') : root.VestraneUI.json_text);
+  if (typeof module === 'object' && module.exports) module.exports = api;
+  else root.VestraneUI.thread = api;
+})(typeof self !== 'undefined' ? self : this, function (json_text) {
+  'use strict';
+
+  const ACTIONS = { encode: 'Encoded', decode: 'Decoded' };
+  const FIELDS = ['time', 'action', 'input', 'output', 'map'];
+
+  function make_entry(action, input, output, map, date) {
+    return { time: (date || new Date()).toISOString(), action, input, output, map };
+  }
+
+  function is_entry(node) {
+    if (node.kind !== 'object') return false;
+    const by_key = new Map(node.entries.map((e) => [e.key, e.value]));
+    if (!FIELDS.every((f) => by_key.has(f) && by_key.get(f).kind === 'string')) return false;
+    if (!(by_key.get('action').value in ACTIONS)) return false;
+    return !Number.isNaN(Date.parse(by_key.get('time').value));
+  }
+
+  function entry_from(node) {
+    const entry = {};
+    for (const e of node.entries) if (FIELDS.includes(e.key)) entry[e.key] = e.value.value;
+    return entry;
+  }
+
+  // Reads the thread that load_thread gave. Throws when the text is no JSON
+  // array (load_thread answers "[]" for anything unusable, so this means the
+  // reply itself is broken).
+  function read_thread(text) {
+    const node = json_text.read_json(text);
+    if (node.kind !== 'array') throw new json_text.JsonTextError('the stored thread is not a list');
+    return node.items.map((item) => (is_entry(item) ? { entry: entry_from(item), raw: null } : { entry: null, raw: item.raw }));
+  }
+
+  // The JSON text of the whole thread, as persist_thread takes it.
+  function thread_json(items) {
+    return '[' + items.map((i) => (i.entry ? JSON.stringify(i.entry) : i.raw)).join(', ') + ']';
+  }
+
+  function pad(n) {
+    return String(n).padStart(2, '0');
+  }
+
+  // Local date and time with the offset from UTC: "2025-03-01 14:05:09 UTC+01:00".
+  function format_time(date) {
+    const offset = -date.getTimezoneOffset();
+    const sign = offset < 0 ? '-' : '+';
+    const abs = Math.abs(offset);
+    return date.getFullYear() + '-' + pad(date.getMonth() + 1) + '-' + pad(date.getDate()) + ' ' +
+      pad(date.getHours()) + ':' + pad(date.getMinutes()) + ':' + pad(date.getSeconds()) +
+      ' UTC' + sign + pad(Math.floor(abs / 60)) + ':' + pad(abs % 60);
+  }
+
+  // Short local time for the list: "14:05" today, else "2025-03-01 14:05".
+  function short_time(date, now) {
+    const hm = pad(date.getHours()) + ':' + pad(date.getMinutes());
+    const same_day = date.getFullYear() === now.getFullYear() && date.getMonth() === now.getMonth() &&
+      date.getDate() === now.getDate();
+    return same_day ? hm : date.getFullYear() + '-' + pad(date.getMonth() + 1) + '-' + pad(date.getDate()) + ' ' + hm;
+  }
+
+  function indented(text) {
+    return text.split(/\r\n|\n|\r/).map((line) => (line ? '    ' + line : '')).join('\n');
+  }
+
+  // The export text: a heading, then each item, oldest first.
+  function export_text(items, now) {
+    const count = items.length === 1 ? '1 entry' : items.length + ' entries';
+    const lines = ['Vestrane Desktop thread', 'Exported ' + format_time(now) + ', ' + count + '.', ''];
+    items.forEach((item, i) => {
+      lines.push('---', '');
+      const n = (i + 1) + '. ';
+      if (!item.entry) {
+        lines.push(n + 'An entry in a form this version does not know:', indented(item.raw), '');
+        return;
+      }
+      const e = item.entry;
+      const encode = e.action === 'encode';
+      lines.push(n + ACTIONS[e.action] + ' on ' + format_time(new Date(e.time)) + ' with the map ' + e.map, '');
+      lines.push(encode ? 'Message:' : 'Encoded text:', indented(e.input), '');
+      lines.push(encode ? 'Encoded text:' : 'Message:', indented(e.output), '');
+    });
+    if (!items.length) lines.push('The thread is empty.', '');
+    return lines.join('\n');
+  }
+
+  return { make_entry, read_thread, thread_json, export_text, format_time, short_time, ACTIONS };
+});
