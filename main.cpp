@@ -1,7 +1,130 @@
-// Start-up of the desktop program.
-#include "app/bridge/bridge.h"
+// Start-up of the desktop program: set up the bridge, build the Bridge, find
+// the resource directory, open the one window on the page and run the kit's
+// event loop until the user closes the window.
+#include "main.h"
 
-int main() {
-  vestrane::bridge::setup();
+#include <exception>
+#include <iostream>
+#include <system_error>
+
+#include "app/bridge/bridge.h"
+#include "kit/appkit_icon.h"
+
+namespace vestrane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// This file's own path as the compiler saw it; its folder is the resource
+// directory when the program runs from the source tree.
+constexpr const char* START_FILE = __FILE__;
+
+constexpr const char* TITLE = "Vestrane Desktop";
+constexpr int WIDTH = 960;
+constexpr int HEIGHT = 900;
+constexpr int MIN_WIDTH = 800;
+constexpr int MIN_HEIGHT = 700;
+
+bool is_file(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
+int fail_start(kit::Kit& kit, const std::string& description) {
+  const std::string message = "Vestrane Desktop could not start: " + description;
+  std::cerr << message << std::endl;
+  kit.show_startup_failure(message);
+  return 1;
+}
+
+}  // namespace
+
+fs::path _resolve_base_dir(const kit::Platform& platform) {
+  return _resolve_base_dir(platform, START_FILE);
+}
+
+fs::path _resolve_base_dir(const kit::Platform& platform, const fs::path& start_file) {
+  if (platform.packaged && platform.resource_dir) return *platform.resource_dir;
+  if (platform.packaged) {
+    return (platform.executable.parent_path() / ".." / "Resources").lexically_normal();
+  }
+  return fs::absolute(start_file).lexically_normal().parent_path();
+}
+
+std::string _file_url(const fs::path& path) {
+  static constexpr char HEX[] = "0123456789ABCDEF";
+  const std::u8string utf8 = fs::absolute(path).generic_u8string();
+  std::string url = "file://";
+  for (const char8_t unit : utf8) {
+    const auto byte = static_cast<unsigned char>(unit);
+    const bool kept = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                      (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' ||
+                      byte == '_' || byte == '~' || byte == '/';
+    if (kept) {
+      url += static_cast<char>(byte);
+    } else {
+      url += '%';
+      url += HEX[byte >> 4];
+      url += HEX[byte & 0x0F];
+    }
+  }
+  return url;
+}
+
+void _set_mac_icon(const std::string& icon_path) {
+  try {
+    kit::set_application_icon(icon_path);
+  } catch (...) {
+    // The application keeps the kit's default icon.
+  }
+}
+
+int run_app(const kit::Platform& platform, kit::Kit& kit) {
+  try {
+    bridge::setup();
+  } catch (const std::exception& e) {
+    return fail_start(kit, e.what());
+  }
+  const bridge::Bridge bridge;
+  try {
+    const fs::path base_dir = _resolve_base_dir(platform);
+    const fs::path page_path = base_dir / "ui" / "index.html";
+    const bool mac = platform.os_name == "Darwin";
+    const std::string page_address = mac ? _file_url(page_path) : page_path.string();
+    const fs::path icon_path = base_dir / "assets" / (mac ? "vestrane.icns" : "vestrane.ico");
+
+    kit::WindowSettings settings;
+    settings.title = TITLE;
+    settings.page = page_address;
+    settings.width = WIDTH;
+    settings.height = HEIGHT;
+    settings.min_width = MIN_WIDTH;
+    settings.min_height = MIN_HEIGHT;
+    settings.resizable = true;
+    settings.text_select = true;
+    kit.create_window(settings, bridge);
+
+    if (mac && is_file(icon_path)) {
+      kit.start(kit::StartCallback{&_set_mac_icon, icon_path.string()}, false);
+    } else {
+      kit::IconSetting icon;
+      if (is_file(icon_path)) icon.icon_path = icon_path.string();
+      kit.start(icon, false);
+    }
+  } catch (const std::exception& e) {
+    return fail_start(kit, e.what());
+  }
   return 0;
 }
+
+}  // namespace vestrane
+
+// Tests and the window harness link the functions above with their own main().
+#ifndef VESTRANE_NO_MAIN
+#include "kit/wx_kit.h"
+
+int main() {
+  vestrane::kit::WxKit kit;
+  return vestrane::run_app(vestrane::kit::current_platform(), kit);
+}
+#endif

@@ -1,0 +1,299 @@
+#include "kit/wx_kit.h"
+
+#include <wx/app.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/iconbndl.h>
+#include <wx/imagbmp.h>
+#include <wx/init.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/webview.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <exception>
+#include <future>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+
+#include "app/bridge/dispatcher.h"
+#include "kit/page_calls.h"
+
+namespace vestrane::kit {
+namespace {
+
+class App : public wxApp {
+ public:
+  bool OnInit() override { return true; }
+};
+
+std::string to_utf8(const wxString& text) { return std::string(text.utf8_str()); }
+wxString from_utf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
+
+// Runs jobs one after another on one thread, in the order they were posted.
+class SerialWorker {
+ public:
+  SerialWorker() : thread_([this] { run(); }) {}
+  ~SerialWorker() { finish(); }
+
+  void post(std::function<void()> job) {
+    {
+      std::lock_guard lock(mutex_);
+      if (finishing_) return;
+      jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+  }
+
+  // Runs the jobs already posted, then ends the thread.
+  void finish() {
+    {
+      std::lock_guard lock(mutex_);
+      finishing_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  void run() {
+    for (;;) {
+      std::function<void()> job;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return finishing_ || !jobs_.empty(); });
+        if (jobs_.empty()) return;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      job();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> jobs_;
+  bool finishing_ = false;
+  std::thread thread_;
+};
+
+class MainFrame : public wxFrame, public Window {
+ public:
+  MainFrame(const WindowSettings& settings, const bridge::Bridge& host, Window* dialogs)
+      : wxFrame(nullptr, wxID_ANY, from_utf8(settings.title), wxDefaultPosition, wxDefaultSize,
+                settings.resizable ? wxDEFAULT_FRAME_STYLE
+                                   : wxDEFAULT_FRAME_STYLE & ~(wxRESIZE_BORDER | wxMAXIMIZE_BOX)),
+        host_(host),
+        dialogs_(dialogs) {
+    web_view_ = wxWebView::New(this, wxID_ANY);
+    if (web_view_ == nullptr) throw std::runtime_error("the web view could not be created");
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(web_view_, 1, wxEXPAND);
+    SetSizer(sizer);
+    SetClientSize(wxSize(settings.width, settings.height));
+    SetMinClientSize(wxSize(settings.min_width, settings.min_height));
+
+    web_view_->Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, &MainFrame::on_message, this);
+    Bind(wxEVT_CLOSE_WINDOW, &MainFrame::on_close, this);
+    if (!web_view_->AddScriptMessageHandler(from_utf8(std::string(PAGE_CHANNEL)))) {
+      throw std::runtime_error("the web view offers no script message handler");
+    }
+    if (!web_view_->AddUserScript(from_utf8(page_api_script(bridge::operations())),
+                                  wxWEBVIEW_INJECT_AT_DOCUMENT_START)) {
+      throw std::runtime_error("the web view takes no user script");
+    }
+    if (!settings.text_select) {
+      web_view_->AddUserScript(
+          "document.addEventListener('DOMContentLoaded', function () {"
+          " document.documentElement.style.userSelect = 'none'; });");
+    }
+    add_window(*this);
+  }
+
+  ~MainFrame() override {
+    worker_.finish();
+    remove_window(*this);
+  }
+
+  wxWebView& web_view() { return *web_view_; }
+
+  void set_debug(bool debug) {
+    web_view_->EnableAccessToDevTools(debug);
+    web_view_->EnableContextMenu(debug);
+  }
+
+  void load(const std::string& page) {
+    if (page.rfind("file:", 0) == 0) {
+      web_view_->LoadURL(from_utf8(page));
+    } else {
+      web_view_->LoadURL(wxFileName::FileNameToURL(wxFileName(from_utf8(page))));
+    }
+  }
+
+  DialogAnswer ask(const FileDialog& dialog) override {
+    if (wxThread::IsMain()) return show_dialog(dialog);
+    // A dialog asked from another thread still opens on the UI thread.
+    std::promise<DialogAnswer> answer;
+    auto future = answer.get_future();
+    CallAfter([this, &dialog, &answer] {
+      try {
+        answer.set_value(show_dialog(dialog));
+      } catch (...) {
+        answer.set_exception(std::current_exception());
+      }
+    });
+    return future.get();
+  }
+
+ private:
+  DialogAnswer show_dialog(const FileDialog& dialog) {
+    if (dialogs_ != nullptr) return dialogs_->ask(dialog);
+    const bool save = dialog.kind == FileDialog::Kind::kSave;
+    // The overwrite prompt keeps a save from replacing a file unasked.
+    const long style = save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
+    wxFileDialog chooser(this, wxFileSelectorPromptStr, wxEmptyString,
+                         dialog.suggested_name ? from_utf8(*dialog.suggested_name) : wxString(),
+                         from_utf8(wx_wildcard(dialog.filter)), style);
+    if (chooser.ShowModal() != wxID_OK) return DialogAnswer{};
+    return to_utf8(chooser.GetPath());
+  }
+
+  // In WebKit's signal on GTK: copy the message and return at once. wxGTK 3.2
+  // leaves the handler name empty; messages that are no page call are
+  // dropped by take_call(). Other handlers of the event still see it.
+  void on_message(wxWebViewEvent& event) {
+    event.Skip();
+    const wxString& channel = event.GetMessageHandler();
+    if (!channel.empty() && channel != from_utf8(std::string(PAGE_CHANNEL))) return;
+    worker_.post([this, message = to_utf8(event.GetString())] { take_call(message); });
+  }
+
+  // On the worker: reads the message; runs the call here unless it opens a
+  // dialog, which goes to the UI thread.
+  void take_call(const std::string& message) {
+    bridge::Call call;
+    try {
+      call = bridge::parse_call(message);
+    } catch (const std::exception&) {
+      return;  // not a call made by the page's call surface: nobody waits for it
+    }
+    const bridge::Operation* operation = bridge::find_operation(call.op);
+    if (operation != nullptr && operation->opens_dialog) {
+      CallAfter([this, call = std::move(call)]() mutable { queue_dialog_call(std::move(call)); });
+      return;
+    }
+    auto reply = bridge::call(host_, call.op, call.args);
+    CallAfter([this, id = std::move(call.id), reply = std::move(reply)] { settle(id, reply); });
+  }
+
+  // On the UI thread: one dialog call at a time, in order.
+  void queue_dialog_call(bridge::Call call) {
+    dialog_calls_.push_back(std::move(call));
+    if (in_dialog_call_) return;
+    in_dialog_call_ = true;
+    while (!dialog_calls_.empty()) {
+      bridge::Call next = std::move(dialog_calls_.front());
+      dialog_calls_.pop_front();
+      auto reply = bridge::call(host_, next.op, next.args);
+      settle(next.id, reply);
+    }
+    in_dialog_call_ = false;
+  }
+
+  void settle(const json::Value& id, const bridge::Reply& reply) {
+    web_view_->RunScriptAsync(from_utf8(reply_script(id, reply)));
+  }
+
+  void on_close(wxCloseEvent&) {
+    worker_.finish();
+    remove_window(*this);
+    Destroy();
+  }
+
+  const bridge::Bridge& host_;
+  Window* dialogs_;
+  wxWebView* web_view_ = nullptr;
+  SerialWorker worker_;
+  std::deque<bridge::Call> dialog_calls_;
+  bool in_dialog_call_ = false;
+};
+
+bool has_display() {
+#if defined(__WXGTK__) && !defined(__APPLE__)
+  return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+#else
+  return true;
+#endif
+}
+
+}  // namespace
+
+WxKit::WxKit(WxKitHooks hooks) : hooks_(std::move(hooks)) {}
+
+WxKit::~WxKit() { clean_up(); }
+
+bool WxKit::initialise() {
+  if (initialised_) return true;
+  if (!has_display()) return false;
+  static wxChar program_name[] = wxT("vestrane");
+  static wxChar* argv[] = {program_name, nullptr};
+  static int argc = 1;
+  wxApp::SetInstance(new App);
+  if (!wxEntryStart(argc, argv)) return false;
+  initialised_ = true;
+  wxTheApp->SetAppName("vestrane");
+  wxTheApp->SetAppDisplayName("Vestrane Desktop");
+  if (!wxTheApp->CallOnInit()) return false;
+  wxImage::AddHandler(new wxICOHandler);
+  return true;
+}
+
+void WxKit::clean_up() {
+  if (!initialised_) return;
+  initialised_ = false;
+  wxTheApp->OnExit();
+  wxEntryCleanup();
+}
+
+void WxKit::create_window(const WindowSettings& settings, const bridge::Bridge& host) {
+  if (!initialise()) throw std::runtime_error("no display to open the window on");
+  auto* frame = new MainFrame(settings, host, hooks_.dialogs);
+  frame_ = frame;
+  web_view_ = &frame->web_view();
+  page_ = settings.page;
+  if (hooks_.on_window_created) hooks_.on_window_created(*frame_, *web_view_);
+}
+
+void WxKit::start(const StartMode& mode, bool debug) {
+  if (frame_ == nullptr) throw std::logic_error("start() before create_window()");
+  auto* frame = static_cast<MainFrame*>(frame_);
+  frame->set_debug(debug);
+  if (const auto* callback = std::get_if<StartCallback>(&mode)) {
+    wxTheApp->CallAfter([callback = *callback] { callback.function(callback.argument); });
+  } else if (const auto& icon = std::get<IconSetting>(mode).icon_path) {
+    wxIconBundle icons(from_utf8(*icon), wxBITMAP_TYPE_ICO);
+    if (icons.IsOk()) frame->SetIcons(icons);
+  }
+  frame->Show();
+  frame->load(page_);
+  wxTheApp->OnRun();
+  frame_ = nullptr;
+  web_view_ = nullptr;
+  clean_up();
+}
+
+void WxKit::show_startup_failure(const std::string& message) noexcept {
+  try {
+    if (!initialise()) return;
+    wxMessageBox(from_utf8(message), "Vestrane Desktop", wxOK | wxICON_ERROR);
+  } catch (...) {
+    // Nothing more can be shown; the message is on stderr already.
+  }
+}
+
+}  // namespace vestrane::kit

@@ -1,0 +1,57 @@
+// The wxWidgets window kit: one wxFrame holding a wxWebView, with the page's
+// call surface (see page_calls.h) and native file dialogs on the frame.
+//
+// Page calls: the web view's message handler only queues the message and
+// returns, since on GTK it runs inside WebKit's own signal. Calls that open a
+// dialog then run on the UI thread, one at a time; all others run on one
+// worker thread in the order the page made them (so stores of the thread
+// never overtake each other). Every reply goes back on the UI thread through
+// RunScriptAsync. Closing the window lets the worker finish the calls already
+// made, then ends the event loop.
+//
+// While the frame exists it is registered as a kit::Window, the window the
+// bridge asks for dialogs. The hooks serve the window tests: `dialogs`
+// answers the dialogs in place of wxFileDialog (the frame still is the
+// registered window), and `on_window_created` sees the frame and web view
+// before the page loads. One WxKit per process; use it from the main thread.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "kit/dialogs.h"
+#include "kit/kit.h"
+
+class wxFrame;
+class wxWebView;
+
+namespace vestrane::kit {
+
+struct WxKitHooks {
+  Window* dialogs = nullptr;
+  std::function<void(wxFrame& frame, wxWebView& web_view)> on_window_created;
+};
+
+class WxKit : public Kit {
+ public:
+  explicit WxKit(WxKitHooks hooks = {});
+  ~WxKit() override;
+  WxKit(const WxKit&) = delete;
+  WxKit& operator=(const WxKit&) = delete;
+
+  void create_window(const WindowSettings& settings, const bridge::Bridge& host) override;
+  void start(const StartMode& mode, bool debug) override;
+  void show_startup_failure(const std::string& message) noexcept override;
+
+ private:
+  bool initialise();
+  void clean_up();
+
+  WxKitHooks hooks_;
+  bool initialised_ = false;
+  std::string page_;
+  wxFrame* frame_ = nullptr;  // owned by wxWidgets
+  wxWebView* web_view_ = nullptr;
+};
+
+}  // namespace vestrane::kit

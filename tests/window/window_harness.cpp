@@ -1,0 +1,265 @@
+// window_harness: the desktop program's own start-up and window (the real
+// page, the real Bridge, the wxWidgets kit) with the file dialogs answered
+// from a script, driven through standard input and output. For the window
+// tests; run it under a display (xvfb-run -a) with HOME set to a temporary
+// folder.
+//
+// Protocol: one JSON request per line on stdin, one JSON line back on stdout
+// for each, in order; the next request is read once the previous one has
+// been answered.
+//   (at start, once the page has loaded)  -> {"ready": true}
+//       (when the page cannot be loaded    -> {"ready": false, "error": "<text>"})
+//   {"cmd": "eval", "js": "<body of an async function>"}
+//       -> {"ok": <the function's result through JSON.stringify; undefined -> null>}
+//       or {"error": "<message>"} when it throws, rejects or does not compile
+//   {"cmd": "dialog", "answer": <null | "path" | ["paths", ...] | {"fail": "message"}>}
+//       -> {"ok": true}; the answer to the next file dialog (by default: cancelled)
+//   {"cmd": "asked"}
+//       -> {"ok": <the last dialog asked, or null>}, then forgets it; a dialog is
+//          {"kind": "save"|"open", "filter": "<filter>", "name": "<suggested name>"|null}
+//   {"cmd": "close"}
+//       -> {"ok": true}, then closes the window as the user would; the process
+//          exits with the program's exit code when the event loop has ended
+// A line that is not such a request gets {"error": "<message>"}. End of input
+// closes the window too. Start-up failures end the process before any window,
+// exactly as the program does (non-zero exit, one message on stderr).
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/webview.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/json/json.h"
+#include "kit/platform.h"
+#include "kit/scripted_window.h"
+#include "kit/wx_kit.h"
+#include "main.h"
+
+namespace {
+
+namespace json = vestrane::json;
+namespace kit = vestrane::kit;
+
+constexpr const char* HARNESS_CHANNEL = "vestrane_harness";
+// Starts every message on the harness channel: "<prefix><eval id>\n<reply line>".
+constexpr const char* MESSAGE_PREFIX = "vestrane_harness:";
+
+std::string text_reply(const char* member, const std::string& text) {
+  json::Object out;
+  out.set(member, json::Value::string(text));
+  return json::write_compact(json::Value::object(std::move(out)));
+}
+
+json::Value describe(const std::optional<kit::FileDialog>& asked) {
+  if (!asked) return json::Value();
+  json::Object out;
+  out.set("kind", json::Value::string(asked->kind == kit::FileDialog::Kind::kSave ? "save" : "open"));
+  out.set("filter", json::Value::string(asked->filter));
+  out.set("name", asked->suggested_name ? json::Value::string(*asked->suggested_name) : json::Value());
+  return json::Value::object(std::move(out));
+}
+
+void script_answer(kit::ScriptedWindow& dialogs, const json::Value* answer) {
+  if (answer == nullptr || answer->is_null()) {
+    dialogs.answer_with(kit::DialogAnswer{});
+  } else if (answer->is_string()) {
+    dialogs.answer_with(answer->as_string());
+  } else if (answer->is_array()) {
+    std::vector<std::string> paths;
+    for (const json::Value& path : answer->as_array()) {
+      if (!path.is_string()) throw std::runtime_error("\"answer\" paths must be strings");
+      paths.push_back(path.as_string());
+    }
+    dialogs.answer_with(std::move(paths));
+  } else if (const json::Value* fail = answer->is_object() ? answer->as_object().find("fail") : nullptr;
+             fail != nullptr && fail->is_string()) {
+    dialogs.fail_with(fail->as_string());
+  } else {
+    throw std::runtime_error("\"answer\" must be null, a path, a list of paths or {\"fail\": ...}");
+  }
+}
+
+class Harness {
+ public:
+  explicit Harness(kit::ScriptedWindow& dialogs) : dialogs_(dialogs) {}
+
+  void attach(wxFrame& frame, wxWebView& web_view) {
+    frame_ = &frame;
+    web_view_ = &web_view;
+    if (!web_view.AddScriptMessageHandler(HARNESS_CHANNEL)) {
+      throw std::runtime_error("the harness channel could not be added");
+    }
+    web_view.Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, &Harness::on_message, this);
+    web_view.Bind(wxEVT_WEBVIEW_LOADED, &Harness::on_loaded, this);
+    web_view.Bind(wxEVT_WEBVIEW_ERROR, &Harness::on_error, this);
+  }
+
+ private:
+  static bool is_page(const wxString& url) { return url.StartsWith("file:"); }
+
+  void on_loaded(wxWebViewEvent& event) {
+    event.Skip();
+    if (ready_sent_ || !is_page(event.GetURL())) return;
+    ready_sent_ = true;
+    write_line(R"({"ready": true})");
+    std::thread([this] { read_requests(); }).detach();
+  }
+
+  void on_error(wxWebViewEvent& event) {
+    event.Skip();
+    if (ready_sent_ || !is_page(event.GetURL())) return;
+    ready_sent_ = true;
+    json::Object out;
+    out.set("ready", json::Value::boolean(false));
+    out.set("error", json::Value::string(std::string(event.GetString().utf8_str())));
+    write_line(json::write_compact(json::Value::object(std::move(out))));
+    std::thread([this] { read_requests(); }).detach();
+  }
+
+  // The reader thread: one request at a time, each handed to the UI thread.
+  void read_requests() {
+    std::string line;
+    for (;;) {
+      const bool got = static_cast<bool>(std::getline(std::cin, line));
+      {
+        std::lock_guard lock(mutex_);
+        answered_ = false;
+      }
+      const std::string request = got ? line : R"({"cmd": "close"})";
+      wxTheApp->CallAfter([this, request] { handle(request); });
+      std::unique_lock lock(mutex_);
+      answered_signal_.wait(lock, [this] { return answered_; });
+      if (closing_) return;
+    }
+  }
+
+  // On the UI thread.
+  void handle(const std::string& request) {
+    try {
+      const json::Value value = json::parse(request);
+      if (!value.is_object()) throw std::runtime_error("a request must be a JSON object");
+      const json::Object& fields = value.as_object();
+      const json::Value* cmd = fields.find("cmd");
+      if (cmd == nullptr || !cmd->is_string()) throw std::runtime_error("\"cmd\" must be a string");
+      const std::string& name = cmd->as_string();
+      if (name == "eval") {
+        const json::Value* js = fields.find("js");
+        if (js == nullptr || !js->is_string()) throw std::runtime_error("\"js\" must be a string");
+        evaluate(js->as_string());
+        return;  // answered when the script posts its outcome
+      }
+      if (name == "dialog") {
+        script_answer(dialogs_, fields.find("answer"));
+        answer(R"({"ok": true})");
+      } else if (name == "asked") {
+        json::Object out;
+        out.set("ok", describe(dialogs_.take_asked()));
+        answer(json::write_compact(json::Value::object(std::move(out))));
+      } else if (name == "close") {
+        {
+          std::lock_guard lock(mutex_);
+          closing_ = true;
+        }
+        answer(R"({"ok": true})");
+        frame_->Close();
+      } else {
+        throw std::runtime_error("unknown command: " + name);
+      }
+    } catch (const std::exception& e) {
+      answer(text_reply("error", e.what()));
+    }
+  }
+
+  // Runs the body as an async function in the page; its outcome comes back
+  // on the harness channel.
+  void evaluate(const std::string& body) {
+    const std::string id = std::to_string(++last_eval_);
+    const std::string script =
+        "(function () {\n"
+        "  var channel = (window.webkit && window.webkit.messageHandlers &&\n"
+        "      window.webkit.messageHandlers." + std::string(HARNESS_CHANNEL) + ") ||\n"
+        "      window." + HARNESS_CHANNEL + ";\n"
+        "  function post(line) { channel.postMessage('" + MESSAGE_PREFIX + id + "\\n' + line); }\n"
+        "  function fail(e) {\n"
+        "    post('{\"error\": ' + JSON.stringify(e instanceof Error ? e.message : String(e)) + '}');\n"
+        "  }\n"
+        "  var run;\n"
+        "  try {\n"
+        "    var AsyncFunction = Object.getPrototypeOf(async function () {}).constructor;\n"
+        "    run = new AsyncFunction(" + json::write_compact(json::Value::string(body)) + ");\n"
+        "  } catch (e) { fail(e); return; }\n"
+        "  Promise.resolve().then(run).then(function (value) {\n"
+        "    var text;\n"
+        "    try { text = JSON.stringify(value === undefined ? null : value); }\n"
+        "    catch (e) { fail(e); return; }\n"
+        "    post('{\"ok\": ' + (text === undefined ? 'null' : text) + '}');\n"
+        "  }, fail);\n"
+        "})();\n";
+    pending_eval_ = id;
+    web_view_->RunScriptAsync(wxString::FromUTF8(script.data(), script.size()));
+  }
+
+  // wxGTK 3.2 leaves the event's handler name empty, so the harness's own
+  // messages are told apart by their prefix.
+  void on_message(wxWebViewEvent& event) {
+    event.Skip();
+    const std::string message(event.GetString().utf8_str());
+    const std::string prefix = std::string(MESSAGE_PREFIX) + pending_eval_ + "\n";
+    if (pending_eval_.empty() || message.rfind(prefix, 0) != 0) return;
+    pending_eval_.clear();
+    answer(message.substr(prefix.size()));
+  }
+
+  void answer(const std::string& line) {
+    write_line(line);
+    {
+      std::lock_guard lock(mutex_);
+      answered_ = true;
+    }
+    answered_signal_.notify_one();
+  }
+
+  static void write_line(const std::string& line) { std::cout << line << '\n' << std::flush; }
+
+  kit::ScriptedWindow& dialogs_;
+  wxFrame* frame_ = nullptr;
+  wxWebView* web_view_ = nullptr;
+  bool ready_sent_ = false;
+  unsigned long last_eval_ = 0;
+  std::string pending_eval_;
+
+  std::mutex mutex_;
+  std::condition_variable answered_signal_;
+  bool answered_ = false;
+  bool closing_ = false;
+};
+
+}  // namespace
+
+int main() {
+  kit::ScriptedWindow dialogs;
+  static Harness harness(dialogs);
+  kit::WxKitHooks hooks;
+  hooks.dialogs = &dialogs;
+  hooks.on_window_created = [](wxFrame& frame, wxWebView& web_view) {
+    harness.attach(frame, web_view);
+  };
+  int code = 0;
+  {
+    kit::WxKit window_kit(std::move(hooks));
+    code = vestrane::run_app(kit::current_platform(), window_kit);
+  }
+  // The reader thread may still wait on stdin: end without unwinding it.
+  std::cout.flush();
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
