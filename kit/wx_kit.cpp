@@ -24,6 +24,10 @@
 #include "app/bridge/dispatcher.h"
 #include "kit/page_calls.h"
 
+#if defined(__WXGTK__)
+#include <dlfcn.h>
+#endif
+
 namespace vestrane::kit {
 namespace {
 
@@ -206,7 +210,7 @@ class MainFrame : public wxFrame, public Window {
   }
 
   void settle(const json::Value& id, const bridge::Reply& reply) {
-    web_view_->RunScriptAsync(from_utf8(reply_script(id, reply)));
+    run_page_script(*web_view_, reply_script(id, reply));
   }
 
   void on_close(wxCloseEvent&) {
@@ -223,6 +227,16 @@ class MainFrame : public wxFrame, public Window {
   bool in_dialog_call_ = false;
 };
 
+#if defined(__WXGTK__)
+// WebKitGTK's own calls that run a script in the page, looked up in the
+// library that wxWidgets already loaded (no build dependency on its headers).
+using EvaluateJavascript = void (*)(void* web_view, const char* script, long length,
+                                    const char* world_name, const char* source_uri,
+                                    void* cancellable, void* callback, void* user_data);
+using RunJavascript = void (*)(void* web_view, const char* script, void* cancellable,
+                               void* callback, void* user_data);
+#endif
+
 bool has_display() {
 #if defined(__WXGTK__) && !defined(__APPLE__)
   return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
@@ -232,6 +246,26 @@ bool has_display() {
 }
 
 }  // namespace
+
+void run_page_script(wxWebView& web_view, const std::string& script) {
+#if defined(__WXGTK__)
+  static const auto evaluate = reinterpret_cast<EvaluateJavascript>(
+      dlsym(RTLD_DEFAULT, "webkit_web_view_evaluate_javascript"));
+  static const auto run =
+      reinterpret_cast<RunJavascript>(dlsym(RTLD_DEFAULT, "webkit_web_view_run_javascript"));
+  if (void* native = web_view.GetNativeBackend()) {
+    if (evaluate != nullptr) {
+      evaluate(native, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+      return;
+    }
+    if (run != nullptr) {
+      run(native, script.c_str(), nullptr, nullptr, nullptr);
+      return;
+    }
+  }
+#endif
+  web_view.RunScriptAsync(from_utf8(script));
+}
 
 WxKit::WxKit(WxKitHooks hooks) : hooks_(std::move(hooks)) {}
 

@@ -6,7 +6,7 @@
 // dialog then run on the UI thread, one at a time; all others run on one
 // worker thread in the order the page made them (so stores of the thread
 // never overtake each other). Every reply goes back on the UI thread through
-// RunScriptAsync. Closing the window lets the worker finish the calls already
+// run_page_script(). Closing the window lets the worker finish the calls already
 // made, then ends the event loop.
 //
 // While the frame exists it is registered as a kit::Window, the window the
@@ -26,6 +26,12 @@ class wxFrame;
 class wxWebView;
 
 namespace vestrane::kit {
+
+// Runs a script in the web view's page without waiting for it and without
+// wxWidgets' script wrapper, which goes through eval() and so fails in a page
+// whose Content-Security-Policy forbids eval (ours does). Falls back to
+// RunScriptAsync where the backend offers no direct call. UI thread only.
+void run_page_script(wxWebView& web_view, const std::string& script);
 
 struct WxKitHooks {
   Window* dialogs = nullptr;

@@ -180,23 +180,23 @@ class Harness {
   }
 
   // Runs the body as an async function in the page; its outcome comes back
-  // on the harness channel.
+  // on the harness channel. The body is placed in the script as it stands
+  // (the page forbids eval), and a second script reports a body that did not
+  // compile: then the first one never ran.
   void evaluate(const std::string& body) {
     const std::string id = std::to_string(++last_eval_);
-    const std::string script =
-        "(function () {\n"
+    const std::string post =
         "  var channel = (window.webkit && window.webkit.messageHandlers &&\n"
         "      window.webkit.messageHandlers." + std::string(HARNESS_CHANNEL) + ") ||\n"
         "      window." + HARNESS_CHANNEL + ";\n"
         "  function post(line) { channel.postMessage('" + MESSAGE_PREFIX + id + "\\n' + line); }\n"
         "  function fail(e) {\n"
         "    post('{\"error\": ' + JSON.stringify(e instanceof Error ? e.message : String(e)) + '}');\n"
-        "  }\n"
-        "  var run;\n"
-        "  try {\n"
-        "    var AsyncFunction = Object.getPrototypeOf(async function () {}).constructor;\n"
-        "    run = new AsyncFunction(" + json::write_compact(json::Value::string(body)) + ");\n"
-        "  } catch (e) { fail(e); return; }\n"
+        "  }\n";
+    const std::string script =
+        "(function () {\n"
+        "  window.__vestrane_harness_started = " + id + ";\n" + post +
+        "  var run = async function () {\n" + body + "\n  };\n"
         "  Promise.resolve().then(run).then(function (value) {\n"
         "    var text;\n"
         "    try { text = JSON.stringify(value === undefined ? null : value); }\n"
@@ -204,8 +204,14 @@ class Harness {
         "    post('{\"ok\": ' + (text === undefined ? 'null' : text) + '}');\n"
         "  }, fail);\n"
         "})();\n";
+    const std::string check =
+        "(function () {\n"
+        "  if (window.__vestrane_harness_started === " + id + ") return;\n" + post +
+        "  fail(new SyntaxError('the script does not compile'));\n"
+        "})();\n";
     pending_eval_ = id;
-    web_view_->RunScriptAsync(wxString::FromUTF8(script.data(), script.size()));
+    kit::run_page_script(*web_view_, script);
+    kit::run_page_script(*web_view_, check);
   }
 
   // wxGTK 3.2 leaves the event's handler name empty, so the harness's own
