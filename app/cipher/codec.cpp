@@ -30,9 +30,6 @@ constexpr std::size_t BLOCK = 64 * 1024;
 // At most this many bytes of non-ASCII text are upper-cased by one ICU call,
 // so that the scratch buffer stays small whatever the message.
 constexpr std::size_t CASE_CHUNK = 4096;
-// A run of this many ASCII bytes ends a non-ASCII chunk: the run then takes
-// the ASCII path.
-constexpr std::size_t ASCII_RUN_TO_SPLIT = 16;
 
 const unsigned char* bytes_of(std::string_view s) {
   return reinterpret_cast<const unsigned char*>(s.data());
@@ -41,14 +38,18 @@ const unsigned char* bytes_of(std::string_view s) {
 // The result text, written through raw pointers. room(n) makes sure that n
 // bytes plus SLACK can be written from the returned position; done(p) records
 // how far the caller wrote.
+//
+// The buffer starts small and is sized once for the whole result, from the
+// ratio of output to input over the first block (project()): a large text then
+// costs one allocation of about its result's size, not a worst-case guess, and
+// no page is touched that the result does not need.
 class Output {
  public:
-  explicit Output(std::size_t estimate) { buffer_.resize(estimate + SLACK); }
+  explicit Output(std::size_t first_estimate) { buffer_.resize(first_estimate + SLACK); }
 
   char* room(std::size_t n) {
     if (buffer_.size() - length_ < n + SLACK) {
-      const std::size_t wanted = std::max(length_ + n + SLACK, buffer_.size() + buffer_.size() / 2);
-      buffer_.resize(wanted);
+      grow_to(std::max(length_ + n + SLACK, buffer_.size() + buffer_.size() / 4));
     }
     return buffer_.data() + length_;
   }
@@ -58,12 +59,33 @@ class Output {
     std::memcpy(p, s.data(), s.size());
     done(p + s.size());
   }
+
+  // Sizes the buffer for the rest of the input, at the rate seen so far, a
+  // sixteenth more, and `margin` bytes.
+  void project(std::size_t consumed, std::size_t total, std::size_t margin) {
+    if (consumed == 0 || consumed >= total) return;
+    const double rate = static_cast<double>(length_) / static_cast<double>(consumed);
+    const auto rest = static_cast<std::size_t>(rate * static_cast<double>(total - consumed) * 1.0625);
+    const std::size_t wanted = length_ + rest + margin + SLACK;
+    if (wanted > buffer_.size()) grow_to(wanted);
+  }
+
   std::string take() && {
     buffer_.resize(length_);
     return std::move(buffer_);
   }
 
  private:
+  // A new buffer of exactly `size` bytes (std::string's own growth would
+  // at least double it).
+  void grow_to(std::size_t size) {
+    std::string bigger;
+    bigger.reserve(size);
+    bigger.append(buffer_.data(), length_);
+    bigger.resize(size);
+    buffer_.swap(bigger);
+  }
+
   std::string buffer_;
   std::size_t length_ = 0;
 };
@@ -106,6 +128,48 @@ struct Target {
   bool fails = false;
 };
 
+// The full upper-case form of one character, as UTF-8.
+struct UpperForm {
+  char bytes[14] = {};
+  uint8_t length = 0;
+  bool has_ascii = false;  // an ASCII character is part of the form
+};
+
+// The upper-case forms of all characters of two UTF-8 bytes, U+0080 to
+// U+07FF: Latin, Greek, Cyrillic, Armenian, Hebrew, Arabic and more. Built
+// from ICU once per process; it saves a call into ICU per character.
+struct TwoByteUpper {
+  std::array<UpperForm, 0x800 - 0x80> forms;
+  std::size_t most_bytes = 0;  // the longest form
+  std::size_t most_ascii = 0;  // the longest form that holds ASCII
+};
+
+const TwoByteUpper& two_byte_upper() {
+  static const TwoByteUpper table = [] {
+    TwoByteUpper built;
+    for (UChar32 c = 0x80; c < 0x800; ++c) {
+      const char source[2] = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+      UpperForm& form = built.forms[static_cast<std::size_t>(c - 0x80)];
+      UErrorCode status = U_ZERO_ERROR;
+      const int32_t length = icu::CaseMap::utf8ToUpper("", 0, source, 2, form.bytes,
+                                                       sizeof form.bytes, nullptr, status);
+      if (U_FAILURE(status) || length <= 0 || length > static_cast<int32_t>(sizeof form.bytes)) {
+        // Not seen with any Unicode version; keep the character as it is.
+        std::memcpy(form.bytes, source, 2);
+        form.length = 2;
+        continue;
+      }
+      form.length = static_cast<uint8_t>(length);
+      form.has_ascii = std::any_of(form.bytes, form.bytes + length,
+                                   [](char b) { return static_cast<unsigned char>(b) < 0x80; });
+      built.most_bytes = std::max<std::size_t>(built.most_bytes, form.length);
+      if (form.has_ascii) built.most_ascii = std::max<std::size_t>(built.most_ascii, form.length);
+    }
+    return built;
+  }();
+  return table;
+}
+
 class Encoder {
  public:
   // Builds the lookup for a map that is an object, an array or a string.
@@ -143,28 +207,56 @@ class Encoder {
   }
 
   std::string encode(std::string_view text) {
-    Output out(text.size() * std::min<std::size_t>(widest_, 8));
     const auto* s = bytes_of(text);
     const std::size_t n = text.size();
+    const TwoByteUpper& upper2 = two_byte_upper();
+    // The most output one input byte can give on the table paths: an ASCII
+    // byte gives one code; a two-byte character gives at most
+    // upper2.most_bytes bytes that are copied, or at most upper2.most_ascii
+    // ASCII characters, each of which may become a code.
+    const std::size_t per_byte = std::max({widest_, (upper2.most_bytes + 1) / 2,
+                                           (upper2.most_ascii * widest_ + 1) / 2});
+    Output out(std::min(n, BLOCK) * per_byte);
+    bool projected = false;
     std::size_t i = 0;
     while (i < n) {
-      // ASCII: upper-case and look up in one table access.
+      if (!projected && i >= std::min(n, BLOCK)) {
+        out.project(i, n, BLOCK * per_byte);
+        projected = true;
+      }
       const std::size_t block_end = std::min(n, i + BLOCK);
-      char* p = out.room((block_end - i) * widest_);
-      while (i < block_end && s[i] < 0x80) {
-        const Slot& slot = raw_[s[i]];
-        ++i;
-        if (slot.kind != Slot::kInline) {
+      char* p = out.room((block_end - i) * per_byte);
+      while (i < block_end) {
+        const unsigned char b = s[i];
+        if (b < 0x80) {
+          // ASCII: upper-casing and lookup in one table access.
+          const Slot& slot = raw_[b];
+          ++i;
+          if (slot.kind == Slot::kInline) {
+            std::memcpy(p, slot.bytes, sizeof slot.bytes);
+            p += slot.length;
+            continue;
+          }
           out.done(p);
           emit_special(out, slot);
-          p = out.room((block_end - i) * widest_);
-          continue;
+        } else if (b >= 0xC2 && b <= 0xDF && i + 1 < n && (s[i + 1] & 0xC0) == 0x80) {
+          // Two bytes (U+0080 to U+07FF): the upper-case form from the table.
+          const UpperForm& form = upper2.forms[static_cast<std::size_t>(((b & 0x1F) << 6) | (s[i + 1] & 0x3F)) - 0x80];
+          i += 2;
+          if (!form.has_ascii && others_.empty()) {
+            std::memcpy(p, form.bytes, sizeof form.bytes);
+            p += form.length;
+            continue;
+          }
+          out.done(p);
+          emit_upper(out, std::string_view(form.bytes, form.length));
+        } else {
+          out.done(p);
+          i = encode_long_sequences(out, s, i, n);
         }
-        std::memcpy(p, slot.bytes, sizeof slot.bytes);
-        p += slot.length;
+        p = out.room((block_end - std::min(i, block_end)) * per_byte);
       }
       out.done(p);
-      if (i < n && s[i] >= 0x80) i = encode_non_ascii(out, s, i, n);
     }
     return std::move(out).take();
   }
@@ -201,26 +293,18 @@ class Encoder {
     out.append(slot.text);
   }
 
-  // Upper-cases the non-ASCII chunk that starts at s[i] and emits it; returns
-  // where the chunk ended. Upper-casing in the root locale maps each code
-  // point on its own, so a chunk may end at any code point boundary.
-  std::size_t encode_non_ascii(Output& out, const unsigned char* s, std::size_t i, std::size_t n) {
+  // Upper-cases, with ICU, the run of characters of three and four bytes (and
+  // any ill-formed bytes) that starts at s[i], at most about CASE_CHUNK bytes
+  // of it; emits the result and returns where the run ended. Upper-casing in
+  // the root locale maps each code point on its own, so a run may end at any
+  // code point boundary.
+  std::size_t encode_long_sequences(Output& out, const unsigned char* s, std::size_t i,
+                                    std::size_t n) {
     std::size_t end = i;
-    std::size_t ascii_run = 0;
-    while (end < n) {
-      if (end - i >= CASE_CHUNK && (s[end] & 0xC0) != 0x80) break;
-      if (s[end] < 0x80) {
-        if (++ascii_run == ASCII_RUN_TO_SPLIT) {
-          end -= ASCII_RUN_TO_SPLIT - 1;
-          break;
-        }
-      } else {
-        ascii_run = 0;
-      }
-      ++end;
-    }
-    const std::string_view upper = upper_case(std::string_view(reinterpret_cast<const char*>(s + i), end - i));
-    emit_upper(out, upper);
+    do {
+      end = next_code_point(s, end, n);
+    } while (end < n && end - i < CASE_CHUNK && s[end] >= 0x80 && !(s[end] >= 0xC2 && s[end] <= 0xDF));
+    emit_upper(out, upper_case(std::string_view(reinterpret_cast<const char*>(s + i), end - i)));
     return end;
   }
 
@@ -370,12 +454,17 @@ class ReverseMap {
   }
 
   std::string decode(std::string_view text) const {
-    Output out(text.size());
     const auto* s = bytes_of(text);
     const std::size_t n = text.size();
-    std::size_t i = 0;
     const std::size_t per_byte = std::max<std::size_t>(1, widest_);
+    Output out(std::min(n, BLOCK) * per_byte);
+    bool projected = false;
+    std::size_t i = 0;
     while (i < n) {
+      if (!projected && i > 0) {
+        out.project(i, n, BLOCK * per_byte);
+        projected = true;
+      }
       const std::size_t block_end = std::min(n, i + BLOCK);
       char* p = out.room((block_end - i) * per_byte);
       while (i < block_end) {
@@ -417,11 +506,13 @@ class ReverseMap {
             }
           }
         } else if (others_.empty()) {
-          // No code holds a non-ASCII character, so none can start here.
-          const std::size_t next = next_code_point(s, i, n);
-          std::memcpy(p, s + i, next - i);
-          p += next - i;
-          i = next;
+          // No code holds a non-ASCII character, so none can start in a
+          // run of non-ASCII bytes: copy the run.
+          std::size_t end = i + 1;
+          while (end < block_end && s[end] >= 0x80) ++end;
+          std::memcpy(p, s + i, end - i);
+          p += end - i;
+          i = end;
           continue;
         }
         // The general case: near the end, or non-ASCII characters ahead.

@@ -1,6 +1,7 @@
 // Random prefix-free cipher maps.
 #include <sodium.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -46,9 +47,14 @@ std::string _generate_random_code() {
 }
 
 bool _has_prefix_conflict(std::string_view new_code, const std::vector<std::string>& existing_codes) {
-  for (const std::string& code : existing_codes) {
-    const std::string_view existing(code);
-    if (new_code.starts_with(existing) || existing.starts_with(new_code)) return true;
+  // One of two texts begins the other exactly when they agree over the
+  // length of the shorter. Codes are short and mostly differ at once, so a
+  // plain loop beats a call to memcmp per pair.
+  for (const std::string& existing : existing_codes) {
+    const std::size_t common = std::min(new_code.size(), existing.size());
+    std::size_t i = 0;
+    while (i < common && new_code[i] == existing[i]) ++i;
+    if (i == common) return true;
   }
   return false;
 }

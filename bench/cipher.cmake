@@ -1,0 +1,1 @@
+vestrane_bench(cipher_bench ${CMAKE_CURRENT_SOURCE_DIR}/cipher_bench.cpp vestrane_cipher)
