@@ -152,11 +152,14 @@ std::string read_text_file(const fs::path& path) {
 
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) throw_errno(errno, what);
+  // The size is a hint: one byte more lets a single read() see the end of a
+  // file that kept its size, and a file that grows or shrinks meanwhile is
+  // still read to its end.
   std::string bytes;
   std::size_t filled = 0;
-  // The size is a hint: a file that grows or shrinks meanwhile is read to its end.
-  bytes.resize(S_ISREG(info.st_mode) && info.st_size > 0 ? static_cast<std::size_t>(info.st_size)
-                                                          : std::size_t{4096});
+  bytes.resize(S_ISREG(info.st_mode) && info.st_size > 0
+                   ? static_cast<std::size_t>(info.st_size) + 1
+                   : std::size_t{4096});
   for (;;) {
     if (filled == bytes.size()) bytes.resize(bytes.size() + bytes.size() / 2 + 4096);
     const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
