@@ -53,16 +53,22 @@ void note_freed(void* p) {
 
 }  // namespace
 
-void* operator new(std::size_t size) {
+// Kept out of line, so that the compiler never sees free() meet a pointer
+// that it knows came from operator new.
+[[gnu::noinline]] static void* counted_allocate(std::size_t size) {
   void* p = std::malloc(size == 0 ? 1 : size);
   if (p == nullptr) throw std::bad_alloc();
   note_allocated(p);
   return p;
 }
-void operator delete(void* p) noexcept {
+
+[[gnu::noinline]] static void counted_release(void* p) noexcept {
   note_freed(p);
   std::free(p);
 }
+
+void* operator new(std::size_t size) { return counted_allocate(size); }
+void operator delete(void* p) noexcept { counted_release(p); }
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
