@@ -1,0 +1,115 @@
+// The page's call surface as text: the document-start script and the reply
+// scripts run in node against a stand-in channel, and the dialog filter.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/bridge/dispatcher.h"
+#include "app/json/json.h"
+#include "kit/page_calls.h"
+
+namespace {
+
+namespace json = vestrane::json;
+namespace kit = vestrane::kit;
+using vestrane::bridge::Reply;
+
+Reply ok(json::Value result) { return Reply{true, std::move(result), {}}; }
+Reply failed(std::string failure) { return Reply{false, {}, std::move(failure)}; }
+
+// Runs the script in node; its standard output, or nullopt without node.
+std::optional<std::string> run_node(const std::string& script) {
+  if (std::system("node --version >/dev/null 2>&1") != 0) return std::nullopt;
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("vestrane-page-calls-" + std::to_string(::getpid()) + ".js");
+  std::ofstream(path) << script;
+  std::string output;
+  if (FILE* pipe = ::popen(("node " + path.string() + " 2>&1").c_str(), "r")) {
+    std::array<char, 4096> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) output += buffer.data();
+    ::pclose(pipe);
+  }
+  std::filesystem::remove(path);
+  return output;
+}
+
+TEST(PageCalls, ScriptsKeepThePageContract) {
+  std::string script =
+      "globalThis.window = globalThis;\n"
+      "const posted = [];\n"
+      "window.vestrane = { postMessage: (m) => posted.push(m) };\n";
+  script += kit::page_api_script(vestrane::bridge::operations());
+  script += R"JS(
+const text = window.vestrane.encode_text('caf\u00e9', '{"A": "ab"}');
+const flag = window.vestrane.save_json('{}');
+const failing = window.vestrane.generate_map(1);
+const stray = window.vestrane.load_thread();
+)JS";
+  script += kit::reply_script(json::Value::integer(1), ok(json::Value::string("\xC3\xA9\xE2\x80\xA8</script>")));
+  script += kit::reply_script(json::Value::integer(2), ok(json::Value::boolean(true)));
+  script += kit::reply_script(json::Value::integer(3), failed("generate_map takes 0 argument(s), got 1"));
+  script += kit::reply_script(json::Value::integer(99), ok(json::Value::boolean(false)));  // nobody waits
+  script += R"JS(
+(async () => {
+  try { window.vestrane = {}; } catch (e) { /* refused */ }
+  try { window.vestrane.encode_text = null; } catch (e) { /* refused */ }
+  const replaced = typeof window.vestrane.encode_text;
+  const out = {
+    posted: posted.map((m) => JSON.parse(m)),
+    ops: Object.keys(window.vestrane),
+    text: await text,
+    flag: await flag,
+    failing: await failing.then(() => 'resolved', (e) => [e instanceof Error, e.message]),
+    same: window.vestrane.encode_text === window.vestrane.encode_text,
+    replaced,
+  };
+  let settled = false;
+  stray.then(() => { settled = true; });
+  await null;
+  out.stray = settled;
+  console.log(JSON.stringify(out));
+})();
+)JS";
+  const auto output = run_node(script);
+  if (!output) GTEST_SKIP() << "node is not installed";
+  EXPECT_EQ(*output,
+            R"({"posted":[{"id":1,"op":"encode_text","args":["café","{\"A\": \"ab\"}"]},)"
+            R"({"id":2,"op":"save_json","args":["{}"]},{"id":3,"op":"generate_map","args":[1]},)"
+            R"({"id":4,"op":"load_thread","args":[]}],)"
+            R"("ops":["generate_map","encode_text","decode_text","save_svg","save_json",)"
+            R"("persist_thread","load_thread","save_thread","load_json_file"],)"
+            R"("text":"é)" "\xE2\x80\xA8" R"(</script>","flag":true,)"
+            R"("failing":[true,"generate_map takes 0 argument(s), got 1"],"same":true,)"
+            R"("replaced":"function","stray":false})"
+            "\n");
+}
+
+TEST(PageCalls, ReplyScriptsAreAscii) {
+  const std::string script =
+      kit::reply_script(json::Value::integer(7), ok(json::Value::string("\xC3\xA9\xF0\x9F\x94\x91\xE2\x80\xA9")));
+  EXPECT_EQ(script, R"(window.__vestrane_settle(7, true, "\u00e9\ud83d\udd11\u2029");)");
+  EXPECT_EQ(kit::reply_script(json::Value::integer(8), failed("bad \"map\"\n")),
+            R"(window.__vestrane_settle(8, false, "bad \"map\"\n");)");
+}
+
+TEST(PageCalls, DialogFilterBecomesWxWildcard) {
+  const struct {
+    const char* filter;
+    const char* wildcard;
+  } cases[] = {
+      {"JSON Files (*.json)", "JSON Files (*.json)|*.json"},
+      {"SVG Files (*.svg)", "SVG Files (*.svg)|*.svg"},
+      {"Text Files (*.txt)", "Text Files (*.txt)|*.txt"},
+      {"Web Pages (*.htm *.html)", "Web Pages (*.htm *.html)|*.htm;*.html"},
+      {"All Files", "All Files|*"},
+      {"Odd ()", "Odd ()|*"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kit::wx_wildcard(c.filter), c.wildcard) << c.filter;
+}
+
+}  // namespace
