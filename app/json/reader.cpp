@@ -4,9 +4,13 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <span>
 #include <limits>
 #include <string>
 #include <system_error>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/json/json.h"
@@ -65,18 +69,18 @@ std::string code_point_name(char32_t cp) {
 
 // Finds the place of a member by name in a large object under construction.
 // Slots hold member positions (plus one, zero marks a free slot), so they stay
-// valid when the member vector grows.
+// valid when the members move.
 class MemberIndex {
  public:
   bool active() const { return !slots_.empty(); }
 
-  void build(const std::vector<Object::Member>& members) {
+  void build(std::span<const Object::Member> members) {
     slots_.assign(std::bit_ceil(members.size() * 4), 0);
     for (std::size_t i = 0; i < members.size(); ++i) place(members, i);
   }
 
   // The position of name in members, or members.size() when absent.
-  std::size_t find(const std::vector<Object::Member>& members, std::string_view name) const {
+  std::size_t find(std::span<const Object::Member> members, std::string_view name) const {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t s = std::hash<std::string_view>{}(name)&mask;; s = (s + 1) & mask) {
       const std::uint32_t slot = slots_[s];
@@ -85,17 +89,17 @@ class MemberIndex {
     }
   }
 
-  // Records the member just added at position i (the last one).
-  void add(const std::vector<Object::Member>& members, std::size_t i) {
-    if ((i + 1) * 2 > slots_.size()) {
+  // Records the last member of members, which has just been added.
+  void add(std::span<const Object::Member> members) {
+    if (members.size() * 2 > slots_.size()) {
       build(members);
     } else {
-      place(members, i);
+      place(members, members.size() - 1);
     }
   }
 
  private:
-  void place(const std::vector<Object::Member>& members, std::size_t i) {
+  void place(std::span<const Object::Member> members, std::size_t i) {
     const std::size_t mask = slots_.size() - 1;
     std::size_t s = std::hash<std::string_view>{}(members[i].first) & mask;
     while (slots_[s] != 0) s = (s + 1) & mask;
@@ -120,12 +124,13 @@ class Reader {
   }
 
  private:
-  // One open array or object.
+  // One open array or object. Its elements or members so far lie at the end
+  // of the shared scratch vectors, from `start` on, so that each container is
+  // built with one allocation of its exact size when it closes. An object's
+  // last scratch member is the one whose value is being read.
   struct Frame {
     bool is_object;
-    Array array;
-    Object object;
-    std::string name;  // the name of the member whose value is being read
+    std::size_t start;
     MemberIndex index;
   };
 
@@ -144,16 +149,14 @@ class Reader {
           }
           const bool is_object = *p_ == '{';
           ++p_;
-          Frame& frame = stack.emplace_back();
-          frame.is_object = is_object;
           skip_whitespace();
           if (p_ != end_ && *p_ == (is_object ? '}' : ']')) {
             ++p_;
             value = is_object ? Value::object() : Value::array();
-            stack.pop_back();
             break;
           }
-          if (is_object) read_name(frame.name);
+          stack.push_back(Frame{is_object, is_object ? members_.size() : values_.size(), {}});
+          if (is_object) read_name();
           continue;
         }
         case '"': {
@@ -171,7 +174,6 @@ class Reader {
           expect_word("false");
           break;
         case 'n':
-          value = Value();
           expect_word("null");
           break;
         default:
@@ -186,7 +188,7 @@ class Reader {
         if (frame.is_object) {
           add_member(frame, std::move(value));
         } else {
-          frame.array.push_back(std::move(value));
+          values_.push_back(std::move(value));
         }
         skip_whitespace();
         if (p_ == end_) fail_end();
@@ -195,51 +197,75 @@ class Reader {
           ++p_;
           if (frame.is_object) {
             skip_whitespace();
-            read_name(frame.name);
+            read_name();
           }
           break;
         }
         if (c != (frame.is_object ? '}' : ']')) fail_unexpected();
         ++p_;
-        value = frame.is_object ? Value::object(std::move(frame.object))
-                                : Value::array(std::move(frame.array));
+        value = frame.is_object ? close_object(frame.start) : close_array(frame.start);
         stack.pop_back();
       }
     }
   }
 
-  // A repeated name keeps its first place and takes the last value.
+  Value close_array(std::size_t start) {
+    Array array;
+    array.reserve(values_.size() - start);
+    std::move(values_.begin() + static_cast<std::ptrdiff_t>(start), values_.end(),
+              std::back_inserter(array));
+    values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(start), values_.end());
+    return Value::array(std::move(array));
+  }
+
+  Value close_object(std::size_t start) {
+    Object object;
+    object.members_.reserve(members_.size() - start);
+    std::move(members_.begin() + static_cast<std::ptrdiff_t>(start), members_.end(),
+              std::back_inserter(object.members_));
+    members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(start), members_.end());
+    return Value::object(std::move(object));
+  }
+
+  // Gives the pending member (the last scratch member) its value. A repeated
+  // name keeps its first place and takes the last value.
   void add_member(Frame& frame, Value value) {
-    auto& members = frame.object.members_;
-    std::size_t at = members.size();
+    const std::span<Object::Member> members(members_.data() + frame.start,
+                                            members_.size() - frame.start);
+    const std::size_t last = members.size() - 1;
+    const std::string_view name = members[last].first;
+    std::size_t at = last;
     if (frame.index.active()) {
-      at = frame.index.find(members, frame.name);
+      at = frame.index.find(members.first(last), name);
     } else {
-      for (std::size_t i = 0; i < members.size(); ++i) {
-        if (members[i].first == frame.name) {
+      for (std::size_t i = 0; i < last; ++i) {
+        if (members[i].first == name) {
           at = i;
           break;
         }
       }
     }
-    if (at != members.size()) {
+    if (at != last) {
       members[at].second = std::move(value);
+      members_.pop_back();
       return;
     }
-    members.emplace_back(std::move(frame.name), std::move(value));
-    frame.name.clear();
+    members[last].second = std::move(value);
     if (frame.index.active()) {
-      frame.index.add(members, members.size() - 1);
+      frame.index.add(members);
     } else if (members.size() > LINEAR_MEMBERS) {
       frame.index.build(members);
     }
   }
 
-  void read_name(std::string& name) {
+  // Reads a member name and its colon into a new pending scratch member.
+  void read_name() {
     if (p_ == end_) fail_end();
     if (*p_ != '"') fail_unexpected();
-    name.clear();
+    std::string name;
     read_string(name);
+    members_.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::move(name)),
+                          std::forward_as_tuple());
     skip_whitespace();
     if (p_ == end_) fail_end();
     if (*p_ != ':') fail_unexpected();
@@ -249,6 +275,18 @@ class Reader {
   // Reads a string whose opening quote is at p_, appending its text to out.
   void read_string(std::string& out) {
     ++p_;
+    // Text without escapes up to the closing quote is copied in one piece.
+    const char* start = p_;
+    for (;;) {
+      p_ += plain_run_length<0x80>(p_, end_);
+      if (p_ == end_ || static_cast<unsigned char>(*p_) < 0x80) break;
+      skip_utf8_run();
+    }
+    out.append(start, static_cast<std::size_t>(p_ - start));
+    if (p_ != end_ && *p_ == '"') {
+      ++p_;
+      return;
+    }
     for (;;) {
       const std::size_t run = plain_run_length<0x80>(p_, end_);
       out.append(p_, run);
@@ -264,16 +302,20 @@ class Reader {
       } else if (c < 0x20) {
         fail("control character " + code_point_name(c) + " in string", p_);
       } else {
-        // A run of non-ASCII text: check each sequence, copy them together.
-        const char* start = p_;
-        do {
-          const std::size_t n = utf8_sequence_length(p_, end_);
-          if (n == 0) fail_bad_utf8();
-          p_ += n;
-        } while (p_ != end_ && static_cast<unsigned char>(*p_) >= 0x80);
-        out.append(start, static_cast<std::size_t>(p_ - start));
+        const char* run = p_;
+        skip_utf8_run();
+        out.append(run, static_cast<std::size_t>(p_ - run));
       }
     }
+  }
+
+  // Steps over a run of non-ASCII text, checking each UTF-8 sequence.
+  void skip_utf8_run() {
+    do {
+      const std::size_t n = utf8_sequence_length(p_, end_);
+      if (n == 0) fail_bad_utf8();
+      p_ += n;
+    } while (p_ != end_ && static_cast<unsigned char>(*p_) >= 0x80);
   }
 
   void read_escape(std::string& out) {
@@ -490,6 +532,8 @@ class Reader {
   const char* begin_;
   const char* p_;
   const char* end_;
+  std::vector<Value> values_;            // elements of the open arrays
+  std::vector<Object::Member> members_;  // members of the open objects
 };
 
 }  // namespace detail

@@ -196,13 +196,18 @@ TEST(JsonReader, LimitsNesting) {
 }
 
 TEST(JsonReader, LargeObjectKeepsFirstPlaceAndLastValue) {
+  // The first round's values are objects of their own, which are read while
+  // the outer object is still open.
   std::string text = "{";
   for (int round = 0; round < 2; ++round) {
     for (int i = 0; i < 500; ++i) {
-      text += "\"k" + std::to_string(i) + "\": " + std::to_string(round * 1000 + i) + ",";
+      text += "\"k" + std::to_string(i) + "\": ";
+      text += round == 0 ? R"({"k1": [1, {"k1": 2, "k2": 3, "k1": 4}], "k0": 5})"
+                         : std::to_string(1000 + i);
+      text += ",";
     }
   }
-  text += "\"last\": true}";
+  text += R"("last": {"k1": [1, {"k1": 2, "k2": 3, "k1": 4}], "k0": 5}})";
   const json::Object object = json::parse(text).as_object();
   ASSERT_EQ(object.size(), 501u);
   for (int i = 0; i < 500; ++i) {
@@ -210,6 +215,8 @@ TEST(JsonReader, LargeObjectKeepsFirstPlaceAndLastValue) {
     EXPECT_EQ(object.members()[i].second, json::Value::integer(1000 + i));
   }
   EXPECT_EQ(object.members()[500].first, "last");
+  EXPECT_EQ(json::write_compact(object.members()[500].second),
+            R"({"k1": [1, {"k1": 4, "k2": 3}], "k0": 5})");
 }
 
 TEST(JsonReader, DescriptionsAreAscii) {
