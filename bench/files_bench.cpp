@@ -21,7 +21,8 @@ namespace {
 std::string thread_text(std::int64_t mib) {
   static constexpr const char* INPUTS[] = {
       "Meet me at the old bridge at nine, bring the second map",
-      "Caf\xc3\xa9 au lait, r\xc3\xa9sum\xc3\xa9 sent, \xe2\x82\xac" "40 paid",
+      "Caf\xc3\xa9 au lait, r\xc3\xa9sum\xc3\xa9 sent, \xe2\x82\xac"
+      "40 paid",
       "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82, the parcel is at the station",
       "All clear \xf0\x9f\x98\x80 see you \"tomorrow\" at the usual place",
   };
@@ -33,7 +34,8 @@ std::string thread_text(std::int64_t mib) {
     entry.set("id", json::Value::integer(static_cast<long long>(i)));
     entry.set("kind", json::Value::string(i % 3 ? "encode" : "decode"));
     entry.set("input", json::Value::string(INPUTS[i % 4]));
-    entry.set("output", json::Value::string("zq4k9a1bxx7m3pq0r27ht5t0oakk2u8w1wy6f3b8b9ze4c0ob1ag2"));
+    entry.set("output",
+              json::Value::string("zq4k9a1bxx7m3pq0r27ht5t0oakk2u8w1wy6f3b8b9ze4c0ob1ag2"));
     entries.push_back(json::Value::object(std::move(entry)));
     size += json::write_compact(entries.back()).size() + 2;
   }
@@ -66,7 +68,8 @@ void BM_persist_thread(benchmark::State& state) {
   for (auto _ : state) {
     if (!bridge.persist_thread(thread)) state.SkipWithError("persist_thread failed");
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(thread.as_string().size()));
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(thread.as_string().size()));
 }
 BENCHMARK(BM_persist_thread)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -36,7 +36,8 @@ class DriverFiles : public vestrane_test::TempHome {
     EXPECT_EQ(std::system(command.c_str()), 0);
     std::vector<std::string> replies;
     const std::string out = read_bytes(root_ / "replies");
-    for (std::size_t from = 0, end; (end = out.find('\n', from)) != std::string::npos; from = end + 1) {
+    for (std::size_t from = 0, end; (end = out.find('\n', from)) != std::string::npos;
+         from = end + 1) {
       replies.push_back(out.substr(from, end - from));
     }
     return replies;

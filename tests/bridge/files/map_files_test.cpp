@@ -78,8 +78,8 @@ TEST_F(MapFiles, SaveSvgRefusesBeforeAnyDialog) {
 }
 
 TEST_F(MapFiles, MapArgumentThatIsNotATextFailsTheCall) {
-  for (const Value& argument : {Value(), Value::integer(5), Value::boolean(true), Value::array(),
-                                Value::object()}) {
+  for (const Value& argument :
+       {Value(), Value::integer(5), Value::boolean(true), Value::array(), Value::object()}) {
     EXPECT_THROW(bridge_.save_svg(argument), ArgumentError);
     EXPECT_THROW(bridge_.save_json(argument), ArgumentError);
     EXPECT_EQ(asked(), "none");
@@ -160,12 +160,13 @@ TEST_F(MapFiles, LoadJsonFileReplies) {
 TEST_F(MapFiles, LoadJsonFileFailures) {
   const std::string PREFIX = R"({"error": "Failed to load file: )";
   // Texts that do not parse, a byte-order mark included.
-  for (const std::string file : {"", "   ", "\xEF\xBB\xBF{\"A\": \"b\"}", "{\"A\": \"b\"} x",
-                                 "{'A': 'b'}"}) {
+  for (const std::string file :
+       {"", "   ", "\xEF\xBB\xBF{\"A\": \"b\"}", "{\"A\": \"b\"} x", "{'A': 'b'}"}) {
     write_bytes(files_ / "bad.json", file);
     window_.answer_with(path("bad.json"));
     const std::string reply = bridge_.load_json_file();
-    EXPECT_TRUE(reply.starts_with(PREFIX) && reply.ends_with("\"}") && reply.size() > PREFIX.size() + 2)
+    EXPECT_TRUE(reply.starts_with(PREFIX) && reply.ends_with("\"}") &&
+                reply.size() > PREFIX.size() + 2)
         << file << " -> " << reply;
   }
   // The file system's own description.

@@ -57,8 +57,8 @@ class TempHome : public ::testing::Test {
     // Give back the rights that a test took away, then clean up.
     for (auto it = fs::recursive_directory_iterator(root_, ignored);
          it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-      if (it->is_directory(ignored)) fs::permissions(it->path(), fs::perms::owner_all,
-                                                     fs::perm_options::add, ignored);
+      if (it->is_directory(ignored))
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
     }
     fs::remove_all(root_, ignored);
   }

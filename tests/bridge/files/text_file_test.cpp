@@ -94,18 +94,19 @@ TEST_F(TextFile, Utf8Validity) {
       {"", true},
       {"plain ASCII that is longer than eight bytes", true},
       {"\u00e9\u20ac\U0001F600\U0010FFFF\uFEFF", true},
-      {"\xC3", false},                  // cut short
-      {"abcdefgh\xE2\x82", false},      // cut short after an ASCII run
-      {"\xC0\xAF", false},              // overlong
-      {"\xE0\x80\xAF", false},          // overlong
-      {"\xF0\x80\x80\xAF", false},      // overlong
-      {"\xED\xA0\x80", false},          // surrogate
-      {"\xF4\x90\x80\x80", false},      // beyond U+10FFFF
+      {"\xC3", false},              // cut short
+      {"abcdefgh\xE2\x82", false},  // cut short after an ASCII run
+      {"\xC0\xAF", false},          // overlong
+      {"\xE0\x80\xAF", false},      // overlong
+      {"\xF0\x80\x80\xAF", false},  // overlong
+      {"\xED\xA0\x80", false},      // surrogate
+      {"\xF4\x90\x80\x80", false},  // beyond U+10FFFF
       {"\xFF", false},
-      {"\x80", false},                  // lone continuation byte
-      {"\xE2\x28\xA1", false},          // bad continuation
+      {"\x80", false},          // lone continuation byte
+      {"\xE2\x28\xA1", false},  // bad continuation
   };
-  for (const auto& [bytes, valid] : cases) EXPECT_EQ(text_file::is_valid_utf8(bytes), valid) << bytes;
+  for (const auto& [bytes, valid] : cases)
+    EXPECT_EQ(text_file::is_valid_utf8(bytes), valid) << bytes;
 }
 
 TEST_F(TextFile, PrivateFolderWithMissingParents) {

@@ -79,7 +79,8 @@ TEST_F(ThreadStore, StoresTheIndentedFormAndLoadsTheCompactForm) {
        "[\n  {\n    \"who\": \"me\",\n    \"text\": \"caf\xC3\xA9 \xF0\x9F\x98\x80\"\n  }\n]",
        R"([{"who": "me", "text": "caf\u00e9 \ud83d\ude00"}])"},
       {" [ \"\\/\\u0041\\n\", 1E2, -0, {\"a\": 1, \"a\": 2} ] ",
-       "[\n  \"/A\\n\",\n  100.0,\n  0,\n  {\n    \"a\": 2\n  }\n]", R"(["/A\n", 100.0, 0, {"a": 2}])"},
+       "[\n  \"/A\\n\",\n  100.0,\n  0,\n  {\n    \"a\": 2\n  }\n]",
+       R"(["/A\n", 100.0, 0, {"a": 2}])"},
       // Values that are no array are stored, and loaded as an empty thread.
       {R"({"a": [1]})", "{\n  \"a\": [\n    1\n  ]\n}", "[]"},
       {R"("text")", R"("text")", "[]"},
