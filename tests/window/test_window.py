@@ -1,0 +1,287 @@
+#!/usr/bin/env python3
+"""The real window under a display (run with xvfb-run -a): window_harness
+and the program itself, with a temporary HOME each time.
+
+    test_window.py --bin <folder with vestrane and window_harness> [--cpack <build folder>]
+
+With --cpack the Debian package is made in that build folder, unpacked into a
+temporary root, and the same tests run against the installed tree: the
+program and a harness placed beside it, both finding the installed page.
+"""
+import argparse
+import json
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+ARGS = None
+TIMEOUT = 60
+
+
+class Harness:
+    """window_harness over its stdin/stdout protocol."""
+
+    def __init__(self, exe, home, env=None):
+        self.proc = subprocess.Popen(
+            [exe], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+            env=env or child_env(home))
+        self.buffer = b""
+        self.ready = self.read()
+
+    def read(self, timeout=TIMEOUT):
+        deadline = time.monotonic() + timeout
+        while b"\n" not in self.buffer:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise TimeoutError("no reply from window_harness")
+            readable, _, _ = select.select([self.proc.stdout], [], [], left)
+            if readable:
+                chunk = os.read(self.proc.stdout.fileno(), 65536)
+                if not chunk:
+                    raise EOFError("window_harness ended: " + self.proc.stderr.read().decode())
+                self.buffer += chunk
+        line, self.buffer = self.buffer.split(b"\n", 1)
+        return json.loads(line)
+
+    def send(self, request):
+        self.proc.stdin.write((json.dumps(request) + "\n").encode())
+        self.proc.stdin.flush()
+        return self.read()
+
+    def eval(self, js):
+        return self.send({"cmd": "eval", "js": js})
+
+    def close(self):
+        assert self.send({"cmd": "close"}) == {"ok": True}
+        return self.proc.wait(timeout=TIMEOUT)
+
+    def kill(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+
+
+def child_env(home):
+    env = dict(os.environ, HOME=home, WEBKIT_DISABLE_COMPOSITING_MODE="1")
+    for name in ("XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"):
+        env.pop(name, None)
+    return env
+
+
+def snapshot(root):
+    """Every file and folder under root with its size and modification time."""
+    found = {}
+    for folder, dirs, files in os.walk(root):
+        for name in dirs + files:
+            path = os.path.join(folder, name)
+            st = os.lstat(path)
+            found[os.path.relpath(path, root)] = (st.st_size, st.st_mtime_ns)
+    return found
+
+
+def x_window(title, timeout=TIMEOUT):
+    """The id of the X window with this title, once it is mapped."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        out = subprocess.run(["xwininfo", "-name", title], capture_output=True, text=True)
+        if out.returncode == 0 and "IsViewable" in out.stdout:
+            return out.stdout.split("Window id: ")[1].split()[0]
+        time.sleep(0.1)
+    raise TimeoutError("no window named " + title)
+
+
+class WindowTest(unittest.TestCase):
+    def setUp(self):
+        self.home = tempfile.mkdtemp(prefix="vestrane-window-")
+        self.harness = None
+
+    def tearDown(self):
+        if self.harness:
+            self.harness.kill()
+        shutil.rmtree(self.home, ignore_errors=True)
+
+    def start(self):
+        self.harness = Harness(os.path.join(ARGS.bin, "window_harness"), self.home)
+        self.assertEqual(self.harness.ready, {"ready": True})
+        return self.harness
+
+    def test_window_settings_seen_by_x(self):
+        self.start()
+        wid = x_window("Vestrane Desktop")
+        info = subprocess.run(["xwininfo", "-id", wid], capture_output=True, text=True).stdout
+        self.assertIn("Width: 960", info)
+        self.assertIn("Height: 900", info)
+        props = subprocess.run(["xprop", "-id", wid, "WM_NAME", "_NET_WM_NAME", "WM_NORMAL_HINTS"],
+                               capture_output=True, text=True).stdout
+        self.assertIn('WM_NAME(STRING) = "Vestrane Desktop"', props)
+        self.assertIn("program specified minimum size: 800 by 700", props)
+        # The page is the program's own, with the call surface in place.
+        self.assertEqual(self.harness.eval("return document.title"), {"ok": "Vestrane Desktop"})
+        self.assertEqual(self.harness.eval("return typeof window.vestrane.load_json_file"),
+                         {"ok": "function"})
+
+    def test_page_calls_of_each_kind(self):
+        h = self.start()
+        # A text.
+        cipher_map = json.dumps(json.dumps({"H": "ab", "9": "zq"}))
+        self.assertEqual(h.eval("return await vestrane.encode_text('Hi 9', " + cipher_map + ")"),
+                         {"ok": "abI zq"})
+        self.assertEqual(h.eval("return await vestrane.decode_text('abI zq', " + cipher_map + ")"),
+                         {"ok": "HI 9"})
+        # A boolean, and the file it stands for.
+        self.assertEqual(h.eval("return await vestrane.persist_thread('[1]')"), {"ok": True})
+        self.assertTrue(os.path.isfile(os.path.join(self.home, ".vestrane", "thread.json")))
+        # A dialog operation answered by the scripted dialog.
+        target = os.path.join(self.home, "chosen map.json")
+        self.assertEqual(h.send({"cmd": "dialog", "answer": target}), {"ok": True})
+        self.assertEqual(h.eval("return await vestrane.save_json('{\"A\": \"ab\"}')"), {"ok": True})
+        self.assertEqual(h.send({"cmd": "asked"}), {"ok": {
+            "kind": "save", "filter": "JSON Files (*.json)", "name": "vestrane-cipher-map.json"}})
+        self.assertEqual(h.send({"cmd": "asked"}), {"ok": None})
+        self.assertTrue(os.path.isfile(target))
+        self.assertEqual(h.eval("return await vestrane.save_svg('{\"A\": \"ab\"}')"), {"ok": False})
+        self.assertEqual(h.send({"cmd": "asked"})["ok"]["kind"], "save")
+        self.assertEqual(h.send({"cmd": "dialog", "answer": [target]}), {"ok": True})
+        self.assertEqual(h.eval("return await vestrane.load_json_file()"), {"ok": '{"A": "ab"}'})
+        self.assertEqual(h.send({"cmd": "asked"}), {"ok": {
+            "kind": "open", "filter": "JSON Files (*.json)", "name": None}})
+        # Failed calls reject with an Error carrying the failure text.
+        self.assertEqual(h.eval(
+            "try { await vestrane.encode_text('x'); return 'resolved'; }"
+            " catch (e) { return [e instanceof Error, e.message]; }"),
+            {"ok": [True, "encode_text takes 2 argument(s), got 1"]})
+        failed = h.eval("try { await vestrane.encode_text('x', 5); return 'resolved'; }"
+                        " catch (e) { return [e instanceof Error, typeof e.message]; }")
+        self.assertEqual(failed, {"ok": [True, "string"]})
+        self.assertEqual(h.close(), 0)
+
+    def test_calls_keep_their_order_and_text(self):
+        h = self.start()
+        # Stores made without waiting land in the order they were made.
+        result = h.eval(
+            "const all = [];"
+            "for (let i = 0; i < 30; i++) all.push(vestrane.persist_thread(JSON.stringify([i, 'x'.repeat(i * 5000)])));"
+            "const stored = await Promise.all(all);"
+            "return [stored.every(Boolean), JSON.parse(await vestrane.load_thread())[0]];")
+        self.assertEqual(result, {"ok": [True, 29]})
+        # Text of every plane, line separators and quotes arrive unchanged.
+        text = "é \u2028 \u2029 \" ' \\ </script> \U0001F511 \u0000"
+        got = h.eval("return await vestrane.encode_text(" + json.dumps(text) + ", '{}')")
+        self.assertEqual(got, {"ok": text.upper()})
+
+    def test_close_exits_zero_and_writes_nothing(self):
+        h = self.start()
+        self.assertEqual(h.eval("return await vestrane.persist_thread('[\"kept\"]')"), {"ok": True})
+        time.sleep(0.5)
+        before = snapshot(self.home)
+        self.assertEqual(h.close(), 0)
+        self.assertEqual(snapshot(self.home), before)
+        with open(os.path.join(self.home, ".vestrane", "thread.json"), encoding="utf-8") as f:
+            self.assertIn("kept", f.read())
+
+    def test_end_of_input_closes_the_window(self):
+        h = self.start()
+        h.proc.stdin.close()
+        self.assertEqual(h.proc.wait(timeout=TIMEOUT), 0)
+
+    def test_start_up_failure_ends_before_any_window(self):
+        with open(os.path.join(self.home, ".vestrane"), "w") as f:
+            f.write("a file where the data folder belongs")
+        env = child_env(self.home)
+        env.pop("DISPLAY", None)  # no message box to wait on
+        out = subprocess.run([os.path.join(ARGS.bin, "vestrane")], env=env, capture_output=True,
+                             text=True, timeout=TIMEOUT)
+        self.assertNotEqual(out.returncode, 0)
+        lines = out.stderr.splitlines()
+        self.assertEqual(len(lines), 1, out.stderr)
+        self.assertTrue(lines[0].startswith("Vestrane Desktop could not start: "), lines[0])
+        self.assertEqual(out.stdout, "")
+
+    def test_program_opens_its_window(self):
+        proc = subprocess.Popen([os.path.join(ARGS.bin, "vestrane")], env=child_env(self.home),
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        try:
+            wid = x_window("Vestrane Desktop")
+            info = subprocess.run(["xwininfo", "-id", wid], capture_output=True, text=True).stdout
+            self.assertIn("Width: 960", info)
+            self.assertTrue(os.path.isdir(os.path.join(self.home, ".vestrane")))
+            self.assertIsNone(proc.poll())
+        finally:
+            proc.send_signal(signal.SIGTERM)
+            proc.wait(timeout=TIMEOUT)
+
+
+class MissingPageTest(unittest.TestCase):
+    """An install tree without ui/index.html: the window still opens."""
+
+    def test_window_opens_without_the_page(self):
+        root = tempfile.mkdtemp(prefix="vestrane-nopage-")
+        home = os.path.join(root, "home")
+        os.makedirs(os.path.join(root, "bin"))
+        os.makedirs(os.path.join(root, "share", "vestrane"))
+        os.makedirs(home)
+        open(os.path.join(root, "share", "vestrane", "vestrane.packaged"), "w").close()
+        exe = os.path.join(root, "bin", "window_harness")
+        shutil.copy(os.path.join(ARGS.bin, "window_harness"), exe)
+        harness = Harness(exe, home)
+        try:
+            self.assertEqual(harness.ready.get("ready"), False)
+            x_window("Vestrane Desktop")
+            self.assertEqual(harness.close(), 0)
+        finally:
+            harness.kill()
+            shutil.rmtree(root, ignore_errors=True)
+
+
+def unpack_package(build):
+    """Makes the .deb in the build folder and unpacks it; returns the root."""
+    subprocess.run(["cpack", "-G", "DEB", "-B", os.path.join(build, "packages")], cwd=build,
+                   check=True, stdout=subprocess.DEVNULL)
+    debs = [f for f in os.listdir(os.path.join(build, "packages")) if f.endswith(".deb")]
+    assert len(debs) == 1, debs
+    root = tempfile.mkdtemp(prefix="vestrane-deb-")
+    subprocess.run(["dpkg-deb", "-x", os.path.join(build, "packages", debs[0]), root], check=True)
+    return root
+
+
+class PackageTest(unittest.TestCase):
+    def test_package_contents(self):
+        usr = os.path.join(ARGS.bin_root, "usr")
+        for path in ["bin/vestrane", "share/vestrane/ui/index.html", "share/vestrane/assets/vestrane.ico",
+                     "share/vestrane/vestrane.packaged", "share/applications/vestrane.desktop",
+                     "share/icons/hicolor/256x256/apps/vestrane.png"]:
+            self.assertTrue(os.path.isfile(os.path.join(usr, path)), path)
+        self.assertTrue(os.access(os.path.join(usr, "bin", "vestrane"), os.X_OK))
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--bin", required=True)
+    parser.add_argument("--cpack")
+    ARGS, rest = parser.parse_known_args()
+    suites = [WindowTest, MissingPageTest]
+    root = None
+    if ARGS.cpack:
+        root = unpack_package(ARGS.cpack)
+        # The harness beside the installed program finds the installed resources.
+        shutil.copy(os.path.join(ARGS.bin, "window_harness"), os.path.join(root, "usr", "bin"))
+        ARGS.bin = os.path.join(root, "usr", "bin")
+        suites = [WindowTest, PackageTest]
+        ARGS.bin_root = root
+    loader = unittest.TestLoader()
+    suite = unittest.TestSuite(loader.loadTestsFromTestCase(s) for s in suites)
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    if root:
+        shutil.rmtree(root, ignore_errors=True)
+    sys.exit(0 if result.wasSuccessful() else 1)
+
+
+if __name__ == "__main__":
+    main()
