@@ -9,9 +9,13 @@
 // bytes that are not UTF-8.
 //
 // parse() reads exactly one value of any kind and throws json::Error with a
-// short description of where the text is at fault. The writers do not fail on
-// any value that parse() or the Value API can build. Everything here is free of
-// shared state and may be used from several threads at once.
+// short ASCII description of the fault and where it lies, such as
+// "unexpected character 'x' at line 1, column 5" (columns count characters).
+// The writers do not fail on any value that parse() or the Value API can
+// build; a string built through the API with bytes that are not UTF-8 has each
+// such byte written as U+FFFD (a surrogate in three bytes is written as its own
+// escape with ASCII escaping on, as U+FFFD with it off). Everything here is free
+// of shared state and may be used from several threads at once.
 #pragma once
 
 #include <cstddef>
