@@ -18,7 +18,9 @@
   const LIVE_DELAY_MS = 250;
   // Outputs up to this many characters are drawn code by code (boundaries,
   // pointing); longer ones are shown as plain text.
-  const PIECES_LIMIT = 60000;
+  const PIECES_LIMIT = 20000;
+  // Longer outputs show only their beginning (see render_output).
+  const OUTPUT_PREVIEW = 20000;
   // A thread entry shows at most this many characters of each text; copying
   // and exporting always use the whole text.
   const ENTRY_PREVIEW = 1500;
@@ -293,9 +295,13 @@
     $.live_note.textContent = note;
   }
 
-  function schedule_live(delay) {
+  function cancel_live() {
     clearTimeout(live_timer);
     live_timer = null;
+  }
+
+  function schedule_live(delay) {
+    cancel_live();
     if (!state.live || !state.map) return;
     const text = $.message_input.value;
     if (text.length > LIVE_LIMIT) return;
@@ -310,7 +316,7 @@
       if (!live) alarm('There is no map yet: make a new map or load a map file first.');
       return;
     }
-    if (!live) clearTimeout(live_timer);
+    if (!live) cancel_live();
     const input = $.message_input.value;
     const map = state.map;
     const seq = ++run_seq;
@@ -361,10 +367,17 @@
     }
     $.output.classList.toggle('cipher', r.action === 'encode');
     if (!r.pieces) {
-      $.output.replaceChildren(document.createTextNode(r.output));
-      $.inspector.textContent = r.output.length > PIECES_LIMIT
-        ? 'This output is too long to show code by code.'
-        : 'This output cannot be shown code by code.';
+      // Drawing megabytes of text takes the web view seconds; a long output
+      // shows its beginning, and Copy, Use as input and the thread take it whole.
+      const long = r.output.length > OUTPUT_PREVIEW;
+      $.output.replaceChildren(document.createTextNode(long ? r.output.slice(0, OUTPUT_PREVIEW) : r.output),
+        long ? el('span', { class: 'output-more', text: ' …' }) : null);
+      $.inspector.textContent = long
+        ? 'Showing the first ' + OUTPUT_PREVIEW.toLocaleString('en') + ' of ' + plural(code_points(r.output), 'character') +
+          '. Copy, Use as input and Add to thread take the whole text.'
+        : r.output.length > PIECES_LIMIT
+          ? 'This output is too long to show code by code.'
+          : 'This output cannot be shown code by code.';
       return;
     }
     const nodes = [];
@@ -646,10 +659,22 @@
 
   // ---------------------------------------------------------------- wiring
 
-  on($.new_map, 'click', new_map);
-  on($.load_map, 'click', load_map);
-  on($.save_card, 'click', () => save_map('save_svg', 'Card'));
-  on($.save_map, 'click', () => save_map('save_json', 'Map file'));
+  // Runs a user action, counted from its first moment to its end, so idle()
+  // also covers the steps between host calls.
+  function act(fn) {
+    return (...args) => {
+      state.pending++;
+      Promise.resolve()
+        .then(() => fn(...args))
+        .catch((e) => alarm('Something went wrong in the page: ' + (e && e.message ? e.message : String(e))))
+        .finally(() => { state.pending--; });
+    };
+  }
+
+  on($.new_map, 'click', act(new_map));
+  on($.load_map, 'click', act(load_map));
+  on($.save_card, 'click', act(() => save_map('save_svg', 'Card')));
+  on($.save_map, 'click', act(() => save_map('save_json', 'Map file')));
 
   on($.message_input, 'input', () => {
     render_message();
@@ -661,11 +686,11 @@
     if (state.live && $.message_input.value) schedule_live(0);
     say(state.live ? 'Live output is on.' : 'Live output is off.');
   });
-  on($.encode, 'click', () => run('encode', false));
-  on($.decode, 'click', () => run('decode', false));
-  on($.copy_output, 'click', copy_output);
-  on($.use_output, 'click', use_output);
-  on($.add_to_thread, 'click', add_to_thread);
+  on($.encode, 'click', act(() => run('encode', false)));
+  on($.decode, 'click', act(() => run('decode', false)));
+  on($.copy_output, 'click', act(copy_output));
+  on($.use_output, 'click', act(use_output));
+  on($.add_to_thread, 'click', act(add_to_thread));
 
   on($.output, 'mouseover', (event) => {
     const i = piece_of(event.target);
@@ -695,7 +720,7 @@
     const button = event.target.closest('button[data-action]');
     if (!button) return;
     const index = Number(button.dataset.index);
-    if (button.dataset.action === 'delete') delete_entry(index);
+    if (button.dataset.action === 'delete') act(delete_entry)(index);
     else if (button.dataset.action === 'copy') {
       const item = state.thread[index];
       if (item && item.entry) {
@@ -703,9 +728,9 @@
       }
     }
   });
-  on($.export_thread, 'click', export_thread);
-  on($.clear_thread, 'click', clear_thread);
-  on($.retry_store, 'click', store_thread);
+  on($.export_thread, 'click', act(export_thread));
+  on($.clear_thread, 'click', act(clear_thread));
+  on($.retry_store, 'click', act(store_thread));
 
   const mac = /Mac|iPhone|iPad/.test(navigator.platform || '');
   if (mac) for (const k of document.querySelectorAll('kbd[data-mod]')) k.textContent = '⌘';
@@ -716,11 +741,11 @@
     if (!mod || event.altKey) return;
     if (event.key === 'Enter') {
       event.preventDefault();
-      if (state.map) run(event.shiftKey ? 'decode' : 'encode', false);
+      if (state.map) act(run)(event.shiftKey ? 'decode' : 'encode', false);
       else alarm('There is no map yet: make a new map or load a map file first.');
     } else if (event.shiftKey && (event.key === 'C' || event.key === 'c')) {
       event.preventDefault();
-      copy_output();
+      act(copy_output)();
     }
   });
 
@@ -738,5 +763,5 @@
   render_message();
   render_thread();
   say('Ready. Make a new map or load a map file to begin.');
-  load_thread();
+  act(load_thread)();
 })(self);

@@ -1,0 +1,463 @@
+#!/usr/bin/env python3
+"""The page's main journeys, end to end in the real window.
+
+Each journey starts window_harness (the program's own window, page and
+Bridge, with file dialogs answered from here) with a temporary HOME, drives
+the page as a user would (clicks, typing, keys) through the harness's eval
+command and reads the page and the files on disk back. Run under a display:
+    xvfb-run -a python3 journeys.py --harness build/window_harness --driver build/bridge_driver
+"""
+import argparse
+import json
+import os
+import queue
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import unittest
+
+HARNESS = None
+DRIVER = None
+TIMEOUT = 60
+
+# Helpers put in front of every script: find, wait, type, press, click.
+PRELUDE = r"""
+const $ = (sel) => document.querySelector(sel);
+const $$ = (sel) => Array.from(document.querySelectorAll(sel));
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+async function until(test, what, ms = 20000) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const value = await test();
+    if (value) return value;
+    if (Date.now() > end) throw new Error('timed out waiting for ' + (what || test.toString()));
+    await sleep(20);
+  }
+}
+const idle = () => VestraneUI.app.idle();
+function type(text) {
+  const input = $('#message-input');
+  input.focus();
+  input.value = text;
+  input.dispatchEvent(new Event('input', { bubbles: true }));
+}
+function press(key, mods = {}) {
+  document.activeElement.dispatchEvent(new KeyboardEvent('keydown',
+    Object.assign({ key, bubbles: true, cancelable: true }, mods)));
+}
+async function click(sel) {
+  const b = $(sel);
+  if (!b) throw new Error('no ' + sel);
+  if (b.disabled) throw new Error(sel + ' is disabled');
+  b.click();
+  await sleep(0);
+  await idle();
+}
+const status = () => $('#status').textContent;
+const alarm = () => $('#status-alert').textContent;
+const cells = () => $$('#map-grid .cell').map((c) => [c.querySelector('.cell-key').textContent, c.querySelector('.cell-code').textContent]);
+const fingerprint = () => $('#fingerprint-value').textContent;
+"""
+
+
+class Harness:
+    """One run of window_harness; every call waits for its one reply line."""
+
+    def __init__(self, home):
+        env = dict(os.environ, HOME=home, WEBKIT_DISABLE_COMPOSITING_MODE="1")
+        self.proc = subprocess.Popen([HARNESS], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL, env=env, text=True, encoding="utf-8")
+        self.lines = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
+        first = self._next()
+        if first != {"ready": True}:
+            raise RuntimeError("window_harness did not start: %r" % (first,))
+        # The page loads its thread at start; let that settle.
+        self.eval("await idle(); return true")
+
+    def _read(self):
+        for line in self.proc.stdout:
+            self.lines.put(line)
+        self.lines.put(None)
+
+    def _next(self):
+        try:
+            line = self.lines.get(timeout=TIMEOUT)
+        except queue.Empty:
+            raise RuntimeError("window_harness sent no reply within %d s" % TIMEOUT)
+        if line is None:
+            raise RuntimeError("window_harness ended")
+        return json.loads(line)
+
+    def _send(self, request):
+        self.proc.stdin.write(json.dumps(request) + "\n")
+        self.proc.stdin.flush()
+        return self._next()
+
+    def eval(self, body):
+        reply = self._send({"cmd": "eval", "js": PRELUDE + body})
+        if "error" in reply:
+            raise AssertionError("page script failed: " + reply["error"])
+        return reply["ok"]
+
+    def dialog(self, answer):
+        assert self._send({"cmd": "dialog", "answer": answer}) == {"ok": True}
+
+    def asked(self):
+        return self._send({"cmd": "asked"})["ok"]
+
+    def close(self):
+        if self.proc.poll() is None:
+            try:
+                self._send({"cmd": "close"})
+            except RuntimeError:
+                pass
+            self.proc.stdin.close()
+        return self.proc.wait(timeout=TIMEOUT)
+
+
+def driver(requests, home):
+    """Runs bridge_driver with the requests; returns its replies."""
+    lines = "".join(json.dumps(r) + "\n" for r in requests)
+    out = subprocess.run([DRIVER], input=lines, capture_output=True, text=True, encoding="utf-8",
+                         env=dict(os.environ, HOME=home), timeout=TIMEOUT, check=True).stdout
+    return [json.loads(line) for line in out.splitlines()]
+
+
+def compact_map(pairs):
+    """The compact reply form of a map of plain ASCII keys and codes."""
+    return "{" + ", ".join(json.dumps(k) + ": " + json.dumps(v) for k, v in pairs) + "}"
+
+
+KEYS = [chr(c) for c in range(ord("A"), ord("Z") + 1)] + [str(d) for d in range(10)]
+
+
+class Journey(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="vestrane-journey-")
+        self.home = os.path.join(self.dir, "home")
+        os.mkdir(self.home)
+        self.files = os.path.join(self.dir, "files")
+        os.mkdir(self.files)
+        self.app = Harness(self.home)
+
+    def tearDown(self):
+        code = self.app.close()
+        shutil.rmtree(self.dir, ignore_errors=True)
+        self.assertEqual(code, 0)
+
+    def restart(self):
+        self.assertEqual(self.app.close(), 0)
+        self.app = Harness(self.home)
+
+    def new_map(self):
+        return self.app.eval("await click('#new-map'); await until(() => cells().length); return cells();")
+
+    def file(self, name, content=None):
+        path = os.path.join(self.files, name)
+        if content is not None:
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(content)
+        return path
+
+    def read(self, path):
+        with open(path, "rb") as f:
+            return f.read()
+
+    # ---------------------------------------------------------------- map
+
+    def test_new_map_fills_the_grid_in_map_order(self):
+        before = self.app.eval("return [$('#encode').disabled, $('#save-card').disabled, $('#map-empty').hidden];")
+        self.assertEqual(before, [True, True, False])
+        grid = self.new_map()
+        self.assertEqual([k for k, _ in grid], KEYS)
+        for _, code in grid:
+            self.assertRegex(code, r"^[a-z0-9]{2,4}$")
+        state = self.app.eval("return [$('#encode').disabled, $('#save-card').disabled, fingerprint(), "
+                              "$('#map-check').hidden, status()];")
+        self.assertEqual(state[:2], [False, False])
+        self.assertRegex(state[2], r"^[0-9A-F]{4}-[0-9A-F]{4}$")
+        self.assertTrue(state[3], "a generated map raises no map check notes")
+        self.assertIn(state[2], state[4])
+
+    def test_replacing_an_unsaved_map_asks_first(self):
+        first = self.new_map()
+        # Cancel: the map stays.
+        self.app.eval("$('#new-map').click(); await until(() => $('#confirm').open, 'the question');"
+                      "$('#confirm-cancel').click(); await idle(); return true;")
+        self.assertEqual(self.app.eval("return cells();"), first)
+        # Escape closes the question too, without replacing.
+        self.app.eval("$('#new-map').click(); await until(() => $('#confirm').open);"
+                      "$('#confirm').dispatchEvent(new Event('cancel', {cancelable: true}));"
+                      "await idle(); return !$('#confirm').open;")
+        self.assertEqual(self.app.eval("return cells();"), first)
+        # Confirm: a new map.
+        second = self.app.eval("$('#new-map').click(); await until(() => $('#confirm').open);"
+                               "$('#confirm-ok').click(); await idle(); return cells();")
+        self.assertNotEqual(second, first)
+        # Once saved as a map file, a new map is made without asking.
+        self.app.dialog(self.file("kept.json"))
+        self.app.eval("await click('#save-map'); return true;")
+        opened = self.app.eval("$('#new-map').click(); await sleep(50); const open = $('#confirm').open;"
+                               "await idle(); return open;")
+        self.assertFalse(opened)
+
+    def test_saved_card_and_map_file_are_the_exact_files(self):
+        grid = self.new_map()
+        card, mapfile = self.file("card.svg"), self.file("map.json")
+        self.app.dialog(card)
+        said = self.app.eval("await click('#save-card'); return status();")
+        self.assertEqual(said, "Card saved.")
+        self.assertEqual(self.app.asked(), {"kind": "save", "filter": "SVG Files (*.svg)",
+                                            "name": "vestrane-cipher-map.svg"})
+        self.app.dialog(mapfile)
+        said = self.app.eval("await click('#save-map'); return status();")
+        self.assertEqual(said, "Map file saved.")
+        self.assertEqual(self.app.asked(), {"kind": "save", "filter": "JSON Files (*.json)",
+                                            "name": "vestrane-cipher-map.json"})
+        # The same map text through bridge_driver gives the same bytes: the page
+        # passed the map text exactly, in its own order (A to Z, then 0 to 9).
+        text = compact_map(grid)
+        want_card, want_map = self.file("want.svg"), self.file("want.json")
+        replies = driver([{"op": "save_svg", "args": [text], "dialog": want_card},
+                          {"op": "save_json", "args": [text], "dialog": want_map}], self.home)
+        self.assertEqual([r.get("ok") for r in replies], [True, True])
+        self.assertEqual(self.read(card), self.read(want_card))
+        self.assertEqual(self.read(mapfile), self.read(want_map))
+        self.assertTrue(self.read(mapfile).startswith(b'{\n  "A": '))
+
+    def test_cancelled_saves_say_not_saved(self):
+        self.new_map()
+        self.app.dialog(None)
+        said = self.app.eval("await click('#save-card'); return [status(), $('#save-state').textContent];")
+        self.assertEqual(said[0], "Card not saved (cancelled, or the file could not be written).")
+        self.assertEqual(said[1], "This map has not been saved yet.")
+
+    def test_loading_keeps_the_file_order_and_names_odd_entries(self):
+        # Digits first: JSON.parse would move them anyway; the page must not.
+        pairs = [(k, "z" + format(i, "02d")) for i, k in enumerate(reversed(KEYS))]
+        self.app.dialog(self.file("reversed.json", json.dumps(dict(pairs), indent=1)))
+        grid = self.app.eval("await click('#load-map'); return cells();")
+        self.assertEqual(grid, [list(p) for p in pairs])
+        self.assertEqual(self.app.asked(), {"kind": "open", "filter": "JSON Files (*.json)", "name": None})
+        self.assertTrue(self.app.eval("return $('#map-check').hidden;"))
+        # A map that is not generator-shaped loads, and the page says why it may decode differently.
+        odd = '{"A": "ab", "B": "abc", "C": "ab", "D": 7, "ZZ": "q1"}'
+        self.app.dialog(self.file("odd.json", odd))
+        notes = self.app.eval("await click('#load-map'); return [cells(), $$('#map-check-list li').map((li) => li.textContent),"
+                              " $$('#map-grid .cell.flagged').map((c) => c.dataset.key)];")
+        self.assertEqual(notes[0], [["A", "ab"], ["B", "abc"], ["C", "ab"], ["D", "7"], ["ZZ", "q1"]])
+        joined = "\n".join(notes[1])
+        for phrase in ["“A” and “C” share the code “ab”", "begins the code of “B”", "“D” is a number",
+                       "The key “ZZ”", "have no code"]:
+            self.assertIn(phrase, joined)
+        self.assertEqual(sorted(notes[2]), ["A", "B", "C", "D", "ZZ"])
+
+    def test_a_file_that_holds_no_map_is_an_error_and_the_map_stays(self):
+        grid = self.new_map()
+        before = self.app.eval("return fingerprint();")
+        self.app.dialog(self.file("empty-list.json", "[]"))
+        after = self.app.eval("await click('#load-map'); await until(alarm, 'the error');"
+                              "return [alarm(), cells(), fingerprint(), $('#confirm').open];")
+        self.assertEqual(after[0], "The map file was not loaded: File does not contain a valid cipher map object. "
+                                   "The current map is unchanged.")
+        self.assertEqual(after[1:], [grid, before, False])
+        # A file that is not JSON: the back end's own error, told as such.
+        self.app.dialog(self.file("broken.json", "{not json"))
+        said = self.app.eval("await click('#load-map'); await until(alarm); return alarm();")
+        self.assertTrue(said.startswith("The map file was not loaded: Failed to load file: "), said)
+        # No file chosen: nothing changes, and the page says so politely.
+        self.app.dialog(None)
+        said = self.app.eval("await click('#load-map'); return [status(), alarm(), cells()];")
+        self.assertEqual(said, ["No file chosen. The map is unchanged.", "", grid])
+
+    # ---------------------------------------------------------------- messages
+
+    def test_encode_then_decode_gives_the_upper_cased_message(self):
+        self.new_map()
+        encoded = self.app.eval("$('#live-toggle').click(); type('Hello, World 1'); await click('#encode');"
+                                "return [$('#output').textContent, status(), $('#input-count').textContent];")
+        self.assertNotIn("Hello", encoded[0])
+        self.assertTrue(encoded[1].startswith("Encoded 14 characters"), encoded[1])
+        self.assertEqual(encoded[2], "14 characters")
+        # Use the output as input and decode it with the keyboard shortcut.
+        decoded = self.app.eval("await click('#use-output'); press('Enter', {ctrlKey: true, shiftKey: true});"
+                                "await sleep(0); await idle(); return [$('#message-input').value, $('#output').textContent];")
+        self.assertEqual(decoded, [encoded[0], "HELLO, WORLD 1"])
+
+    def test_live_output_and_code_boundaries(self):
+        grid = dict(self.new_map())
+        out = self.app.eval("type('Hi 1'); await until(() => $$('#output .piece').length === 3, 'live output');"
+                            "return [$('#output').textContent, $$('#output .piece').map((p) => p.textContent)];")
+        self.assertEqual(out[0], grid["H"] + grid["I"] + " " + grid["1"])
+        self.assertEqual(out[1], [grid["H"], grid["I"], grid["1"]])
+        # Pointing at a code tells what it stands for; the arrow keys step through codes.
+        told = self.app.eval("$$('#output .piece')[1].dispatchEvent(new MouseEvent('mouseover', {bubbles: true}));"
+                             "const a = $('#inspector').textContent; $('#output').focus(); press('ArrowRight');"
+                             "return [a, $('#inspector').textContent, $('#map-grid .cell.lit').dataset.key];")
+        self.assertEqual(told[0], "“%s” stands for “I” (2 of 3)" % grid["I"])
+        self.assertEqual(told[1], "“%s” stands for “1” (3 of 3)" % grid["1"])
+        self.assertEqual(told[2], "1")
+        # With live output off, typing leaves the output as it was, marked as earlier.
+        stale = self.app.eval("$('#live-toggle').click(); type('Hi 12'); await sleep(400); await idle();"
+                              "return [$('#output').textContent, $('#stale-note').hidden];")
+        self.assertEqual(stale, [out[0], False])
+
+    def test_a_message_with_markup_stays_text(self):
+        self.new_map()
+        message = "<img src=x onerror=alert(1)>"
+        shown = self.app.eval("const before = document.querySelectorAll('*').length;"
+                              "type(%s); await click('#decode'); await click('#add-to-thread');"
+                              "return [document.querySelectorAll('img').length, $('#message-input').value,"
+                              " $('#thread-list .entry .entry-text').textContent,"
+                              " $$('#output *').every((n) => n.matches('span.piece'))];" % json.dumps(message))
+        self.assertEqual(shown[:3], [0, message, message])
+        self.assertTrue(shown[3])
+
+    def test_a_large_message_keeps_the_page_responsive(self):
+        self.new_map()
+        # 1 MB of text: live output waits for the button, and while the back end
+        # encodes, the page goes on running (a timer keeps ticking).
+        result = self.app.eval("""
+          const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
+          const text = 'Attack at dawn 42. '.repeat(55189);
+          type(text);
+          await frame(); await frame();
+          const note = $('#live-note').textContent;
+          const start = performance.now();
+          $('#encode').click();
+          let ticks = 0, longest = 0, last = performance.now();
+          while (VestraneUI.app.state.pending > 0) {
+            await sleep(10);
+            const now = performance.now(); longest = Math.max(longest, now - last); last = now; ticks++;
+          }
+          const output = VestraneUI.app.state.result.output;
+          await frame(); await frame();
+          return [text.length, note, output.length, $('#output').textContent.length, ticks, longest,
+                  performance.now() - start, $('#busy').hidden, $('#inspector').textContent];
+        """)
+        self.assertEqual(result[0], 1048591)
+        self.assertIn("Live output waits", result[1])
+        self.assertGreater(result[2], result[0])
+        self.assertEqual(result[3], 20002)  # the preview and its ellipsis
+        self.assertTrue(result[7])
+        self.assertTrue(result[8].startswith("Showing the first 20,000 of "), result[8])
+        print("\n  1 MB encode: %.0f ms to the drawn result, %d timer ticks meanwhile, longest gap %.0f ms"
+              % (result[6], result[4], result[5]), file=sys.stderr)
+
+    def test_an_error_reply_and_a_failed_call_are_told_apart(self):
+        # A map whose code is a list: the decoder fails and answers with an error reply.
+        self.app.dialog(self.file("list-code.json", '{"A": ["x"], "B": "bb"}'))
+        said = self.app.eval("await click('#load-map'); $('#live-toggle').click(); type('bb');"
+                             "await click('#decode'); await until(alarm); return [alarm(), $('#output').textContent];")
+        self.assertTrue(said[0].startswith("The text was not decoded: Decoding failed: "), said[0])
+        self.assertEqual(said[1], "The encoded or decoded text appears here.")
+        # A decoded text that merely looks like an error reply of another kind is a result.
+        self.app.dialog(self.file("plain.json", '{"A": "zz", "B": "yy"}'))
+        look = '{"error": "Encoding failed: x"}'
+        said = self.app.eval("await click('#load-map'); type(%s); await click('#decode');"
+                             "return [$('#output').textContent, alarm()];" % json.dumps(look))
+        self.assertEqual(said, [look, ""])
+        # A failed call (the host rejects): export with a dialog that cannot be asked.
+        self.app.eval("await click('#add-to-thread'); return true;")
+        self.app.dialog({"fail": "no window"})
+        said = self.app.eval("await click('#export-thread'); await until(alarm); return alarm();")
+        self.assertTrue(said.startswith("Thread not exported. The call to the program failed: "), said)
+
+    # ---------------------------------------------------------------- thread
+
+    def test_the_thread_is_back_after_a_restart(self):
+        self.new_map()
+        self.app.eval("$('#live-toggle').click(); type('Meet at 7'); await click('#encode');"
+                      "await click('#add-to-thread'); type('second'); await click('#encode');"
+                      "await click('#add-to-thread'); return true;")
+        stored = os.path.join(self.home, ".vestrane", "thread.json")
+        with open(stored, encoding="utf-8") as f:
+            entries = json.load(f)
+        self.assertEqual([(e["action"], e["input"]) for e in entries], [("encode", "Meet at 7"), ("encode", "second")])
+        before = self.app.eval("return $$('#thread-list .entry').map((e) => e.textContent);")
+        self.restart()
+        after = self.app.eval("return [$$('#thread-list .entry').map((e) => e.textContent), $('#thread-count').textContent];")
+        self.assertEqual(after, [before, "(2)"])
+        # Delete one entry, then clear (which asks first); each change is stored.
+        self.app.eval("await click('#thread-list .entry-delete'); return true;")
+        with open(stored, encoding="utf-8") as f:
+            self.assertEqual([e["input"] for e in json.load(f)], ["second"])
+        self.app.eval("$('#clear-thread').click(); await until(() => $('#confirm').open);"
+                      "$('#confirm-ok').click(); await idle(); return true;")
+        with open(stored, encoding="utf-8") as f:
+            self.assertEqual(f.read(), "[]")
+
+    def test_export_writes_the_composed_text(self):
+        self.new_map()
+        self.app.eval("$('#live-toggle').click(); type('Hello'); await click('#encode'); await click('#add-to-thread');"
+                      "return true;")
+        path = self.file("thread.txt")
+        self.app.dialog(path)
+        said = self.app.eval("await click('#export-thread'); return status();")
+        self.assertEqual(said, "Thread exported.")
+        self.assertEqual(self.app.asked(), {"kind": "save", "filter": "Text Files (*.txt)",
+                                            "name": "vestrane-thread.txt"})
+        text = self.read(path).decode("utf-8")
+        self.assertTrue(text.startswith("Vestrane Desktop thread\nExported "), text)
+        self.assertIn("1. Encoded on ", text)
+        self.assertIn("Message:\n    Hello\n", text)
+        self.app.dialog(None)
+        said = self.app.eval("await click('#export-thread'); return status();")
+        self.assertEqual(said, "Thread not exported: no file was chosen.")
+
+    def test_a_failing_store_warns_and_loses_nothing(self):
+        self.new_map()
+        data = os.path.join(self.home, ".vestrane")
+        stored = os.path.join(data, "thread.json")
+        # A folder where the thread file belongs: every store fails (also as root).
+        os.mkdir(stored)
+        shown = self.app.eval("$('#live-toggle').click(); type('keep me'); await click('#encode');"
+                              "await click('#add-to-thread'); return [$('#thread-warning').hidden,"
+                              " $('#thread-warning-text').textContent, $$('#thread-list .entry').length];")
+        self.assertEqual(shown[0], False)
+        self.assertIn("Thread not saved", shown[1])
+        self.assertEqual(shown[2], 1)
+        # Another change while the store still fails: the warning stays, the entries stay.
+        self.app.eval("type('and me'); await click('#encode'); await click('#add-to-thread'); return true;")
+        self.assertEqual(self.app.eval("return [$('#thread-warning').hidden, $$('#thread-list .entry').length];"),
+                         [False, 2])
+        # Once the store can succeed again, "Try again" stores everything and the warning goes.
+        os.rmdir(stored)
+        shown = self.app.eval("await click('#retry-store'); return $('#thread-warning').hidden;")
+        self.assertTrue(shown)
+        with open(stored, encoding="utf-8") as f:
+            self.assertEqual([e["input"] for e in json.load(f)], ["keep me", "and me"])
+
+    def test_every_action_is_reachable_by_keyboard(self):
+        # Every control can take the focus, has a name, and the page shows where the focus is.
+        report = self.app.eval("""
+          const controls = $$('button, input, textarea, [tabindex="0"], summary').filter((c) => !c.closest('dialog'));
+          const unnamed = controls.filter((c) => {
+            const name = (c.getAttribute('aria-label') || (c.labels && c.labels[0] && c.labels[0].textContent) ||
+              (c.getAttribute('aria-labelledby') && document.getElementById(c.getAttribute('aria-labelledby')).textContent) ||
+              c.textContent).trim();
+            return !name;
+          }).map((c) => c.id || c.outerHTML.slice(0, 60));
+          const unfocusable = controls.filter((c) => c.tabIndex < 0).map((c) => c.id);
+          return [controls.length, unnamed, unfocusable];
+        """)
+        self.assertGreater(report[0], 12)
+        self.assertEqual(report[1], [])
+        self.assertEqual(report[2], [])
+
+
+def main():
+    global HARNESS, DRIVER
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--harness", required=True)
+    parser.add_argument("--driver", required=True)
+    args, rest = parser.parse_known_args()
+    HARNESS, DRIVER = os.path.abspath(args.harness), os.path.abspath(args.driver)
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
