@@ -88,12 +88,14 @@ class SerialWorker {
 
 class MainFrame : public wxFrame, public Window {
  public:
-  MainFrame(const WindowSettings& settings, const bridge::Bridge& host, Window* dialogs)
+  MainFrame(const WindowSettings& settings, const bridge::Bridge& host, Window* dialogs,
+            std::function<void(const std::string&)> on_settled)
       : wxFrame(nullptr, wxID_ANY, from_utf8(settings.title), wxDefaultPosition, wxDefaultSize,
                 settings.resizable ? wxDEFAULT_FRAME_STYLE
                                    : wxDEFAULT_FRAME_STYLE & ~(wxRESIZE_BORDER | wxMAXIMIZE_BOX)),
         host_(host),
-        dialogs_(dialogs) {
+        dialogs_(dialogs),
+        on_settled_(std::move(on_settled)) {
     web_view_ = wxWebView::New(this, wxID_ANY);
     if (web_view_ == nullptr) throw std::runtime_error("the web view could not be created");
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -102,9 +104,9 @@ class MainFrame : public wxFrame, public Window {
     SetClientSize(wxSize(settings.width, settings.height));
     SetMinClientSize(wxSize(settings.min_width, settings.min_height));
 
-    web_view_->Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, &MainFrame::on_message, this);
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::on_close, this);
-    if (!web_view_->AddScriptMessageHandler(from_utf8(std::string(PAGE_CHANNEL)))) {
+    if (!add_message_channel(*web_view_, std::string(PAGE_CHANNEL),
+                             [this](std::string message) { receive(std::move(message)); })) {
       throw std::runtime_error("the web view offers no script message handler");
     }
     if (!web_view_->AddUserScript(from_utf8(page_api_script(bridge::operations())),
@@ -167,14 +169,9 @@ class MainFrame : public wxFrame, public Window {
     return to_utf8(chooser.GetPath());
   }
 
-  // In WebKit's signal on GTK: copy the message and return at once. wxGTK 3.2
-  // leaves the handler name empty; messages that are no page call are
-  // dropped by take_call(). Other handlers of the event still see it.
-  void on_message(wxWebViewEvent& event) {
-    event.Skip();
-    const wxString& channel = event.GetMessageHandler();
-    if (!channel.empty() && channel != from_utf8(std::string(PAGE_CHANNEL))) return;
-    worker_.post([this, message = to_utf8(event.GetString())] { take_call(message); });
+  // Inside WebKit's own signal on GTK: queue the message and return at once.
+  void receive(std::string message) {
+    worker_.post([this, message = std::move(message)] { take_call(message); });
   }
 
   // On the worker: reads the message; runs the call here unless it opens a
@@ -192,7 +189,7 @@ class MainFrame : public wxFrame, public Window {
       return;
     }
     auto reply = bridge::call(host_, call.op, call.args);
-    CallAfter([this, id = std::move(call.id), reply = std::move(reply)] { settle(id, reply); });
+    CallAfter([this, call = std::move(call), reply = std::move(reply)] { settle(call, reply); });
   }
 
   // On the UI thread: one dialog call at a time, in order.
@@ -204,13 +201,14 @@ class MainFrame : public wxFrame, public Window {
       bridge::Call next = std::move(dialog_calls_.front());
       dialog_calls_.pop_front();
       auto reply = bridge::call(host_, next.op, next.args);
-      settle(next.id, reply);
+      settle(next, reply);
     }
     in_dialog_call_ = false;
   }
 
-  void settle(const json::Value& id, const bridge::Reply& reply) {
-    run_page_script(*web_view_, reply_script(id, reply));
+  void settle(const bridge::Call& call, const bridge::Reply& reply) {
+    run_page_script(*web_view_, reply_script(call.id, reply));
+    if (on_settled_) on_settled_(call.op);
   }
 
   void on_close(wxCloseEvent&) {
@@ -221,6 +219,7 @@ class MainFrame : public wxFrame, public Window {
 
   const bridge::Bridge& host_;
   Window* dialogs_;
+  std::function<void(const std::string&)> on_settled_;
   wxWebView* web_view_ = nullptr;
   SerialWorker worker_;
   std::deque<bridge::Call> dialog_calls_;
@@ -236,6 +235,58 @@ using EvaluateJavascript = void (*)(void* web_view, const char* script, long len
 using RunJavascript = void (*)(void* web_view, const char* script, void* cancellable,
                                void* callback, void* user_data);
 #endif
+
+// The message channel straight on WebKitGTK's user content manager. wx's
+// AddScriptMessageHandler also runs a synchronous script to make an alias,
+// which holds start-up until the web process is up (over a second here).
+struct WebKitCalls {
+  void* (*content_manager)(void* web_view) = nullptr;
+  int (*register_handler)(void* manager, const char* name) = nullptr;
+  void* (*result_value)(void* js_result) = nullptr;
+  char* (*value_to_string)(void* value) = nullptr;
+  unsigned long (*connect)(void* instance, const char* signal, void (*handler)(), void* data,
+                           void (*destroy)(void* data, void* closure), int flags) = nullptr;
+  void (*free)(void* memory) = nullptr;
+
+  bool complete() const {
+    return content_manager && register_handler && result_value && value_to_string && connect &&
+           free;
+  }
+};
+
+template <typename Function>
+void look_up(Function& function, const char* name) {
+  function = reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
+}
+
+const WebKitCalls& webkit_calls() {
+  static const WebKitCalls calls = [] {
+    WebKitCalls found;
+    look_up(found.content_manager, "webkit_web_view_get_user_content_manager");
+    look_up(found.register_handler, "webkit_user_content_manager_register_script_message_handler");
+    look_up(found.result_value, "webkit_javascript_result_get_js_value");
+    look_up(found.value_to_string, "jsc_value_to_string");
+    look_up(found.connect, "g_signal_connect_data");
+    look_up(found.free, "g_free");
+    return found;
+  }();
+  return calls;
+}
+
+struct NativeChannel {
+  std::function<void(std::string)> receive;
+};
+
+void on_native_message(void* /*manager*/, void* js_result, void* data) {
+  const WebKitCalls& calls = webkit_calls();
+  void* value = calls.result_value(js_result);
+  char* text = value != nullptr ? calls.value_to_string(value) : nullptr;
+  std::string message = text != nullptr ? text : "";
+  if (text != nullptr) calls.free(text);
+  static_cast<NativeChannel*>(data)->receive(std::move(message));
+}
+
+void drop_native_channel(void* data, void* /*closure*/) { delete static_cast<NativeChannel*>(data); }
 
 bool has_display() {
 #if defined(__WXGTK__) && !defined(__APPLE__)
@@ -267,6 +318,32 @@ void run_page_script(wxWebView& web_view, const std::string& script) {
   web_view.RunScriptAsync(from_utf8(script));
 }
 
+bool add_message_channel(wxWebView& web_view, const std::string& name,
+                         std::function<void(std::string message)> receive) {
+#if defined(__WXGTK__)
+  const WebKitCalls& calls = webkit_calls();
+  void* native = web_view.GetNativeBackend();
+  if (calls.complete() && native != nullptr) {
+    void* manager = calls.content_manager(native);
+    if (manager == nullptr) return false;
+    auto* channel = new NativeChannel{std::move(receive)};
+    const std::string signal = "script-message-received::" + name;
+    // The channel lives as long as the connection: WebKit drops it with the view.
+    calls.connect(manager, signal.c_str(), reinterpret_cast<void (*)()>(&on_native_message),
+                  channel, &drop_native_channel, 0);
+    return calls.register_handler(manager, name.c_str()) != 0;
+  }
+#endif
+  if (!web_view.AddScriptMessageHandler(from_utf8(name))) return false;
+  web_view.Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED,
+                [name = from_utf8(name), receive = std::move(receive)](wxWebViewEvent& event) {
+                  event.Skip();
+                  if (event.GetMessageHandler() != name) return;
+                  receive(to_utf8(event.GetString()));
+                });
+  return true;
+}
+
 WxKit::WxKit(WxKitHooks hooks) : hooks_(std::move(hooks)) {}
 
 WxKit::~WxKit() { clean_up(); }
@@ -296,7 +373,7 @@ void WxKit::clean_up() {
 
 void WxKit::create_window(const WindowSettings& settings, const bridge::Bridge& host) {
   if (!initialise()) throw std::runtime_error("no display to open the window on");
-  auto* frame = new MainFrame(settings, host, hooks_.dialogs);
+  auto* frame = new MainFrame(settings, host, hooks_.dialogs, hooks_.on_settled);
   frame_ = frame;
   web_view_ = &frame->web_view();
   page_ = settings.page;

@@ -10,10 +10,11 @@
 // made, then ends the event loop.
 //
 // While the frame exists it is registered as a kit::Window, the window the
-// bridge asks for dialogs. The hooks serve the window tests: `dialogs`
-// answers the dialogs in place of wxFileDialog (the frame still is the
-// registered window), and `on_window_created` sees the frame and web view
-// before the page loads. One WxKit per process; use it from the main thread.
+// bridge asks for dialogs. The hooks serve the window tests and benchmarks:
+// `dialogs` answers the dialogs in place of wxFileDialog (the frame still is
+// the registered window), `on_window_created` sees the frame and web view
+// before the page loads, and `on_settled` hears the operation's name on the
+// UI thread each time a reply has been sent to the page. One WxKit per process; use it from the main thread.
 #pragma once
 
 #include <functional>
@@ -33,9 +34,17 @@ namespace vestrane::kit {
 // RunScriptAsync where the backend offers no direct call. UI thread only.
 void run_page_script(wxWebView& web_view, const std::string& script);
 
+// Makes window.webkit.messageHandlers.<name>.postMessage(text) (and, where
+// the backend offers it, window.<name>.postMessage) hand each message to
+// `receive`, which runs inside the web view's signal: it must return at once.
+// Returns false when the web view offers no such channel. UI thread only.
+bool add_message_channel(wxWebView& web_view, const std::string& name,
+                         std::function<void(std::string message)> receive);
+
 struct WxKitHooks {
   Window* dialogs = nullptr;
   std::function<void(wxFrame& frame, wxWebView& web_view)> on_window_created;
+  std::function<void(const std::string& op)> on_settled;
 };
 
 class WxKit : public Kit {

@@ -17,6 +17,10 @@
 //   {"cmd": "asked"}
 //       -> {"ok": <the last dialog asked, or null>}, then forgets it; a dialog is
 //          {"kind": "save"|"open", "filter": "<filter>", "name": "<suggested name>"|null}
+//   {"cmd": "replies"}
+//       -> {"ok": [{"op": "<operation>", "at": <seconds>}, ...]}: every reply sent to
+//          the page so far, in order, with the moment it was sent on the
+//          system's monotonic clock (CLOCK_MONOTONIC, as Python's time.monotonic())
 //   {"cmd": "close"}
 //       -> {"ok": true}, then closes the window as the user would; the process
 //          exits with the program's exit code when the event loop has ended
@@ -27,6 +31,7 @@
 #include <wx/frame.h>
 #include <wx/webview.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +41,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/json/json.h"
@@ -51,6 +57,7 @@ namespace kit = vestrane::kit;
 
 constexpr const char* HARNESS_CHANNEL = "vestrane_harness";
 // Starts every message on the harness channel: "<prefix><eval id>\n<reply line>".
+// The id keeps a late outcome of an earlier script from answering a later one.
 constexpr const char* MESSAGE_PREFIX = "vestrane_harness:";
 
 std::string text_reply(const char* member, const std::string& text) {
@@ -92,13 +99,21 @@ class Harness {
  public:
   explicit Harness(kit::ScriptedWindow& dialogs) : dialogs_(dialogs) {}
 
+  // On the UI thread, each time the window has sent a reply to the page.
+  void settled(const std::string& op) {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    replies_.emplace_back(op, std::chrono::duration<double>(now).count());
+  }
+
   void attach(wxFrame& frame, wxWebView& web_view) {
     frame_ = &frame;
     web_view_ = &web_view;
-    if (!web_view.AddScriptMessageHandler(HARNESS_CHANNEL)) {
+    // Messages arrive inside the web view's signal: handle them after it.
+    if (!kit::add_message_channel(web_view, HARNESS_CHANNEL, [this](std::string message) {
+          wxTheApp->CallAfter([this, message = std::move(message)] { on_message(message); });
+        })) {
       throw std::runtime_error("the harness channel could not be added");
     }
-    web_view.Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, &Harness::on_message, this);
     web_view.Bind(wxEVT_WEBVIEW_LOADED, &Harness::on_loaded, this);
     web_view.Bind(wxEVT_WEBVIEW_ERROR, &Harness::on_error, this);
   }
@@ -164,6 +179,17 @@ class Harness {
         json::Object out;
         out.set("ok", describe(dialogs_.take_asked()));
         answer(json::write_compact(json::Value::object(std::move(out))));
+      } else if (name == "replies") {
+        json::Array list;
+        for (const auto& [op, at] : replies_) {
+          json::Object reply;
+          reply.set("op", json::Value::string(op));
+          reply.set("at", json::Value::number(at));
+          list.push_back(json::Value::object(std::move(reply)));
+        }
+        json::Object out;
+        out.set("ok", json::Value::array(std::move(list)));
+        answer(json::write_compact(json::Value::object(std::move(out))));
       } else if (name == "close") {
         {
           std::lock_guard lock(mutex_);
@@ -214,11 +240,7 @@ class Harness {
     kit::run_page_script(*web_view_, check);
   }
 
-  // wxGTK 3.2 leaves the event's handler name empty, so the harness's own
-  // messages are told apart by their prefix.
-  void on_message(wxWebViewEvent& event) {
-    event.Skip();
-    const std::string message(event.GetString().utf8_str());
+  void on_message(const std::string& message) {
     const std::string prefix = std::string(MESSAGE_PREFIX) + pending_eval_ + "\n";
     if (pending_eval_.empty() || message.rfind(prefix, 0) != 0) return;
     pending_eval_.clear();
@@ -242,6 +264,7 @@ class Harness {
   bool ready_sent_ = false;
   unsigned long last_eval_ = 0;
   std::string pending_eval_;
+  std::vector<std::pair<std::string, double>> replies_;
 
   std::mutex mutex_;
   std::condition_variable answered_signal_;
@@ -259,6 +282,7 @@ int main() {
   hooks.on_window_created = [](wxFrame& frame, wxWebView& web_view) {
     harness.attach(frame, web_view);
   };
+  hooks.on_settled = [](const std::string& op) { harness.settled(op); };
   int code = 0;
   {
     kit::WxKit window_kit(std::move(hooks));
