@@ -58,8 +58,8 @@ std::string _file_url(const fs::path& path) {
   for (const char8_t unit : utf8) {
     const auto byte = static_cast<unsigned char>(unit);
     const bool kept = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                      (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' ||
-                      byte == '_' || byte == '~' || byte == '/';
+                      (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
+                      byte == '~' || byte == '/';
     if (kept) {
       url += static_cast<char>(byte);
     } else {

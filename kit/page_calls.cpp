@@ -4,50 +4,63 @@
 
 namespace vestrane::kit {
 
+namespace {
+
+// The call surface; $NAME$ and $OPERATIONS$ are filled in as JSON texts.
+constexpr std::string_view PAGE_API_TEMPLATE = R"JS((function () {
+  'use strict';
+  var name = $NAME$;
+  var channel = window[name];
+  if (!channel || typeof channel.postMessage !== 'function') {
+    channel = window.webkit && window.webkit.messageHandlers &&
+        window.webkit.messageHandlers[name];
+  }
+  var pending = new Map();
+  var last_id = 0;
+  function call(op, args) {
+    return new Promise(function (resolve, reject) {
+      var id = ++last_id;
+      pending.set(id, {resolve: resolve, reject: reject});
+      try {
+        channel.postMessage(JSON.stringify({id: id, op: op, args: args}));
+      } catch (e) {
+        pending.delete(id);
+        reject(e instanceof Error ? e : new Error(String(e)));
+      }
+    });
+  }
+  var api = {};
+  $OPERATIONS$.forEach(function (op) {
+    api[op] = function () { return call(op, Array.prototype.slice.call(arguments)); };
+  });
+  Object.freeze(api);
+  Object.defineProperty(window, name, {value: api, writable: false,
+      configurable: false, enumerable: true});
+  Object.defineProperty(window, '__vestrane_settle', {writable: false,
+      configurable: false, enumerable: false, value: function (id, ok, value) {
+    var waiting = pending.get(id);
+    if (!waiting) return;
+    pending.delete(id);
+    if (ok) waiting.resolve(value); else waiting.reject(new Error(value));
+  }});
+})();
+)JS";
+
+void replace(std::string& text, std::string_view placeholder, const std::string& value) {
+  text.replace(text.find(placeholder), placeholder.size(), value);
+}
+
+}  // namespace
+
 std::string page_api_script(std::span<const bridge::Operation> operations) {
   json::Array names;
-  for (const auto& operation : operations) names.push_back(json::Value::string(std::string(operation.name)));
-  const std::string channel = json::write_compact(json::Value::string(std::string(PAGE_CHANNEL)));
-
-  std::ostringstream script;
-  script << "(function () {\n"
-            "  'use strict';\n"
-            "  var name = " << channel << ";\n"
-            "  var channel = window[name];\n"
-            "  if (!channel || typeof channel.postMessage !== 'function') {\n"
-            "    channel = window.webkit && window.webkit.messageHandlers &&\n"
-            "        window.webkit.messageHandlers[name];\n"
-            "  }\n"
-            "  var pending = new Map();\n"
-            "  var last_id = 0;\n"
-            "  function call(op, args) {\n"
-            "    return new Promise(function (resolve, reject) {\n"
-            "      var id = ++last_id;\n"
-            "      pending.set(id, {resolve: resolve, reject: reject});\n"
-            "      try {\n"
-            "        channel.postMessage(JSON.stringify({id: id, op: op, args: args}));\n"
-            "      } catch (e) {\n"
-            "        pending.delete(id);\n"
-            "        reject(e instanceof Error ? e : new Error(String(e)));\n"
-            "      }\n"
-            "    });\n"
-            "  }\n"
-            "  var api = {};\n"
-            "  " << json::write_compact(json::Value::array(std::move(names))) << ".forEach(function (op) {\n"
-            "    api[op] = function () { return call(op, Array.prototype.slice.call(arguments)); };\n"
-            "  });\n"
-            "  Object.freeze(api);\n"
-            "  Object.defineProperty(window, name, {value: api, writable: false,\n"
-            "      configurable: false, enumerable: true});\n"
-            "  Object.defineProperty(window, '__vestrane_settle', {writable: false,\n"
-            "      configurable: false, enumerable: false, value: function (id, ok, value) {\n"
-            "    var waiting = pending.get(id);\n"
-            "    if (!waiting) return;\n"
-            "    pending.delete(id);\n"
-            "    if (ok) waiting.resolve(value); else waiting.reject(new Error(value));\n"
-            "  }});\n"
-            "})();\n";
-  return script.str();
+  for (const auto& operation : operations) {
+    names.push_back(json::Value::string(std::string(operation.name)));
+  }
+  std::string script(PAGE_API_TEMPLATE);
+  replace(script, "$NAME$", json::write_compact(json::Value::string(std::string(PAGE_CHANNEL))));
+  replace(script, "$OPERATIONS$", json::write_compact(json::Value::array(std::move(names))));
+  return script;
 }
 
 std::string reply_script(const json::Value& id, const bridge::Reply& reply) {

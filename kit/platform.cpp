@@ -67,7 +67,8 @@ Platform describe_platform(std::string os_name, fs::path executable) {
   platform.executable = std::move(executable);
   const fs::path folder = platform.executable.parent_path();
   if (platform.os_name == "Darwin") {
-    platform.packaged = folder.filename() == "MacOS" && folder.parent_path().filename() == "Contents";
+    platform.packaged =
+        folder.filename() == "MacOS" && folder.parent_path().filename() == "Contents";
   } else if (platform.os_name == "Windows") {
     if (is_file(folder / PACKAGED_MARKER)) {
       platform.packaged = true;

@@ -286,7 +286,9 @@ void on_native_message(void* /*manager*/, void* js_result, void* data) {
   static_cast<NativeChannel*>(data)->receive(std::move(message));
 }
 
-void drop_native_channel(void* data, void* /*closure*/) { delete static_cast<NativeChannel*>(data); }
+void drop_native_channel(void* data, void* /*closure*/) {
+  delete static_cast<NativeChannel*>(data);
+}
 
 bool has_display() {
 #if defined(__WXGTK__) && !defined(__APPLE__)

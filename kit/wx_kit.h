@@ -14,7 +14,8 @@
 // `dialogs` answers the dialogs in place of wxFileDialog (the frame still is
 // the registered window), `on_window_created` sees the frame and web view
 // before the page loads, and `on_settled` hears the operation's name on the
-// UI thread each time a reply has been sent to the page. One WxKit per process; use it from the main thread.
+// UI thread each time a reply has been sent to the page. One WxKit per process; use it from the
+// main thread.
 #pragma once
 
 #include <functional>

@@ -1,5 +1,7 @@
 // The page's call surface as text: the document-start script and the reply
 // scripts run in node against a stand-in channel, and the dialog filter.
+#include "kit/page_calls.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,7 +13,6 @@
 
 #include "app/bridge/dispatcher.h"
 #include "app/json/json.h"
-#include "kit/page_calls.h"
 
 namespace {
 
@@ -50,10 +51,13 @@ const flag = window.vestrane.save_json('{}');
 const failing = window.vestrane.generate_map(1);
 const stray = window.vestrane.load_thread();
 )JS";
-  script += kit::reply_script(json::Value::integer(1), ok(json::Value::string("\xC3\xA9\xE2\x80\xA8</script>")));
+  script += kit::reply_script(json::Value::integer(1),
+                              ok(json::Value::string("\xC3\xA9\xE2\x80\xA8</script>")));
   script += kit::reply_script(json::Value::integer(2), ok(json::Value::boolean(true)));
-  script += kit::reply_script(json::Value::integer(3), failed("generate_map takes 0 argument(s), got 1"));
-  script += kit::reply_script(json::Value::integer(99), ok(json::Value::boolean(false)));  // nobody waits
+  script +=
+      kit::reply_script(json::Value::integer(3), failed("generate_map takes 0 argument(s), got 1"));
+  script +=
+      kit::reply_script(json::Value::integer(99), ok(json::Value::boolean(false)));  // nobody waits
   script += R"JS(
 (async () => {
   try { window.vestrane = {}; } catch (e) { /* refused */ }
@@ -83,15 +87,17 @@ const stray = window.vestrane.load_thread();
             R"({"id":4,"op":"load_thread","args":[]}],)"
             R"("ops":["generate_map","encode_text","decode_text","save_svg","save_json",)"
             R"("persist_thread","load_thread","save_thread","load_json_file"],)"
-            R"("text":"é)" "\xE2\x80\xA8" R"(</script>","flag":true,)"
+            R"("text":"é)"
+            "\xE2\x80\xA8"
+            R"(</script>","flag":true,)"
             R"("failing":[true,"generate_map takes 0 argument(s), got 1"],"same":true,)"
             R"("replaced":"function","stray":false})"
             "\n");
 }
 
 TEST(PageCalls, ReplyScriptsAreAscii) {
-  const std::string script =
-      kit::reply_script(json::Value::integer(7), ok(json::Value::string("\xC3\xA9\xF0\x9F\x94\x91\xE2\x80\xA9")));
+  const std::string script = kit::reply_script(
+      json::Value::integer(7), ok(json::Value::string("\xC3\xA9\xF0\x9F\x94\x91\xE2\x80\xA9")));
   EXPECT_EQ(script, R"(window.__vestrane_settle(7, true, "\u00e9\ud83d\udd11\u2029");)");
   EXPECT_EQ(kit::reply_script(json::Value::integer(8), failed("bad \"map\"\n")),
             R"(window.__vestrane_settle(8, false, "bad \"map\"\n");)");

@@ -201,7 +201,8 @@ TEST(ResolveBaseDir, PackageThatNamesItsFolderIsTakenUnchanged) {
 }
 
 TEST(ResolveBaseDir, MacBundleGivesContentsResourcesLexically) {
-  const fs::path root = fs::temp_directory_path() / ("vestrane-bundle-" + std::to_string(::getpid()));
+  const fs::path root =
+      fs::temp_directory_path() / ("vestrane-bundle-" + std::to_string(::getpid()));
   fs::remove_all(root);
   // Contents/MacOS is a link to a folder elsewhere: the link is not followed.
   fs::create_directories(root / "elsewhere");

@@ -40,6 +40,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -69,9 +70,11 @@ std::string text_reply(const char* member, const std::string& text) {
 json::Value describe(const std::optional<kit::FileDialog>& asked) {
   if (!asked) return json::Value();
   json::Object out;
-  out.set("kind", json::Value::string(asked->kind == kit::FileDialog::Kind::kSave ? "save" : "open"));
+  out.set("kind",
+          json::Value::string(asked->kind == kit::FileDialog::Kind::kSave ? "save" : "open"));
   out.set("filter", json::Value::string(asked->filter));
-  out.set("name", asked->suggested_name ? json::Value::string(*asked->suggested_name) : json::Value());
+  out.set("name",
+          asked->suggested_name ? json::Value::string(*asked->suggested_name) : json::Value());
   return json::Value::object(std::move(out));
 }
 
@@ -87,13 +90,46 @@ void script_answer(kit::ScriptedWindow& dialogs, const json::Value* answer) {
       paths.push_back(path.as_string());
     }
     dialogs.answer_with(std::move(paths));
-  } else if (const json::Value* fail = answer->is_object() ? answer->as_object().find("fail") : nullptr;
+  } else if (const json::Value* fail =
+                 answer->is_object() ? answer->as_object().find("fail") : nullptr;
              fail != nullptr && fail->is_string()) {
     dialogs.fail_with(fail->as_string());
   } else {
     throw std::runtime_error("\"answer\" must be null, a path, a list of paths or {\"fail\": ...}");
   }
 }
+
+// The eval request as a script: the body as it stands inside an async
+// function, since the page forbids eval(). Its outcome goes back on the
+// harness channel as "<prefix><id>\n<reply line>".
+constexpr std::string_view EVAL_TEMPLATE = R"JS((function () {
+  window.__vestrane_harness_started = $ID$;
+  var channel = (window.webkit && window.webkit.messageHandlers &&
+      window.webkit.messageHandlers.$CHANNEL$) || window.$CHANNEL$;
+  function post(line) { channel.postMessage('$PREFIX$$ID$\n' + line); }
+  function fail(e) {
+    post('{"error": ' + JSON.stringify(e instanceof Error ? e.message : String(e)) + '}');
+  }
+  var run = async function () {
+$BODY$
+  };
+  Promise.resolve().then(run).then(function (value) {
+    var text;
+    try { text = JSON.stringify(value === undefined ? null : value); }
+    catch (e) { fail(e); return; }
+    post('{"ok": ' + (text === undefined ? 'null' : text) + '}');
+  }, fail);
+})();
+)JS";
+
+// Run right after: when the body did not compile, the script above never ran.
+constexpr std::string_view COMPILE_CHECK_TEMPLATE = R"JS((function () {
+  if (window.__vestrane_harness_started === $ID$) return;
+  var channel = (window.webkit && window.webkit.messageHandlers &&
+      window.webkit.messageHandlers.$CHANNEL$) || window.$CHANNEL$;
+  channel.postMessage('$PREFIX$$ID$\n{"error": "the script does not compile"}');
+})();
+)JS";
 
 class Harness {
  public:
@@ -205,39 +241,27 @@ class Harness {
     }
   }
 
-  // Runs the body as an async function in the page; its outcome comes back
-  // on the harness channel. The body is placed in the script as it stands
-  // (the page forbids eval), and a second script reports a body that did not
-  // compile: then the first one never ran.
+  // Runs the body as an async function in the page (see EVAL_TEMPLATE).
   void evaluate(const std::string& body) {
     const std::string id = std::to_string(++last_eval_);
-    const std::string post =
-        "  var channel = (window.webkit && window.webkit.messageHandlers &&\n"
-        "      window.webkit.messageHandlers." + std::string(HARNESS_CHANNEL) + ") ||\n"
-        "      window." + HARNESS_CHANNEL + ";\n"
-        "  function post(line) { channel.postMessage('" + MESSAGE_PREFIX + id + "\\n' + line); }\n"
-        "  function fail(e) {\n"
-        "    post('{\"error\": ' + JSON.stringify(e instanceof Error ? e.message : String(e)) + '}');\n"
-        "  }\n";
-    const std::string script =
-        "(function () {\n"
-        "  window.__vestrane_harness_started = " + id + ";\n" + post +
-        "  var run = async function () {\n" + body + "\n  };\n"
-        "  Promise.resolve().then(run).then(function (value) {\n"
-        "    var text;\n"
-        "    try { text = JSON.stringify(value === undefined ? null : value); }\n"
-        "    catch (e) { fail(e); return; }\n"
-        "    post('{\"ok\": ' + (text === undefined ? 'null' : text) + '}');\n"
-        "  }, fail);\n"
-        "})();\n";
-    const std::string check =
-        "(function () {\n"
-        "  if (window.__vestrane_harness_started === " + id + ") return;\n" + post +
-        "  fail(new SyntaxError('the script does not compile'));\n"
-        "})();\n";
+    std::string script = fill(std::string(EVAL_TEMPLATE), id);
+    script.replace(script.find("$BODY$"), 6, body);  // last: the body may hold anything
     pending_eval_ = id;
     kit::run_page_script(*web_view_, script);
-    kit::run_page_script(*web_view_, check);
+    kit::run_page_script(*web_view_, fill(std::string(COMPILE_CHECK_TEMPLATE), id));
+  }
+
+  static std::string fill(std::string text, const std::string& id) {
+    for (const auto& [placeholder, value] :
+         {std::pair<std::string, std::string>{"$CHANNEL$", HARNESS_CHANNEL},
+          {"$PREFIX$", MESSAGE_PREFIX},
+          {"$ID$", id}}) {
+      for (auto at = text.find(placeholder); at != std::string::npos;
+           at = text.find(placeholder, at + value.size())) {
+        text.replace(at, placeholder.size(), value);
+      }
+    }
+    return text;
   }
 
   void on_message(const std::string& message) {
