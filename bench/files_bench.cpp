@@ -4,11 +4,9 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "app/bridge/bridge.h"
 #include "app/json/json.h"
@@ -18,11 +16,6 @@ namespace json = vestrane::json;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The best of the repetitions: on a shared machine the least disturbed run.
-double best(const std::vector<double>& values) {
-  return *std::min_element(values.begin(), values.end());
-}
 
 // A thread of about `mib` MiB in the compact form, entries of the page's kind.
 std::string thread_text(std::int64_t mib) {
@@ -78,12 +71,7 @@ void BM_persist_thread(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() *
                           static_cast<std::int64_t>(thread.as_string().size()));
 }
-BENCHMARK(BM_persist_thread)
-    ->Arg(1)
-    ->Arg(16)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->ComputeStatistics("best", best);
+BENCHMARK(BM_persist_thread)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_load_thread(benchmark::State& state) {
   use_temporary_home();
@@ -99,12 +87,7 @@ void BM_load_thread(benchmark::State& state) {
   if (reply_size < thread.size()) state.SkipWithError("load_thread answered a short reply");
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(thread.size()));
 }
-BENCHMARK(BM_load_thread)
-    ->Arg(1)
-    ->Arg(16)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->ComputeStatistics("best", best);
+BENCHMARK(BM_load_thread)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_render_card(benchmark::State& state) {
   json::Object map;
@@ -117,6 +100,6 @@ void BM_render_card(benchmark::State& state) {
     benchmark::DoNotOptimize(vestrane::svg_renderer::render_cipher_map_svg(cipher_map));
   }
 }
-BENCHMARK(BM_render_card)->Unit(benchmark::kMicrosecond)->ComputeStatistics("best", best);
+BENCHMARK(BM_render_card)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
