@@ -65,8 +65,8 @@ const fingerprint = () => $('#fingerprint-value').textContent;
 class Harness:
     """One run of window_harness; every call waits for its one reply line."""
 
-    def __init__(self, home):
-        env = dict(os.environ, HOME=home, WEBKIT_DISABLE_COMPOSITING_MODE="1")
+    def __init__(self, home, extra_env=None):
+        env = dict(os.environ, HOME=home, WEBKIT_DISABLE_COMPOSITING_MODE="1", **(extra_env or {}))
         self.proc = subprocess.Popen([HARNESS], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=subprocess.DEVNULL, env=env, text=True, encoding="utf-8")
         self.lines = queue.Queue()

@@ -29,7 +29,7 @@
 
   const state = {
     map: null, // {text, entries, fingerprint, check}
-    map_kept: true, // the current map has been saved, or came from a file
+    map_kept: false, // false, or why the map is kept: 'file' (loaded) or true (saved)
     direction: 'encode', // what live output does
     live: true,
     result: null, // {action, input, output, map, pieces}
@@ -144,7 +144,7 @@
       fingerprint = '—';
     }
     state.map = { text, entries, fingerprint, check: UI.map_check.check_map(entries) };
-    state.map_kept = origin === 'file';
+    state.map_kept = origin === 'file' ? 'file' : false;
     render_map();
     render_message();
     render_thread();
@@ -199,9 +199,9 @@
   function render_save_state() {
     $.save_state.hidden = !state.map;
     if (!state.map) return;
-    $.save_state.textContent = state.map_kept
-      ? 'This map is saved.'
-      : 'This map has not been saved yet.';
+    $.save_state.textContent = state.map_kept === 'file'
+      ? 'This map came from a file.'
+      : state.map_kept ? 'This map is saved.' : 'This map has not been saved yet.';
     $.save_state.classList.toggle('unsaved', !state.map_kept);
   }
 

@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""Makes the screenshots in docs/ by hand (not part of the test run).
+
+    xvfb-run -a -s "-screen 0 1920x1200x24" python3 tests/journeys/screenshots.py \
+        --harness build/window_harness --driver build/bridge_driver --out docs
+
+Shows the real window with a map, an encoded message (one code pointed at)
+and a short thread, in the light and the dark theme, at the window's opening
+size (960 x 900) and at its minimum size (800 x 700). Needs ImageMagick's
+import and xdotool.
+"""
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import journeys  # noqa: E402
+
+SCENE = r"""
+$('#live-toggle').click();
+await click('#new-map');
+type('Meet me at the north gate at 7'); await click('#encode'); await click('#add-to-thread');
+await click('#use-output'); await click('#decode'); await click('#add-to-thread');
+$('#live-toggle').click();
+type('Hello, World 1'); await click('#encode');
+$('#output').focus(); press('ArrowRight'); press('ArrowRight'); press('ArrowRight');
+return true;
+"""
+
+
+def window_id():
+    out = subprocess.run(["xdotool", "search", "--name", "^Vestrane Desktop$"], capture_output=True, text=True)
+    return out.stdout.split()[0]
+
+
+def shoot(path, size=None):
+    wid = window_id()
+    if size:
+        subprocess.run(["xdotool", "windowsize", "--sync", wid, str(size[0]), str(size[1])], check=True)
+    time.sleep(1)  # let the web view draw
+    subprocess.run(["import", "-window", wid, path], check=True)
+    print("wrote", path)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--harness", required=True)
+    parser.add_argument("--driver", required=True)
+    parser.add_argument("--out", required=True)
+    args = parser.parse_args()
+    journeys.HARNESS = os.path.abspath(args.harness)
+    journeys.DRIVER = os.path.abspath(args.driver)
+    for theme, extra in [("light", {"GTK_THEME": "Adwaita"}), ("dark", {"GTK_THEME": "Adwaita:dark"})]:
+        with tempfile.TemporaryDirectory() as home:
+            app = journeys.Harness(home, extra)
+            app.eval(SCENE)
+            app.eval("await sleep(300); return true;")
+            shoot(os.path.join(args.out, "screenshot-%s-960x900.png" % theme))
+            shoot(os.path.join(args.out, "screenshot-%s-800x700.png" % theme), (800, 700))
+            app.close()
+
+
+if __name__ == "__main__":
+    main()
