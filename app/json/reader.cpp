@@ -141,44 +141,22 @@ class Reader {
       skip_whitespace();
       if (p_ == end_) fail_end();
       Value value;
-      switch (*p_) {
-        case '[':
-        case '{': {
-          if (stack.size() == MAX_DEPTH) {
-            fail("nesting deeper than " + std::to_string(MAX_DEPTH) + " arrays and objects", p_);
-          }
-          const bool is_object = *p_ == '{';
-          ++p_;
-          skip_whitespace();
-          if (p_ != end_ && *p_ == (is_object ? '}' : ']')) {
-            ++p_;
-            value = is_object ? Value::object() : Value::array();
-            break;
-          }
+      if (*p_ == '[' || *p_ == '{') {
+        if (stack.size() == MAX_DEPTH) {
+          fail("nesting deeper than " + std::to_string(MAX_DEPTH) + " arrays and objects", p_);
+        }
+        const bool is_object = *p_ == '{';
+        ++p_;
+        skip_whitespace();
+        if (p_ == end_ || *p_ != (is_object ? '}' : ']')) {
           stack.push_back(Frame{is_object, is_object ? members_.size() : values_.size(), {}});
           if (is_object) read_name();
           continue;
         }
-        case '"': {
-          std::string s;
-          read_string(s);
-          value = Value::string(std::move(s));
-          break;
-        }
-        case 't':
-          value = Value::boolean(true);
-          expect_word("true");
-          break;
-        case 'f':
-          value = Value::boolean(false);
-          expect_word("false");
-          break;
-        case 'n':
-          expect_word("null");
-          break;
-        default:
-          value = read_number();
-          break;
+        ++p_;
+        value = is_object ? Value::object() : Value::array();
+      } else {
+        value = read_scalar();
       }
 
       // Hand the value to its container; close every container that ends here.
@@ -206,6 +184,28 @@ class Reader {
         value = frame.is_object ? close_object(frame.start) : close_array(frame.start);
         stack.pop_back();
       }
+    }
+  }
+
+  // Reads a string, number or literal starting at p_ (which is not at the end).
+  Value read_scalar() {
+    switch (*p_) {
+      case '"': {
+        std::string s;
+        read_string(s);
+        return Value::string(std::move(s));
+      }
+      case 't':
+        expect_word("true");
+        return Value::boolean(true);
+      case 'f':
+        expect_word("false");
+        return Value::boolean(false);
+      case 'n':
+        expect_word("null");
+        return Value();
+      default:
+        return read_number();
     }
   }
 
