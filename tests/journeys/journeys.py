@@ -305,6 +305,24 @@ class Journey(unittest.TestCase):
                               "return [$('#output').textContent, $('#stale-note').hidden];")
         self.assertEqual(stale, [out[0], False])
 
+    def test_copy_with_a_real_click_and_the_shortcut(self):
+        # The clipboard needs a real user gesture, so these go through the X server.
+        self.new_map()
+        where = self.app.eval("type('abc'); await until(() => $$('#output .piece').length);"
+                              "$('#status').textContent = ''; const b = $('#copy-output').getBoundingClientRect();"
+                              "return [Math.round(b.x + b.width / 2), Math.round(b.y + b.height / 2)];")
+        window = subprocess.run(["xdotool", "search", "--name", "^Vestrane Desktop$"], capture_output=True,
+                                text=True, check=True).stdout.split()[0]
+        subprocess.run(["xdotool", "mousemove", "--window", window, str(where[0]), str(where[1]), "click", "1"],
+                       check=True)
+        said = self.app.eval("await until(status, 'the status'); await idle(); return [status(), alarm()];")
+        self.assertEqual(said, ["Output copied.", ""])
+        self.app.eval("$('#message-input').focus(); $('#status').textContent = ''; return true;")
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+        subprocess.run(["xdotool", "key", "ctrl+shift+c"], check=True)
+        said = self.app.eval("await until(status, 'the status'); await idle(); return [status(), alarm()];")
+        self.assertEqual(said, ["Output copied.", ""])
+
     def test_a_message_with_markup_stays_text(self):
         self.new_map()
         message = "<img src=x onerror=alert(1)>"
