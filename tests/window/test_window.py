@@ -74,10 +74,18 @@ def child_env(home):
     return env
 
 
+# The web engine's own cache and storage folders, which it keeps up to date
+# by itself (the window kit offers no way to make them ephemeral).
+WEB_ENGINE_FOLDERS = (os.path.join(".cache", "vestrane"), os.path.join(".local", "share", "vestrane"))
+
+
 def snapshot(root):
-    """Every file and folder under root with its size and modification time."""
+    """Every file and folder under root with its size and modification time,
+    but for the web engine's own folders."""
     found = {}
     for folder, dirs, files in os.walk(root):
+        dirs[:] = [d for d in dirs
+                   if os.path.relpath(os.path.join(folder, d), root) not in WEB_ENGINE_FOLDERS]
         for name in dirs + files:
             path = os.path.join(folder, name)
             st = os.lstat(path)
@@ -121,6 +129,11 @@ class WindowTest(unittest.TestCase):
                                capture_output=True, text=True).stdout
         self.assertIn('WM_NAME(STRING) = "Vestrane Desktop"', props)
         self.assertIn("program specified minimum size: 800 by 700", props)
+        # The window icon comes from assets/vestrane.ico, every size of it.
+        icons = subprocess.run(["xprop", "-id", wid, "_NET_WM_ICON"], capture_output=True,
+                               text=True).stdout[:200000]
+        for size in (16, 32, 48):
+            self.assertIn(f"Icon ({size} x {size})", icons)
         # The page is the program's own, with the call surface in place.
         self.assertEqual(self.harness.eval("return document.title"), {"ok": "Vestrane Desktop"})
         self.assertEqual(self.harness.eval("return typeof window.vestrane.load_json_file"),
