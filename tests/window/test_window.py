@@ -22,6 +22,7 @@ import unittest
 
 ARGS = None
 TIMEOUT = 60
+SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
 class Harness:
@@ -230,26 +231,42 @@ class WindowTest(unittest.TestCase):
             proc.wait(timeout=TIMEOUT)
 
 
-class MissingPageTest(unittest.TestCase):
-    """An install tree without ui/index.html: the window still opens."""
+class InstallTreeTest(unittest.TestCase):
+    """window_harness copied into an install tree of our making."""
 
-    def test_window_opens_without_the_page(self):
-        root = tempfile.mkdtemp(prefix="vestrane-nopage-")
-        home = os.path.join(root, "home")
+    def make_tree(self, with_page):
+        root = tempfile.mkdtemp(prefix="vestrane tree é ")
+        self.addCleanup(shutil.rmtree, root, True)
+        share = os.path.join(root, "share", "vestrane")
         os.makedirs(os.path.join(root, "bin"))
-        os.makedirs(os.path.join(root, "share", "vestrane"))
-        os.makedirs(home)
-        open(os.path.join(root, "share", "vestrane", "vestrane.packaged"), "w").close()
+        os.makedirs(os.path.join(root, "home"))
+        os.makedirs(share)
+        open(os.path.join(share, "vestrane.packaged"), "w").close()
+        if with_page:
+            shutil.copytree(os.path.join(SOURCE_DIR, "ui"), os.path.join(share, "ui"))
         exe = os.path.join(root, "bin", "window_harness")
         shutil.copy(os.path.join(ARGS.bin, "window_harness"), exe)
+        return exe, os.path.join(root, "home")
+
+    def run_tree(self, with_page):
+        exe, home = self.make_tree(with_page)
         harness = Harness(exe, home)
-        try:
-            self.assertEqual(harness.ready.get("ready"), False)
-            x_window("Vestrane Desktop")
-            self.assertEqual(harness.close(), 0)
-        finally:
-            harness.kill()
-            shutil.rmtree(root, ignore_errors=True)
+        self.addCleanup(harness.kill)
+        return harness
+
+    def test_page_under_a_path_with_space_and_accent(self):
+        harness = self.run_tree(with_page=True)
+        self.assertEqual(harness.ready, {"ready": True})
+        self.assertEqual(harness.eval("return decodeURIComponent(location.pathname).includes('tree é ')"),
+                         {"ok": True})
+        self.assertEqual(harness.eval("return await vestrane.load_thread()"), {"ok": "[]"})
+        self.assertEqual(harness.close(), 0)
+
+    def test_window_opens_without_the_page(self):
+        harness = self.run_tree(with_page=False)
+        self.assertEqual(harness.ready.get("ready"), False)
+        x_window("Vestrane Desktop")
+        self.assertEqual(harness.close(), 0)
 
 
 def unpack_package(build):
@@ -279,7 +296,7 @@ def main():
     parser.add_argument("--bin", required=True)
     parser.add_argument("--cpack")
     ARGS, rest = parser.parse_known_args()
-    suites = [WindowTest, MissingPageTest]
+    suites = [WindowTest, InstallTreeTest]
     root = None
     if ARGS.cpack:
         root = unpack_package(ARGS.cpack)
