@@ -89,12 +89,20 @@ std::string text_from(const std::vector<std::string>& pieces, std::size_t bytes)
 
 const std::vector<std::string> ASCII_PIECES = {
     "Meet me at the old bridge at 9, ", "bring the second map. ", "The parcel is at platform 4; ",
-    "all clear until 23:15. ", "Code word: ORCHID-7. ", "see you tomorrow!\n"};
+    "all clear until 23:15. ",          "Code word: ORCHID-7. ",  "see you tomorrow!\n"};
 
 const std::vector<std::string> MIXED_PIECES = {
-    "Stra\u00DFe ", "Gr\u00FC\u00DFe aus K\u00F6ln, ", "caf\u00E9 cr\u00E8me ", "\uFB00\uFB01 ",
-    "\u041F\u0440\u0438\u0432\u0435\u0442 \u043C\u0438\u0440 ", "\u03B1\u03B2\u03B3 \u0390 ",
-    "\u65E5\u672C\u8A9E ", "\U0001F600 ", "\u0131\u017F ", "meet at 9 ", "\u0663\u0664 "};
+    "Stra\u00DFe ",
+    "Gr\u00FC\u00DFe aus K\u00F6ln, ",
+    "caf\u00E9 cr\u00E8me ",
+    "\uFB00\uFB01 ",
+    "\u041F\u0440\u0438\u0432\u0435\u0442 \u043C\u0438\u0440 ",
+    "\u03B1\u03B2\u03B3 \u0390 ",
+    "\u65E5\u672C\u8A9E ",
+    "\U0001F600 ",
+    "\u0131\u017F ",
+    "meet at 9 ",
+    "\u0663\u0664 "};
 
 std::int64_t mib(const benchmark::State& state) { return state.range(0) << 20; }
 
@@ -111,7 +119,8 @@ void run(benchmark::State& state, const std::string& input, Operation operation)
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(input.size()));
 #ifdef VESTRANE_COUNT_HEAP
-  const double peak = static_cast<double>(heap_peak.load() - before) + static_cast<double>(input.size());
+  const double peak =
+      static_cast<double>(heap_peak.load() - before) + static_cast<double>(input.size());
   state.counters["peak_vs_io"] = peak / static_cast<double>(input.size() + output_size);
 #endif
 }
@@ -121,7 +130,8 @@ json::Value generated_map() { return json::Value::object(cipher::generate_cipher
 // Cipher text of exactly `bytes` bytes: the encoded form of a message.
 std::string cipher_text(const std::vector<std::string>& pieces, std::size_t bytes,
                         const json::Value& map) {
-  std::string text = cipher::encode_with_cipher_map(json::Value::string(text_from(pieces, bytes)), map);
+  std::string text =
+      cipher::encode_with_cipher_map(json::Value::string(text_from(pieces, bytes)), map);
   std::size_t cut = bytes;
   while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
   text.resize(cut);
@@ -130,7 +140,8 @@ std::string cipher_text(const std::vector<std::string>& pieces, std::size_t byte
 
 void BM_generate_map(benchmark::State& state) {
   for (auto _ : state) {
-    benchmark::DoNotOptimize(json::write_compact(json::Value::object(cipher::generate_cipher_map())));
+    benchmark::DoNotOptimize(
+        json::write_compact(json::Value::object(cipher::generate_cipher_map())));
   }
 }
 
@@ -160,7 +171,10 @@ void BM_decode_mixed(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_generate_map)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_generate_map)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_encode_ascii)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_encode_mixed)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_decode_ascii)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);

@@ -131,10 +131,10 @@ std::optional<std::string> run(std::string (*operation)(const json::Value&, cons
 
 // Characters that upper-casing or the decoder treat in a special way.
 constexpr char32_t SPECIAL[] = {
-    0xDF,   0x131,  0x17F,  0x130,  0x212A, 0xAA,    0xBA,    0x663,  0x966,   0xB2,  0xBD,
-    0x390,  0x149,  0x1F0,  0xFB00, 0xFB03, 0xE9,    0xC9,    0x3C3,  0x3C2,   0x1E9E, 0x1F80,
-    0x345,  0x10D0, 0xAB70, 0x587,  0x1E96, 0x1F600, 0x2170,  0x24D0, 0x2B0,   0x0,   0x7F,
-    0x80,   0x7FF,  0x800,  0xFFFF, 0x10000, 0x10FFFF, 0x1D7CE, 0xFF41, 0x2460};
+    0xDF,  0x131,  0x17F,  0x130,  0x212A,  0xAA,     0xBA,    0x663,  0x966, 0xB2,   0xBD,
+    0x390, 0x149,  0x1F0,  0xFB00, 0xFB03,  0xE9,     0xC9,    0x3C3,  0x3C2, 0x1E9E, 0x1F80,
+    0x345, 0x10D0, 0xAB70, 0x587,  0x1E96,  0x1F600,  0x2170,  0x24D0, 0x2B0, 0x0,    0x7F,
+    0x80,  0x7FF,  0x800,  0xFFFF, 0x10000, 0x10FFFF, 0x1D7CE, 0xFF41, 0x2460};
 
 char32_t any_character(FuzzedDataProvider& data) {
   switch (data.ConsumeIntegralInRange<int>(0, 7)) {
@@ -160,14 +160,16 @@ char32_t any_character(FuzzedDataProvider& data) {
 // A short text over a small alphabet, so that codes meet, repeat and begin
 // one another.
 std::string short_text(FuzzedDataProvider& data, std::size_t most) {
-  static const char* const PIECES[] = {"a", "b", "c", "1", "2", "A", "B", "S", "I", "x", " ",
-                                       "\u00E9", "\u00C9", "\u00AA", "\u0663", "\u00B2",
-                                       "\u00BD", "\u00DF", "\U0001F600", "\u0130"};
+  static const char* const PIECES[] = {"a",      "b",      "c",      "1",          "2",
+                                       "A",      "B",      "S",      "I",          "x",
+                                       " ",      "\u00E9", "\u00C9", "\u00AA",     "\u0663",
+                                       "\u00B2", "\u00BD", "\u00DF", "\U0001F600", "\u0130"};
   std::string out;
   const std::size_t length = data.ConsumeIntegralInRange<std::size_t>(0, most);
   for (std::size_t i = 0; i < length; ++i) {
-    out += data.ConsumeBool() ? PIECES[data.ConsumeIntegralInRange<std::size_t>(0, std::size(PIECES) - 1)]
-                              : utf8(any_character(data));
+    out += data.ConsumeBool()
+               ? PIECES[data.ConsumeIntegralInRange<std::size_t>(0, std::size(PIECES) - 1)]
+               : utf8(any_character(data));
   }
   return out;
 }
@@ -193,7 +195,8 @@ json::Value any_map(FuzzedDataProvider& data, std::vector<std::string>& codes) {
     json::Array elements;
     const int count = data.ConsumeIntegralInRange<int>(0, 4);
     for (int i = 0; i < count; ++i) {
-      elements.push_back(data.ConsumeBool() ? json::Value::string(short_text(data, 2)) : any_scalar(data));
+      elements.push_back(data.ConsumeBool() ? json::Value::string(short_text(data, 2))
+                                            : any_scalar(data));
     }
     return json::Value::array(std::move(elements));
   }
@@ -275,7 +278,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     while (data.remaining_bytes() > 0 && text.size() < 2000) text += utf8(any_character(data));
     const std::optional<std::string> encoded = run(cipher::encode_with_cipher_map, text, map);
     if (!encoded || encoded != reference_encode(text, map)) report("encoding", text);
-    if (run(cipher::decode_with_cipher_map, *encoded, map) != upper(text)) report("round trip", text);
+    if (run(cipher::decode_with_cipher_map, *encoded, map) != upper(text))
+      report("round trip", text);
   }
   return 0;
 }

@@ -47,7 +47,8 @@ std::string _generate_random_code();
 
 // True when new_code begins with one of existing_codes or one of them begins
 // with new_code (equality included); false for an empty set.
-bool _has_prefix_conflict(std::string_view new_code, const std::vector<std::string>& existing_codes);
+bool _has_prefix_conflict(std::string_view new_code,
+                          const std::vector<std::string>& existing_codes);
 
 // Encodes text with cipher_map. text must be a string; cipher_map may be any
 // value, as the encoder's rules for maps from elsewhere say.

@@ -65,7 +65,8 @@ class Output {
   void project(std::size_t consumed, std::size_t total, std::size_t margin) {
     if (consumed == 0 || consumed >= total) return;
     const double rate = static_cast<double>(length_) / static_cast<double>(consumed);
-    const auto rest = static_cast<std::size_t>(rate * static_cast<double>(total - consumed) * 1.0625);
+    const auto rest =
+        static_cast<std::size_t>(rate * static_cast<double>(total - consumed) * 1.0625);
     const std::size_t wanted = length_ + rest + margin + SLACK;
     if (wanted > buffer_.size()) grow_to(wanted);
   }
@@ -115,9 +116,9 @@ std::string quoted(std::string_view key) { return "\"" + std::string(key) + "\""
 // What the encoder emits for one character.
 struct Slot {
   enum Kind : uint8_t { kInline, kLong, kFail };
-  char bytes[16] = {};      // the output, when kInline
-  std::string_view text;    // kLong: the code; kFail: the character
-  uint8_t length = 0;       // bytes used in `bytes`
+  char bytes[16] = {};    // the output, when kInline
+  std::string_view text;  // kLong: the code; kFail: the character
+  uint8_t length = 0;     // bytes used in `bytes`
   Kind kind = kInline;
 };
 
@@ -141,14 +142,14 @@ struct UpperForm {
 struct TwoByteUpper {
   std::array<UpperForm, 0x800 - 0x80> forms;
   std::size_t most_bytes = 0;  // the longest form
-  std::size_t most_ascii = 0;  // the longest form that holds ASCII
 };
 
 const TwoByteUpper& two_byte_upper() {
   static const TwoByteUpper table = [] {
     TwoByteUpper built;
     for (UChar32 c = 0x80; c < 0x800; ++c) {
-      const char source[2] = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+      const char source[2] = {static_cast<char>(0xC0 | (c >> 6)),
+                              static_cast<char>(0x80 | (c & 0x3F))};
       UpperForm& form = built.forms[static_cast<std::size_t>(c - 0x80)];
       UErrorCode status = U_ZERO_ERROR;
       const int32_t length = icu::CaseMap::utf8ToUpper("", 0, source, 2, form.bytes,
@@ -163,7 +164,6 @@ const TwoByteUpper& two_byte_upper() {
       form.has_ascii = std::any_of(form.bytes, form.bytes + length,
                                    [](char b) { return static_cast<unsigned char>(b) < 0x80; });
       built.most_bytes = std::max<std::size_t>(built.most_bytes, form.length);
-      if (form.has_ascii) built.most_ascii = std::max<std::size_t>(built.most_ascii, form.length);
     }
     return built;
   }();
@@ -202,7 +202,8 @@ class Encoder {
     }
     for (int c = 0; c < 128; ++c) {
       raw_[c] = exact_[static_cast<unsigned char>(ascii_upper(static_cast<unsigned char>(c)))];
-      if (exact_[c].kind == Slot::kInline) widest_ = std::max<std::size_t>(widest_, exact_[c].length);
+      if (exact_[c].kind == Slot::kInline)
+        widest_ = std::max<std::size_t>(widest_, exact_[c].length);
     }
   }
 
@@ -210,12 +211,11 @@ class Encoder {
     const auto* s = bytes_of(text);
     const std::size_t n = text.size();
     const TwoByteUpper& upper2 = two_byte_upper();
-    // The most output one input byte can give on the table paths: an ASCII
-    // byte gives one code; a two-byte character gives at most
-    // upper2.most_bytes bytes that are copied, or at most upper2.most_ascii
-    // ASCII characters, each of which may become a code.
-    const std::size_t per_byte = std::max({widest_, (upper2.most_bytes + 1) / 2,
-                                           (upper2.most_ascii * widest_ + 1) / 2});
+    // The most output that one input byte gives on the table paths: an ASCII
+    // byte gives at most widest_ bytes, a two-byte character whose form is
+    // copied at most upper2.most_bytes. (Forms with ASCII go through
+    // emit_upper, which makes its own room.)
+    const std::size_t per_byte = std::max(widest_, (upper2.most_bytes + 1) / 2);
     Output out(std::min(n, BLOCK) * per_byte);
     bool projected = false;
     std::size_t i = 0;
@@ -241,7 +241,8 @@ class Encoder {
           emit_special(out, slot);
         } else if (b >= 0xC2 && b <= 0xDF && i + 1 < n && (s[i + 1] & 0xC0) == 0x80) {
           // Two bytes (U+0080 to U+07FF): the upper-case form from the table.
-          const UpperForm& form = upper2.forms[static_cast<std::size_t>(((b & 0x1F) << 6) | (s[i + 1] & 0x3F)) - 0x80];
+          const UpperForm& form =
+              upper2.forms[static_cast<std::size_t>(((b & 0x1F) << 6) | (s[i + 1] & 0x3F)) - 0x80];
           i += 2;
           if (!form.has_ascii && others_.empty()) {
             std::memcpy(p, form.bytes, sizeof form.bytes);
@@ -303,7 +304,8 @@ class Encoder {
     std::size_t end = i;
     do {
       end = next_code_point(s, end, n);
-    } while (end < n && end - i < CASE_CHUNK && s[end] >= 0x80 && !(s[end] >= 0xC2 && s[end] <= 0xDF));
+    } while (end < n && end - i < CASE_CHUNK && s[end] >= 0x80 &&
+             !(s[end] >= 0xC2 && s[end] <= 0xDF));
     emit_upper(out, upper_case(std::string_view(reinterpret_cast<const char*>(s + i), end - i)));
     return end;
   }
@@ -320,7 +322,8 @@ class Encoder {
         scratch_.resize(static_cast<std::size_t>(written));
         continue;
       }
-      if (U_FAILURE(status)) throw Error(std::string("upper-casing failed: ") + u_errorName(status));
+      if (U_FAILURE(status))
+        throw Error(std::string("upper-casing failed: ") + u_errorName(status));
       return std::string_view(scratch_.data(), static_cast<std::size_t>(written));
     }
   }
@@ -444,8 +447,8 @@ class ReverseMap {
       const std::size_t index = add_key(key);
       if (is_ascii(text)) {
         const auto* code_bytes = bytes_of(text);
-        ascii_codes.push_back(AsciiCode{table_key(pack(code_bytes, text.size()), text.size()), index,
-                                        text.size(), code_bytes[0], code_bytes[1]});
+        ascii_codes.push_back(AsciiCode{table_key(pack(code_bytes, text.size()), text.size()),
+                                        index, text.size(), code_bytes[0], code_bytes[1]});
       } else {
         others_[text] = index;
       }
@@ -480,7 +483,8 @@ class ReverseMap {
             const uint32_t w = pack(s + i, 4);
             if ((w & pack_mask_high()) == 0) {
               // Four ASCII characters ahead: only the table can match.
-              const unsigned lengths = pair_lengths_[static_cast<std::size_t>(opener) * 128 + s[i + 1]];
+              const unsigned lengths =
+                  pair_lengths_[static_cast<std::size_t>(opener) * 128 + s[i + 1]];
               const KeyOut* hit = nullptr;
               std::size_t used = 0;
               for (std::size_t length = 4; length >= 2 && hit == nullptr; --length) {
@@ -524,8 +528,8 @@ class ReverseMap {
         }
         const KeyOut* hit = nullptr;
         std::size_t used = 1;
-        for (std::size_t length = std::min<std::size_t>(available, 4); length >= 2 && hit == nullptr;
-             --length) {
+        for (std::size_t length = std::min<std::size_t>(available, 4);
+             length >= 2 && hit == nullptr; --length) {
           hit = find(std::string_view(text.data() + i, ends[length] - i), length);
           used = length;
         }
@@ -560,16 +564,17 @@ class ReverseMap {
   }
 
   static bool is_ascii(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   }
 
   // Two to four code points, the first of which opens a match attempt.
   static bool findable(std::string_view code) {
+    if (code.size() < 2 || code.size() > 16) return false;  // four code points take 4 to 16 bytes
     const auto* s = bytes_of(code);
     const auto n = static_cast<int32_t>(code.size());
     int32_t i = 0;
     UChar32 first;
-    if (n == 0) return false;
     U8_NEXT_OR_FFFD(s, i, n, first);
     if (!opens_match(first)) return false;
     std::size_t count = 1;
@@ -608,7 +613,8 @@ class ReverseMap {
     for (const AsciiCode& code : codes) {
       std::size_t at = slot_of(code.key, shift_);
       while (table_[at].key != 0 && table_[at].key != code.key) at = (at + 1) & (size - 1);
-      table_[at] = Entry{code.key, code.index};  // a later key for the same code replaces the earlier
+      table_[at] =
+          Entry{code.key, code.index};  // a later key for the same code replaces the earlier
       const std::size_t opener = static_cast<std::size_t>(OPENER_INDEX[code.first]);
       pair_lengths_[opener * 128 + code.second] |= static_cast<uint8_t>(1u << code.length);
     }

@@ -46,7 +46,8 @@ std::string _generate_random_code() {
   return draw_code();
 }
 
-bool _has_prefix_conflict(std::string_view new_code, const std::vector<std::string>& existing_codes) {
+bool _has_prefix_conflict(std::string_view new_code,
+                          const std::vector<std::string>& existing_codes) {
   // One of two texts begins the other exactly when they agree over the
   // length of the shorter. Codes are short and mostly differ at once, so a
   // plain loop beats a call to memcmp per pair.

@@ -99,10 +99,22 @@ TEST(Decoder, TakesTheLongestCodeAtEveryPositionThatOpensAnAttempt) {
 }
 
 TEST(Codec, DecodingTheEncoderOutputGivesTheUpperCasedMessage) {
-  const std::vector<std::string> pieces = {
-      "Hello, World! ", "0123456789", "stra\u00DFe ", "\uFB00\uFB03 ", "\u0131\u017F\u0130 ",
-      "\u212A ", "\u00AA\u00BA ", "\u0660\u0669\u0966 ", "\U0001F600\U0001F9D1 ", "\u00B2\u00BD ",
-      "\u03C3\u03C2\u0390 ", "\u0436\u0451 ", "\u65E5\u672C ", "\t\n", "zz99xq", "\u0149\u01F0 "};
+  const std::vector<std::string> pieces = {"Hello, World! ",
+                                           "0123456789",
+                                           "stra\u00DFe ",
+                                           "\uFB00\uFB03 ",
+                                           "\u0131\u017F\u0130 ",
+                                           "\u212A ",
+                                           "\u00AA\u00BA ",
+                                           "\u0660\u0669\u0966 ",
+                                           "\U0001F600\U0001F9D1 ",
+                                           "\u00B2\u00BD ",
+                                           "\u03C3\u03C2\u0390 ",
+                                           "\u0436\u0451 ",
+                                           "\u65E5\u672C ",
+                                           "\t\n",
+                                           "zz99xq",
+                                           "\u0149\u01F0 "};
   std::mt19937 rng(7);
   for (int round = 0; round < 200; ++round) {
     const Value map = Value::object(generate_cipher_map());
@@ -143,27 +155,35 @@ TEST(Codec, MapsFromElsewhere) {
        "", "", "abcd abce abx", "C Be Ax"},
       {"one and five characters never found", object({{"A", text("x")}, {"B", text("abcde")}}),
        "ab", "xabcde", "x abcde", "x abcde"},
-      {"upper case first never found, later may be",
-       object({{"A", text("Bc")}, {"D", text("cB")}}), "ad", "BccB", "Bc cB", "Bc D"},
+      {"upper case first never found, later may be", object({{"A", text("Bc")}, {"D", text("cB")}}),
+       "ad", "BccB", "Bc cB", "Bc D"},
       {"key of several characters", object({{"AB", text("xy")}}), "ab", "AB", "xy", "AB"},
       {"lower-case key never used", object({{"a", text("xy")}}), "a", "A", "xy", "a"},
       {"empty key", object({{"", text("xy")}}), "xy", "XY", "axyb", "ab"},
       {"empty code", object({{"A", text("")}}), "bab", "BB", "ab", "ab"},
       {"non-ASCII key", object({{"\u00C9", text("zz")}}), "\u00E9", "zz", "zz", "\u00C9"},
-      {"key never produced by upper-casing", object({{"\u00DF", text("zz")}}), "\u00DF", "SS", "", ""},
+      {"key never produced by upper-casing", object({{"\u00DF", text("zz")}}), "\u00DF", "SS", "",
+       ""},
       {"Kelvin sign is not K", object({{"K", text("kk")}}), "\u212Ak", "\u212Akk", "kk", "K"},
       {"code longer than sixteen bytes", object({{"A", text(long_code)}}), "a\u00E9a",
        long_code + "\u00C9" + long_code, long_code, long_code},
       {"key longer than sixteen bytes", object({{long_key, text("xy")}}), "", "", "xyqxy",
        long_key + "q" + long_key},
-      {"non-ASCII codes", object({{"A", text("\u00E9x")}, {"B", text("\u00AAb")}, {"C", text("\u0663\u0664")},
-                                  {"D", text("\u00BDx")}, {"E", text("\u00B2x")}, {"F", text("\u00C9x")},
-                                  {"G", text("a\u00E9")}, {"H", text("a\U0001F600")}}),
+      {"non-ASCII codes",
+       object({{"A", text("\u00E9x")},
+               {"B", text("\u00AAb")},
+               {"C", text("\u0663\u0664")},
+               {"D", text("\u00BDx")},
+               {"E", text("\u00B2x")},
+               {"F", text("\u00C9x")},
+               {"G", text("a\u00E9")},
+               {"H", text("a\U0001F600")}}),
        "abh", "\u00E9x\u00AAba\U0001F600",
        "\u00E9x\u00E9 \u00AAb \u0663\u0664 \u00BDx \u00B2x \u00C9x a\u00E9 qa\U0001F600",
        "A\u00E9 B C \u00BDx E \u00C9x G qH"},
-      {"ASCII and non-ASCII codes together", object({{"A", text("ab")}, {"B", text("\u00E9\u00E9")}}),
-       "ab", "ab\u00E9\u00E9", "ab\u00E9\u00E9abx", "ABAx"},
+      {"ASCII and non-ASCII codes together",
+       object({{"A", text("ab")}, {"B", text("\u00E9\u00E9")}}), "ab", "ab\u00E9\u00E9",
+       "ab\u00E9\u00E9abx", "ABAx"},
       {"non-ASCII codes only, ASCII text", object({{"A", text("a\u00E9")}}), "", "", "abcd a\u00E9",
        "abcd A"},
   };
@@ -226,8 +246,11 @@ TEST(Codec, MapsThatAreNotObjects) {
 }
 
 TEST(Codec, ArgumentsThatAreNotTexts) {
-  const std::vector<Value> wrong = {Value(), Value::boolean(true), Value::integer(5),
-                                    Value::number(0.5), Value::array({text("a")}),
+  const std::vector<Value> wrong = {Value(),
+                                    Value::boolean(true),
+                                    Value::integer(5),
+                                    Value::number(0.5),
+                                    Value::array({text("a")}),
                                     object({{"a", text("b")}})};
   for (const Value& argument : wrong) {
     EXPECT_THROW(encode_with_cipher_map(argument, fixed_map()), Error);

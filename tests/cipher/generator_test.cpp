@@ -17,7 +17,8 @@ namespace {
 std::vector<std::string> faults_of(const CipherMap& map) {
   std::vector<std::string> faults;
   const auto& members = map.members();
-  if (members.size() != CHARACTERS.size()) faults.push_back("size " + std::to_string(members.size()));
+  if (members.size() != CHARACTERS.size())
+    faults.push_back("size " + std::to_string(members.size()));
   std::vector<std::string> codes;
   for (std::size_t i = 0; i < members.size(); ++i) {
     const auto& [key, code] = members[i];
@@ -30,7 +31,8 @@ std::vector<std::string> faults_of(const CipherMap& map) {
     }
     const std::string& text = code.as_string();
     if (text.size() < 2 || text.size() > 4) faults.push_back("length of " + text);
-    if (text.find_first_not_of(CODE_CHARS) != std::string::npos) faults.push_back("alphabet of " + text);
+    if (text.find_first_not_of(CODE_CHARS) != std::string::npos)
+      faults.push_back("alphabet of " + text);
     codes.push_back(text);
   }
   for (std::size_t i = 0; i < codes.size(); ++i) {
@@ -126,10 +128,10 @@ TEST(Generator, PrefixConflicts) {
   const std::vector<Case> cases = {
       {"ab", {}, false},
       {"ab", {"ab"}, true},
-      {"abc", {"xy", "ab"}, true},        // an existing code begins the new one
-      {"ab", {"xyz", "abcd"}, true},      // the new code begins an existing one
+      {"abc", {"xy", "ab"}, true},          // an existing code begins the new one
+      {"ab", {"xyz", "abcd"}, true},        // the new code begins an existing one
       {"abc", {"xy", "qrs", "b1"}, false},  // other first characters
-      {"ab", {"ac", "a1b"}, false},       // sharing only the first character
+      {"ab", {"ac", "a1b"}, false},         // sharing only the first character
       {"a1", {"a12"}, true},
       {"abcd", {"abce", "abc0"}, false},
   };
