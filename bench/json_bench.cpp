@@ -15,7 +15,8 @@ namespace {
 std::string thread_text(std::int64_t mib) {
   static constexpr const char* INPUTS[] = {
       "Meet me at the old bridge at nine, bring the second map",
-      "Caf\xc3\xa9 au lait \xe2\x80\x94 r\xc3\xa9sum\xc3\xa9 sent, \xe2\x82\xac""40 paid",
+      "Caf\xc3\xa9 au lait \xe2\x80\x94 r\xc3\xa9sum\xc3\xa9 sent, \xe2\x82\xac"
+      "40 paid",
       "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82, the parcel is at the station",
       "All clear \xf0\x9f\x98\x80 see you \"tomorrow\" at the usual place\\corner",
   };
@@ -24,8 +25,8 @@ std::string thread_text(std::int64_t mib) {
   std::size_t size = 0;
   for (std::size_t i = 0; size < target; ++i) {
     json::Object entry;
-    entry.set("time", json::Value::string("2024-05-" + std::to_string(10 + i % 20) + "T12:" +
-                                          std::to_string(10 + i % 50) + ":00Z"));
+    entry.set("time", json::Value::string("2024-05-" + std::to_string(10 + i % 20) +
+                                          "T12:" + std::to_string(10 + i % 50) + ":00Z"));
     entry.set("kind", json::Value::string(i % 3 ? "encode" : "decode"));
     entry.set("input", json::Value::string(INPUTS[i % 4]));
     entry.set("output", json::Value::string("zq4 k9 a1b xx7 m3 pq0 r2 7h t5t 0oa kk2 u8 w1w y6 "

@@ -85,7 +85,9 @@ class Value {
   static Value string(std::string utf8) {
     return Value(Storage(std::in_place_type<std::string>, std::move(utf8)));
   }
-  static Value array(Array a = {}) { return Value(Storage(std::in_place_type<Array>, std::move(a))); }
+  static Value array(Array a = {}) {
+    return Value(Storage(std::in_place_type<Array>, std::move(a)));
+  }
   static Value object(Object o = {}) {
     return Value(Storage(std::in_place_type<Object>, std::move(o)));
   }

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
-#include <span>
 #include <limits>
+#include <span>
 #include <string>
 #include <system_error>
 #include <tuple>

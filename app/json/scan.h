@@ -38,9 +38,9 @@ inline std::size_t plain_run_length(const char* p, const char* end) {
       // of the union is always exact.
       const std::uint64_t quote = x ^ (ONES * '"');
       const std::uint64_t slash = x ^ (ONES * '\\');
-      std::uint64_t mask = ((x - ONES * 0x20) & ~x) |         // below 0x20
-                           ((quote - ONES) & ~quote) |        // '"'
-                           ((slash - ONES) & ~slash);         // '\\'
+      std::uint64_t mask = ((x - ONES * 0x20) & ~x) |   // below 0x20
+                           ((quote - ONES) & ~quote) |  // '"'
+                           ((slash - ONES) & ~slash);   // '\\'
       if constexpr (LIMIT == 0x80) {
         mask |= x;
       } else {

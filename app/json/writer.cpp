@@ -127,7 +127,8 @@ void append_double(std::string& out, double d) {
   char buf[48];
   char* o = buf;
   if (*p == '-') *o++ = *p++;
-  const char* e_pos = static_cast<const char*>(std::memchr(p, 'e', static_cast<std::size_t>(end - p)));
+  const char* e_pos =
+      static_cast<const char*>(std::memchr(p, 'e', static_cast<std::size_t>(end - p)));
   int exponent = 0;
   std::from_chars(e_pos + 1 + (e_pos[1] == '+'), end, exponent);
   if (exponent < -4 || exponent > 15) {

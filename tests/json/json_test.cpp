@@ -1,3 +1,5 @@
+#include "app/json/json.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -6,8 +8,6 @@
 #include <limits>
 #include <string>
 #include <vector>
-
-#include "app/json/json.h"
 
 namespace json = vestrane::json;
 
@@ -97,7 +97,8 @@ TEST(JsonReader, ReadsValuesOfEveryKind) {
       // escapes
       {R"("\"\\\/\b\f\n\r\t")", R"("\"\\/\b\f\n\r\t")"},
       {R"("\u0041\u00E9\uD83D\uDE00")", R"("A\u00e9\ud83d\ude00")"},
-      {"\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\xef\xbb\xbf\"", R"("\u00e9\u20ac\ud83d\ude00\ufeff")"},
+      {"\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\xef\xbb\xbf\"",
+       R"("\u00e9\u20ac\ud83d\ude00\ufeff")"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -109,8 +110,7 @@ TEST(JsonReader, KeepsLongIntegersAndDoublesExact) {
   const std::string digits = "-9" + std::string(9999, '7');
   EXPECT_EQ(json::parse(digits), json::Value::integer(digits));
   EXPECT_EQ(json::parse("0.1").as_double(), 0.1);
-  EXPECT_EQ(json::parse("1.7976931348623157e308").as_double(),
-            std::numeric_limits<double>::max());
+  EXPECT_EQ(json::parse("1.7976931348623157e308").as_double(), std::numeric_limits<double>::max());
   EXPECT_EQ(json::parse("4.9e-324").as_double(), std::numeric_limits<double>::denorm_min());
   EXPECT_EQ(json::parse("0.1e1").kind(), json::Value::Kind::kDouble);
 }
@@ -310,7 +310,8 @@ TEST(JsonWriter, IndentedForm) {
   const std::vector<Case> cases = {
       {R"({"a": [1, {}], "b": "x"})", "{\n  \"a\": [\n    1,\n    {}\n  ],\n  \"b\": \"x\"\n}"},
       {R"([{"a": {"b": [[]]}}, 2.5, "s"])",
-       "[\n  {\n    \"a\": {\n      \"b\": [\n        []\n      ]\n    }\n  },\n  2.5,\n  \"s\"\n]"},
+       "[\n  {\n    \"a\": {\n      \"b\": [\n        []\n      ]\n    }\n  },\n  2.5,\n  "
+       "\"s\"\n]"},
       {"{}", "{}"},
       {"[]", "[]"},
       {"\"top\"", "\"top\""},
