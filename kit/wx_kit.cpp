@@ -392,8 +392,9 @@ void WxKit::start(const StartMode& mode, bool debug) {
     wxIconBundle icons(from_utf8(*icon), wxBITMAP_TYPE_ICO);
     if (icons.IsOk()) frame->SetIcons(icons);
   }
-  frame->Show();
+  // The load goes to the web process first: it runs while the window is shown.
   frame->load(page_);
+  frame->Show();
   wxTheApp->OnRun();
   frame_ = nullptr;
   web_view_ = nullptr;
