@@ -397,15 +397,20 @@ constexpr std::array<int8_t, 128> OPENER_INDEX = [] {
   return index;
 }();
 
-// The first `length` bytes of a 4-byte load, as the same bytes packed alone.
-constexpr uint32_t prefix_mask(std::size_t length) {
-  if (length >= 4) return 0xFFFFFFFFu;
-  if constexpr (std::endian::native == std::endian::little) {
-    return (1u << (8 * length)) - 1;
-  } else {
-    return 0xFFFFFFFFu << (8 * (4 - length));
+// By length n: the mask that keeps the first n bytes of a 4-byte load.
+constexpr std::array<uint32_t, 5> PREFIX_MASKS = [] {
+  std::array<uint32_t, 5> masks{};
+  for (std::size_t n = 0; n <= 4; ++n) {
+    if (n == 4) {
+      masks[n] = 0xFFFFFFFFu;
+    } else if constexpr (std::endian::native == std::endian::little) {
+      masks[n] = (1u << (8 * n)) - 1;
+    } else {
+      masks[n] = ~(0xFFFFFFFFu >> (8 * n));
+    }
   }
-}
+  return masks;
+}();
 
 uint32_t pack(const unsigned char* s, std::size_t length) {
   uint32_t w = 0;
@@ -446,9 +451,8 @@ class ReverseMap {
       if (!findable(text)) continue;
       const std::size_t index = add_key(key);
       if (is_ascii(text)) {
-        const auto* code_bytes = bytes_of(text);
-        ascii_codes.push_back(AsciiCode{table_key(pack(code_bytes, text.size()), text.size()),
-                                        index, text.size(), code_bytes[0], code_bytes[1]});
+        ascii_codes.push_back(
+            AsciiCode{table_key(pack(bytes_of(text), text.size()), text.size()), index});
       } else {
         others_[text] = index;
       }
@@ -482,15 +486,21 @@ class ReverseMap {
           if (has_ascii_ && n - i >= 4) {
             const uint32_t w = pack(s + i, 4);
             if ((w & pack_mask_high()) == 0) {
-              // Four ASCII characters ahead: only the table can match.
-              const unsigned lengths =
-                  pair_lengths_[static_cast<std::size_t>(opener) * 128 + s[i + 1]];
+              // Four ASCII characters ahead: only all-ASCII codes can match.
+              const Pair& pair = pairs_[static_cast<std::size_t>(opener) * 128 + s[i + 1]];
               const KeyOut* hit = nullptr;
               std::size_t used = 0;
-              for (std::size_t length = 4; length >= 2 && hit == nullptr; --length) {
-                if ((lengths & (1u << length)) == 0) continue;
-                hit = find_ascii(w & prefix_mask(length), length);
-                used = length;
+              if (pair.length != 0) {
+                if ((w & PREFIX_MASKS[pair.length]) == pair.packed) {
+                  hit = &keys_[pair.key];
+                  used = pair.length;
+                }
+              } else {
+                for (std::size_t length = 4; length >= 2 && hit == nullptr; --length) {
+                  if ((pair.lengths & (1u << length)) == 0) continue;
+                  hit = find_ascii(w & PREFIX_MASKS[length], length);
+                  used = length;
+                }
               }
               if (hit == nullptr) {
                 *p++ = static_cast<char>(b);
@@ -552,11 +562,19 @@ class ReverseMap {
  private:
   static constexpr uint32_t pack_mask_high() { return 0x80808080u; }
 
+  // The all-ASCII codes that begin with one pair of characters: their
+  // lengths, and when there is exactly one such code, the code itself, which
+  // is then found without a table lookup.
+  struct Pair {
+    uint32_t packed = 0;  // the one code's bytes
+    uint8_t lengths = 0;  // bit n: a code of n characters
+    uint8_t length = 0;   // the one code's length; 0 when there are several or none
+    uint16_t key = 0;     // the one code's entry in keys_
+  };
+
   struct AsciiCode {
-    uint64_t key;
+    uint64_t key;  // table_key() of the code
     std::size_t index;
-    std::size_t length;
-    unsigned char first, second;
   };
 
   static uint64_t table_key(uint32_t packed, std::size_t length) {
@@ -609,14 +627,27 @@ class ReverseMap {
     while (size < 4 * codes.size()) size *= 2;
     shift_ = 64 - std::countr_zero(size);
     table_.assign(size, Entry{});
-    pair_lengths_.assign(36 * 128, 0);
     for (const AsciiCode& code : codes) {
       std::size_t at = slot_of(code.key, shift_);
       while (table_[at].key != 0 && table_[at].key != code.key) at = (at + 1) & (size - 1);
-      table_[at] =
-          Entry{code.key, code.index};  // a later key for the same code replaces the earlier
-      const std::size_t opener = static_cast<std::size_t>(OPENER_INDEX[code.first]);
-      pair_lengths_[opener * 128 + code.second] |= static_cast<uint8_t>(1u << code.length);
+      // A later key for the same code replaces the earlier one.
+      table_[at] = Entry{code.key, code.index};
+    }
+    pairs_.assign(36 * 128, Pair{});
+    for (const Entry& entry : table_) {
+      if (entry.key == 0) continue;
+      const auto packed = static_cast<uint32_t>(entry.key);
+      const auto length = static_cast<uint8_t>(entry.key >> 32);
+      unsigned char first_two[4];
+      std::memcpy(first_two, &packed, sizeof packed);  // the code's bytes in text order
+      Pair& pair =
+          pairs_[static_cast<std::size_t>(OPENER_INDEX[first_two[0]]) * 128 + first_two[1]];
+      if (pair.lengths == 0 && entry.index <= UINT16_MAX) {
+        pair = Pair{packed, 0, length, static_cast<uint16_t>(entry.index)};
+      } else {
+        pair.length = 0;  // several codes: the table answers
+      }
+      pair.lengths |= static_cast<uint8_t>(1u << length);
     }
   }
 
@@ -646,7 +677,7 @@ class ReverseMap {
   std::vector<KeyOut> keys_;
   std::vector<Entry> table_;
   int shift_ = 64;
-  std::vector<uint8_t> pair_lengths_;  // [opener index][second byte]: bit n for length n
+  std::vector<Pair> pairs_;  // by opener index and second byte
   bool has_ascii_ = false;
   std::unordered_map<std::string_view, std::size_t> others_;
   std::size_t widest_ = 1;
