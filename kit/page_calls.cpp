@@ -21,11 +21,21 @@ constexpr std::string_view PAGE_API_TEMPLATE = R"JS((function () {
     return new Promise(function (resolve, reject) {
       var id = ++last_id;
       pending.set(id, {resolve: resolve, reject: reject});
+      var sent;
       try {
-        channel.postMessage(JSON.stringify({id: id, op: op, args: args}));
+        sent = channel.postMessage(JSON.stringify({id: id, op: op, args: args}));
       } catch (e) {
         pending.delete(id);
         reject(e instanceof Error ? e : new Error(String(e)));
+        return;
+      }
+      if (sent && typeof sent.then === 'function') {
+        sent.then(function (text) {
+          var answer = JSON.parse(text);
+          settle(id, answer[0], answer[1]);
+        }, function (e) {
+          settle(id, false, e instanceof Error ? e.message : String(e));
+        });
       }
     });
   }
@@ -36,13 +46,14 @@ constexpr std::string_view PAGE_API_TEMPLATE = R"JS((function () {
   Object.freeze(api);
   Object.defineProperty(window, name, {value: api, writable: false,
       configurable: false, enumerable: true});
-  Object.defineProperty(window, '__vestrane_settle', {writable: false,
-      configurable: false, enumerable: false, value: function (id, ok, value) {
+  function settle(id, ok, value) {
     var waiting = pending.get(id);
     if (!waiting) return;
     pending.delete(id);
     if (ok) waiting.resolve(value); else waiting.reject(new Error(value));
-  }});
+  }
+  Object.defineProperty(window, '__vestrane_settle', {value: settle, writable: false,
+      configurable: false, enumerable: false});
 })();
 )JS";
 
@@ -75,6 +86,13 @@ std::string reply_script(const json::Value& id, const bridge::Reply& reply) {
   }
   script += ");";
   return script;
+}
+
+std::string reply_text(const bridge::Reply& reply) {
+  json::Array answer;
+  answer.push_back(json::Value::boolean(reply.ok));
+  answer.push_back(reply.ok ? reply.result : json::Value::string(reply.failure));
+  return json::write_compact(json::Value::array(std::move(answer)));
 }
 
 std::string wx_wildcard(std::string_view filter) {

@@ -6,7 +6,8 @@
 // The page contract: before any page script runs, window.vestrane holds one
 // function per operation of the table; each call posts one message
 // {"id": n, "op": "<name>", "args": [...]} to the host channel and returns a
-// Promise. The host answers with reply_script(), which resolves the promise
+// Promise. The host answers with the direct reply to the message, where the
+// channel offers one (reply_text()), or else with reply_script(); either resolves the promise
 // with the result (a string or a boolean) or rejects it with an Error whose
 // message is the failure text. window.vestrane can be neither replaced nor
 // changed by the page.
@@ -32,6 +33,10 @@ std::string page_api_script(std::span<const bridge::Operation> operations);
 
 // The script that settles the page's call `id` with `reply`. ASCII only.
 std::string reply_script(const json::Value& id, const bridge::Reply& reply);
+
+// The same answer as the direct reply to the call's message, which the
+// call surface reads: [true, <result>] or [false, "<failure>"]. ASCII only.
+std::string reply_text(const bridge::Reply& reply);
 
 // "JSON Files (*.json)" -> "JSON Files (*.json)|*.json"; several patterns in
 // the parentheses ("*.htm *.html") are joined with ';'. A filter without a

@@ -12,6 +12,7 @@
 #include <wx/webview.h>
 
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <exception>
@@ -19,6 +20,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 
 #include "app/bridge/dispatcher.h"
@@ -105,8 +107,10 @@ class MainFrame : public wxFrame, public Window {
     SetMinClientSize(wxSize(settings.min_width, settings.min_height));
 
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::on_close, this);
-    if (!add_message_channel(*web_view_, std::string(PAGE_CHANNEL),
-                             [this](std::string message) { receive(std::move(message)); })) {
+    if (!add_reply_channel(*web_view_, std::string(PAGE_CHANNEL),
+                           [this](std::string message, MessageReply reply) {
+                             receive(std::move(message), std::move(reply));
+                           })) {
       throw std::runtime_error("the web view offers no script message handler");
     }
     if (!web_view_->AddUserScript(from_utf8(page_api_script(bridge::operations())),
@@ -170,44 +174,59 @@ class MainFrame : public wxFrame, public Window {
   }
 
   // Inside WebKit's own signal on GTK: queue the message and return at once.
-  void receive(std::string message) {
-    worker_.post([this, message = std::move(message)] { take_call(message); });
+  // A direct reply, where the web view offers one, waits here on the UI
+  // thread under a number that travels with the call.
+  void receive(std::string message, MessageReply reply) {
+    const std::uint64_t token = ++last_token_;
+    if (reply) replies_.emplace(token, std::move(reply));
+    worker_.post([this, token, message = std::move(message)] { take_call(token, message); });
   }
 
   // On the worker: reads the message; runs the call here unless it opens a
   // dialog, which goes to the UI thread.
-  void take_call(const std::string& message) {
+  void take_call(std::uint64_t token, const std::string& message) {
     bridge::Call call;
     try {
       call = bridge::parse_call(message);
     } catch (const std::exception&) {
-      return;  // not a call made by the page's call surface: nobody waits for it
+      // Not a call made by the page's call surface: nobody waits for an answer.
+      CallAfter([this, token] { replies_.erase(token); });
+      return;
     }
     const bridge::Operation* operation = bridge::find_operation(call.op);
     if (operation != nullptr && operation->opens_dialog) {
-      CallAfter([this, call = std::move(call)]() mutable { queue_dialog_call(std::move(call)); });
+      CallAfter([this, token, call = std::move(call)]() mutable {
+        queue_dialog_call(token, std::move(call));
+      });
       return;
     }
     auto reply = bridge::call(host_, call.op, call.args);
-    CallAfter([this, call = std::move(call), reply = std::move(reply)] { settle(call, reply); });
+    CallAfter([this, token, call = std::move(call), reply = std::move(reply)] {
+      settle(token, call, reply);
+    });
   }
 
   // On the UI thread: one dialog call at a time, in order.
-  void queue_dialog_call(bridge::Call call) {
-    dialog_calls_.push_back(std::move(call));
+  void queue_dialog_call(std::uint64_t token, bridge::Call call) {
+    dialog_calls_.emplace_back(token, std::move(call));
     if (in_dialog_call_) return;
     in_dialog_call_ = true;
     while (!dialog_calls_.empty()) {
-      bridge::Call next = std::move(dialog_calls_.front());
+      auto [next_token, next] = std::move(dialog_calls_.front());
       dialog_calls_.pop_front();
       auto reply = bridge::call(host_, next.op, next.args);
-      settle(next, reply);
+      settle(next_token, next, reply);
     }
     in_dialog_call_ = false;
   }
 
-  void settle(const bridge::Call& call, const bridge::Reply& reply) {
-    run_page_script(*web_view_, reply_script(call.id, reply));
+  void settle(std::uint64_t token, const bridge::Call& call, const bridge::Reply& reply) {
+    if (auto waiting = replies_.find(token); waiting != replies_.end()) {
+      waiting->second.send(reply_text(reply));
+      replies_.erase(waiting);
+    } else {
+      run_page_script(*web_view_, reply_script(call.id, reply));
+    }
     if (on_settled_) on_settled_(call.op);
   }
 
@@ -221,36 +240,50 @@ class MainFrame : public wxFrame, public Window {
   Window* dialogs_;
   std::function<void(const std::string&)> on_settled_;
   wxWebView* web_view_ = nullptr;
-  SerialWorker worker_;
-  std::deque<bridge::Call> dialog_calls_;
+  std::uint64_t last_token_ = 0;
+  std::unordered_map<std::uint64_t, MessageReply> replies_;  // UI thread only
+  std::deque<std::pair<std::uint64_t, bridge::Call>> dialog_calls_;
   bool in_dialog_call_ = false;
+  SerialWorker worker_;  // last: ends first, while the rest still stands
 };
 
 #if defined(__WXGTK__)
-// WebKitGTK's own calls that run a script in the page, looked up in the
-// library that wxWidgets already loaded (no build dependency on its headers).
-using EvaluateJavascript = void (*)(void* web_view, const char* script, long length,
-                                    const char* world_name, const char* source_uri,
-                                    void* cancellable, void* callback, void* user_data);
-using RunJavascript = void (*)(void* web_view, const char* script, void* cancellable,
-                               void* callback, void* user_data);
-#endif
-
-// The message channel straight on WebKitGTK's user content manager. wx's
-// AddScriptMessageHandler also runs a synchronous script to make an alias,
-// which holds start-up until the web process is up (over a second here).
+// WebKitGTK's, JavaScriptCore's and GLib's own calls, looked up in the
+// libraries that wxWidgets already loaded (no build dependency on WebKit's
+// headers). wx's AddScriptMessageHandler is not used: it also runs a
+// synchronous script to make an alias, which holds start-up until the web
+// process is up (over a second here); and wx's RunScriptAsync goes through
+// eval(), which the page's security policy forbids.
 struct WebKitCalls {
+  void (*evaluate)(void* web_view, const char* script, long length, const char* world_name,
+                   const char* source_uri, void* cancellable, void* callback,
+                   void* user_data) = nullptr;
+  void (*run)(void* web_view, const char* script, void* cancellable, void* callback,
+              void* user_data) = nullptr;
   void* (*content_manager)(void* web_view) = nullptr;
   int (*register_handler)(void* manager, const char* name) = nullptr;
+  int (*register_reply_handler)(void* manager, const char* name, const char* world) = nullptr;
   void* (*result_value)(void* js_result) = nullptr;
   char* (*value_to_string)(void* value) = nullptr;
+  void* (*value_context)(void* value) = nullptr;
+  void* (*new_string)(void* context, const char* text) = nullptr;
+  void* (*reply_ref)(void* reply) = nullptr;
+  void (*reply_unref)(void* reply) = nullptr;
+  void (*reply_return)(void* reply, void* value) = nullptr;
+  void* (*object_ref)(void* object) = nullptr;
+  void (*object_unref)(void* object) = nullptr;
   unsigned long (*connect)(void* instance, const char* signal, void (*handler)(), void* data,
                            void (*destroy)(void* data, void* closure), int flags) = nullptr;
   void (*free)(void* memory) = nullptr;
 
-  bool complete() const {
+  bool can_listen() const {
     return content_manager && register_handler && result_value && value_to_string && connect &&
            free;
+  }
+  bool can_reply() const {
+    return content_manager && register_reply_handler && value_to_string && value_context &&
+           new_string && reply_ref && reply_unref && reply_return && object_ref && object_unref &&
+           connect && free;
   }
 };
 
@@ -262,10 +295,21 @@ void look_up(Function& function, const char* name) {
 const WebKitCalls& webkit_calls() {
   static const WebKitCalls calls = [] {
     WebKitCalls found;
+    look_up(found.evaluate, "webkit_web_view_evaluate_javascript");
+    look_up(found.run, "webkit_web_view_run_javascript");
     look_up(found.content_manager, "webkit_web_view_get_user_content_manager");
     look_up(found.register_handler, "webkit_user_content_manager_register_script_message_handler");
+    look_up(found.register_reply_handler,
+            "webkit_user_content_manager_register_script_message_handler_with_reply");
     look_up(found.result_value, "webkit_javascript_result_get_js_value");
     look_up(found.value_to_string, "jsc_value_to_string");
+    look_up(found.value_context, "jsc_value_get_context");
+    look_up(found.new_string, "jsc_value_new_string");
+    look_up(found.reply_ref, "webkit_script_message_reply_ref");
+    look_up(found.reply_unref, "webkit_script_message_reply_unref");
+    look_up(found.reply_return, "webkit_script_message_reply_return_value");
+    look_up(found.object_ref, "g_object_ref");
+    look_up(found.object_unref, "g_object_unref");
     look_up(found.connect, "g_signal_connect_data");
     look_up(found.free, "g_free");
     return found;
@@ -273,22 +317,37 @@ const WebKitCalls& webkit_calls() {
   return calls;
 }
 
+std::string value_text(void* value) {
+  const WebKitCalls& calls = webkit_calls();
+  char* text = value != nullptr ? calls.value_to_string(value) : nullptr;
+  std::string message = text != nullptr ? text : "";
+  if (text != nullptr) calls.free(text);
+  return message;
+}
+
 struct NativeChannel {
   std::function<void(std::string)> receive;
 };
 
+struct NativeReplyChannel {
+  std::function<void(std::string, MessageReply)> receive;
+};
+
 void on_native_message(void* /*manager*/, void* js_result, void* data) {
-  const WebKitCalls& calls = webkit_calls();
-  void* value = calls.result_value(js_result);
-  char* text = value != nullptr ? calls.value_to_string(value) : nullptr;
-  std::string message = text != nullptr ? text : "";
-  if (text != nullptr) calls.free(text);
-  static_cast<NativeChannel*>(data)->receive(std::move(message));
+  static_cast<NativeChannel*>(data)->receive(value_text(webkit_calls().result_value(js_result)));
 }
 
-void drop_native_channel(void* data, void* /*closure*/) {
-  delete static_cast<NativeChannel*>(data);
+int on_native_message_with_reply(void* /*manager*/, void* value, void* reply, void* data) {
+  static_cast<NativeReplyChannel*>(data)->receive(
+      value_text(value), MessageReply(reply, webkit_calls().value_context(value)));
+  return 1;  // answered (now or later) through the reply
 }
+
+template <typename Channel>
+void drop_native_channel(void* data, void* /*closure*/) {
+  delete static_cast<Channel*>(data);
+}
+#endif
 
 bool has_display() {
 #if defined(__WXGTK__) && !defined(__APPLE__)
@@ -302,17 +361,14 @@ bool has_display() {
 
 void run_page_script(wxWebView& web_view, const std::string& script) {
 #if defined(__WXGTK__)
-  static const auto evaluate = reinterpret_cast<EvaluateJavascript>(
-      dlsym(RTLD_DEFAULT, "webkit_web_view_evaluate_javascript"));
-  static const auto run =
-      reinterpret_cast<RunJavascript>(dlsym(RTLD_DEFAULT, "webkit_web_view_run_javascript"));
+  const WebKitCalls& calls = webkit_calls();
   if (void* native = web_view.GetNativeBackend()) {
-    if (evaluate != nullptr) {
-      evaluate(native, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (calls.evaluate != nullptr) {
+      calls.evaluate(native, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
       return;
     }
-    if (run != nullptr) {
-      run(native, script.c_str(), nullptr, nullptr, nullptr);
+    if (calls.run != nullptr) {
+      calls.run(native, script.c_str(), nullptr, nullptr, nullptr);
       return;
     }
   }
@@ -320,19 +376,68 @@ void run_page_script(wxWebView& web_view, const std::string& script) {
   web_view.RunScriptAsync(from_utf8(script));
 }
 
+MessageReply::MessageReply(void* reply, void* context) {
+#if defined(__WXGTK__)
+  const WebKitCalls& calls = webkit_calls();
+  if (reply == nullptr || context == nullptr) return;
+  reply_ = calls.reply_ref(reply);
+  context_ = calls.object_ref(context);
+#else
+  (void)reply;
+  (void)context;
+#endif
+}
+
+MessageReply::MessageReply(MessageReply&& other) noexcept
+    : reply_(std::exchange(other.reply_, nullptr)),
+      context_(std::exchange(other.context_, nullptr)) {}
+
+MessageReply& MessageReply::operator=(MessageReply&& other) noexcept {
+  if (this != &other) {
+    release();
+    reply_ = std::exchange(other.reply_, nullptr);
+    context_ = std::exchange(other.context_, nullptr);
+  }
+  return *this;
+}
+
+MessageReply::~MessageReply() { release(); }
+
+void MessageReply::send(const std::string& text) {
+#if defined(__WXGTK__)
+  if (reply_ == nullptr) return;
+  const WebKitCalls& calls = webkit_calls();
+  void* value = calls.new_string(context_, text.c_str());
+  calls.reply_return(reply_, value);
+  calls.object_unref(value);
+#else
+  (void)text;
+#endif
+  release();
+}
+
+void MessageReply::release() {
+#if defined(__WXGTK__)
+  if (reply_ != nullptr) webkit_calls().reply_unref(reply_);
+  if (context_ != nullptr) webkit_calls().object_unref(context_);
+#endif
+  reply_ = nullptr;
+  context_ = nullptr;
+}
+
 bool add_message_channel(wxWebView& web_view, const std::string& name,
                          std::function<void(std::string message)> receive) {
 #if defined(__WXGTK__)
   const WebKitCalls& calls = webkit_calls();
   void* native = web_view.GetNativeBackend();
-  if (calls.complete() && native != nullptr) {
+  if (calls.can_listen() && native != nullptr) {
     void* manager = calls.content_manager(native);
     if (manager == nullptr) return false;
     auto* channel = new NativeChannel{std::move(receive)};
     const std::string signal = "script-message-received::" + name;
     // The channel lives as long as the connection: WebKit drops it with the view.
     calls.connect(manager, signal.c_str(), reinterpret_cast<void (*)()>(&on_native_message),
-                  channel, &drop_native_channel, 0);
+                  channel, &drop_native_channel<NativeChannel>, 0);
     return calls.register_handler(manager, name.c_str()) != 0;
   }
 #endif
@@ -344,6 +449,27 @@ bool add_message_channel(wxWebView& web_view, const std::string& name,
                   receive(to_utf8(event.GetString()));
                 });
   return true;
+}
+
+bool add_reply_channel(wxWebView& web_view, const std::string& name,
+                       std::function<void(std::string message, MessageReply reply)> receive) {
+#if defined(__WXGTK__)
+  const WebKitCalls& calls = webkit_calls();
+  void* native = web_view.GetNativeBackend();
+  if (calls.can_reply() && native != nullptr) {
+    void* manager = calls.content_manager(native);
+    if (manager == nullptr) return false;
+    auto* channel = new NativeReplyChannel{std::move(receive)};
+    const std::string signal = "script-message-with-reply-received::" + name;
+    calls.connect(manager, signal.c_str(),
+                  reinterpret_cast<void (*)()>(&on_native_message_with_reply), channel,
+                  &drop_native_channel<NativeReplyChannel>, 0);
+    return calls.register_reply_handler(manager, name.c_str(), nullptr) != 0;
+  }
+#endif
+  return add_message_channel(web_view, name, [receive = std::move(receive)](std::string message) {
+    receive(std::move(message), MessageReply());
+  });
 }
 
 WxKit::WxKit(WxKitHooks hooks) : hooks_(std::move(hooks)) {}

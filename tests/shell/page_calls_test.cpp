@@ -95,6 +95,46 @@ const stray = window.vestrane.load_thread();
             "\n");
 }
 
+TEST(PageCalls, DirectRepliesSettleTheCalls) {
+  // A channel whose postMessage() returns a promise of the host's answer.
+  std::string script =
+      "globalThis.window = globalThis;\n"
+      "const answers = {\n"
+      "  encode_text: Promise.resolve(" +
+      json::write_compact(
+          json::Value::string(kit::reply_text(ok(json::Value::string("\xC3\xA9"))))) +
+      "),\n"
+      "  save_svg: Promise.resolve(" +
+      json::write_compact(json::Value::string(kit::reply_text(ok(json::Value::boolean(false))))) +
+      "),\n"
+      "  generate_map: Promise.resolve(" +
+      json::write_compact(json::Value::string(kit::reply_text(failed("bad \"map\"")))) +
+      "),\n"
+      "  load_thread: Promise.reject(new Error('the window has closed')),\n"
+      "};\n"
+      "window.vestrane = { postMessage: (m) => answers[JSON.parse(m).op] };\n";
+  script += kit::page_api_script(vestrane::bridge::operations());
+  script += R"JS(
+const outcome = (p) => p.then((v) => ['resolved', v], (e) => ['rejected', e instanceof Error, e.message]);
+(async () => {
+  console.log(JSON.stringify([
+    await outcome(window.vestrane.encode_text('x', '{}')),
+    await outcome(window.vestrane.save_svg('{}')),
+    await outcome(window.vestrane.generate_map()),
+    await outcome(window.vestrane.load_thread()),
+  ]));
+})();
+)JS";
+  const auto output = run_node(script);
+  if (!output) GTEST_SKIP() << "node is not installed";
+  EXPECT_EQ(*output, R"([["resolved","é"],["resolved",false],["rejected",true,"bad \"map\""],)"
+                     R"(["rejected",true,"the window has closed"]])"
+                     "\n");
+  EXPECT_EQ(kit::reply_text(ok(json::Value::string("\xF0\x9F\x94\x91"))),
+            R"([true, "\ud83d\udd11"])");
+  EXPECT_EQ(kit::reply_text(failed("no")), R"([false, "no"])");
+}
+
 TEST(PageCalls, ReplyScriptsAreAscii) {
   const std::string script = kit::reply_script(
       json::Value::integer(7), ok(json::Value::string("\xC3\xA9\xF0\x9F\x94\x91\xE2\x80\xA9")));
