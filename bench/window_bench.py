@@ -154,6 +154,7 @@ def main():
             h = Harness(harness_exe, run_home)
             starts.append(first_reply(h, "load_thread") - h.started)
             h.close()
+            time.sleep(1)  # the previous run's web processes have ended
         print("start to the page's first load_thread reply "
               f"({args.runs} runs): median {statistics.median(starts) * 1000:.0f} ms, "
               f"min {min(starts) * 1000:.0f} ms, max {max(starts) * 1000:.0f} ms")
