@@ -157,7 +157,8 @@ def main():
             time.sleep(1)  # the previous run's web processes have ended
         print("start to the page's first load_thread reply "
               f"({args.runs} runs): median {statistics.median(starts) * 1000:.0f} ms, "
-              f"min {min(starts) * 1000:.0f} ms, max {max(starts) * 1000:.0f} ms")
+              f"min {min(starts) * 1000:.0f} ms, max {max(starts) * 1000:.0f} ms "
+              f"(runs: {', '.join(f'{s * 1000:.0f}' for s in starts)})")
 
         h = Harness(harness_exe, tempfile.mkdtemp(dir=home))
         script = ROUND_TRIP_JS.replace("BATCHES", "100").replace("PER_BATCH", "20")
