@@ -7,6 +7,7 @@
 #include <wx/iconbndl.h>
 #include <wx/imagbmp.h>
 #include <wx/init.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/webview.h>
@@ -485,6 +486,9 @@ bool WxKit::initialise() {
   wxApp::SetInstance(new App);
   if (!wxEntryStart(argc, argv)) return false;
   initialised_ = true;
+  // The program keeps no log and shows no message boxes of wxWidgets' own
+  // (an unreadable icon file, for one, would otherwise pop up an error).
+  wxLog::EnableLogging(false);
   wxTheApp->SetAppName("vestrane");
   wxTheApp->SetAppDisplayName("Vestrane Desktop");
   if (!wxTheApp->CallOnInit()) return false;

@@ -234,7 +234,7 @@ class WindowTest(unittest.TestCase):
 class InstallTreeTest(unittest.TestCase):
     """window_harness copied into an install tree of our making."""
 
-    def make_tree(self, with_page):
+    def make_tree(self, with_page, icon=None):
         root = tempfile.mkdtemp(prefix="vestrane tree é ")
         self.addCleanup(shutil.rmtree, root, True)
         share = os.path.join(root, "share", "vestrane")
@@ -244,12 +244,16 @@ class InstallTreeTest(unittest.TestCase):
         open(os.path.join(share, "vestrane.packaged"), "w").close()
         if with_page:
             shutil.copytree(os.path.join(SOURCE_DIR, "ui"), os.path.join(share, "ui"))
+        if icon is not None:
+            os.makedirs(os.path.join(share, "assets"))
+            with open(os.path.join(share, "assets", "vestrane.ico"), "wb") as f:
+                f.write(icon)
         exe = os.path.join(root, "bin", "window_harness")
         shutil.copy(os.path.join(ARGS.bin, "window_harness"), exe)
         return exe, os.path.join(root, "home")
 
-    def run_tree(self, with_page):
-        exe, home = self.make_tree(with_page)
+    def run_tree(self, with_page, icon=None):
+        exe, home = self.make_tree(with_page, icon)
         harness = Harness(exe, home)
         self.addCleanup(harness.kill)
         return harness
@@ -260,6 +264,15 @@ class InstallTreeTest(unittest.TestCase):
         self.assertEqual(harness.eval("return decodeURIComponent(location.pathname).includes('tree é ')"),
                          {"ok": True})
         self.assertEqual(harness.eval("return await vestrane.load_thread()"), {"ok": "[]"})
+        self.assertEqual(harness.close(), 0)
+
+    def test_unreadable_icon_is_passed_over_in_silence(self):
+        harness = self.run_tree(with_page=True, icon=b"not an icon")
+        self.assertEqual(harness.ready, {"ready": True})
+        time.sleep(1)  # a message box would be up by now
+        self.assertEqual(harness.eval("return 1"), {"ok": 1})
+        tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True).stdout
+        self.assertNotIn("Error", tree)
         self.assertEqual(harness.close(), 0)
 
     def test_window_opens_without_the_page(self):
