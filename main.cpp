@@ -39,6 +39,8 @@ int fail_start(kit::Kit& kit, const std::string& description) {
 
 }  // namespace
 
+fs::path _resolve_base_dir() { return _resolve_base_dir(kit::current_platform()); }
+
 fs::path _resolve_base_dir(const kit::Platform& platform) {
   return _resolve_base_dir(platform, START_FILE);
 }

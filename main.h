@@ -21,7 +21,9 @@ int run_app(const kit::Platform& platform, kit::Kit& kit);
 // The resource directory: the folder the package names; in a package that
 // names none (a macOS bundle), <executable's folder>/../Resources normalised
 // lexically; run from the source tree, the absolute folder of start_file
-// (by default this program's start-up file).
+// (by default this program's start-up file). Without a platform: the running
+// program's own (kit::current_platform()).
+std::filesystem::path _resolve_base_dir();
 std::filesystem::path _resolve_base_dir(const kit::Platform& platform);
 std::filesystem::path _resolve_base_dir(const kit::Platform& platform,
                                         const std::filesystem::path& start_file);

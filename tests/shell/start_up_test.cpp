@@ -240,6 +240,7 @@ TEST(ResolveBaseDir, SourceTreeIsTheStartFilesFolderWhateverTheWorkingFolder) {
   // The program's own start-up file: the top of this source tree.
   EXPECT_EQ(fs::canonical(_resolve_base_dir(platform)), fs::canonical(VESTRANE_TEST_SOURCE_DIR));
   EXPECT_TRUE(fs::is_regular_file(_resolve_base_dir(platform) / "main.cpp"));
+  EXPECT_EQ(_resolve_base_dir(), _resolve_base_dir(platform));  // this test runs unpackaged
   fs::current_path(saved);
 }
 
