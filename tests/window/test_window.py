@@ -94,15 +94,18 @@ def snapshot(root):
     return found
 
 
-def x_window(title, timeout=TIMEOUT):
-    """The id of the X window with this title, once it is mapped."""
+def x_window(pid, timeout=TIMEOUT):
+    """The id of the process's mapped X window named "Vestrane Desktop" (found by
+    process, so that another program's window on a shared display never counts)."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        out = subprocess.run(["xwininfo", "-name", title], capture_output=True, text=True)
-        if out.returncode == 0 and "IsViewable" in out.stdout:
-            return out.stdout.split("Window id: ")[1].split()[0]
+        out = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid),
+                              "--name", "^Vestrane Desktop$"], capture_output=True, text=True)
+        ids = out.stdout.split()
+        if out.returncode == 0 and ids:
+            return ids[0]
         time.sleep(0.1)
-    raise TimeoutError("no window named " + title)
+    raise TimeoutError("no window named Vestrane Desktop")
 
 
 class WindowTest(unittest.TestCase):
@@ -122,7 +125,7 @@ class WindowTest(unittest.TestCase):
 
     def test_window_settings_seen_by_x(self):
         self.start()
-        wid = x_window("Vestrane Desktop")
+        wid = x_window(self.harness.proc.pid)
         info = subprocess.run(["xwininfo", "-id", wid], capture_output=True, text=True).stdout
         self.assertIn("Width: 960", info)
         self.assertIn("Height: 900", info)
@@ -221,7 +224,7 @@ class WindowTest(unittest.TestCase):
         proc = subprocess.Popen([os.path.join(ARGS.bin, "vestrane")], env=child_env(self.home),
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         try:
-            wid = x_window("Vestrane Desktop")
+            wid = x_window(proc.pid)
             info = subprocess.run(["xwininfo", "-id", wid], capture_output=True, text=True).stdout
             self.assertIn("Width: 960", info)
             self.assertTrue(os.path.isdir(os.path.join(self.home, ".vestrane")))
@@ -271,14 +274,16 @@ class InstallTreeTest(unittest.TestCase):
         self.assertEqual(harness.ready, {"ready": True})
         time.sleep(1)  # a message box would be up by now
         self.assertEqual(harness.eval("return 1"), {"ok": 1})
-        tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True).stdout
-        self.assertNotIn("Error", tree)
+        boxes = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid",
+                                str(harness.proc.pid), "--name", "Error"],
+                               capture_output=True, text=True).stdout
+        self.assertEqual(boxes, "")
         self.assertEqual(harness.close(), 0)
 
     def test_window_opens_without_the_page(self):
         harness = self.run_tree(with_page=False)
         self.assertEqual(harness.ready.get("ready"), False)
-        x_window("Vestrane Desktop")
+        x_window(harness.proc.pid)
         self.assertEqual(harness.close(), 0)
 
 
