@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/cipher/cipher.h"
+#include "app/memory/bulk_buffer.h"
 
 namespace vestrane::cipher {
 namespace {
@@ -78,10 +79,12 @@ class Output {
 
  private:
   // A new buffer of exactly `size` bytes (std::string's own growth would
-  // at least double it).
+  // at least double it). A large one is backed by huge pages where the
+  // system has them: every byte of it is written, and first touches of
+  // small pages would cost more than the encoding itself.
   void grow_to(std::size_t size) {
     std::string bigger;
-    bigger.reserve(size);
+    memory::reserve_bulk(bigger, size);
     bigger.append(buffer_.data(), length_);
     bigger.resize(size);
     buffer_.swap(bigger);
@@ -231,12 +234,13 @@ class Encoder {
         if (b < 0x80) {
           // ASCII: upper-casing and lookup in one table access.
           const Slot& slot = raw_[b];
-          ++i;
           if (slot.kind == Slot::kInline) {
-            std::memcpy(p, slot.bytes, sizeof slot.bytes);
-            p += slot.length;
+            const Run run = encode_inline_run(raw_.data(), s, i, block_end, p);
+            i = run.end;
+            p = run.p;
             continue;
           }
+          ++i;
           out.done(p);
           emit_special(out, slot);
         } else if (b >= 0xC2 && b <= 0xDF && i + 1 < n && (s[i + 1] & 0xC0) == 0x80) {
@@ -263,6 +267,30 @@ class Encoder {
   }
 
  private:
+  struct Run {
+    std::size_t end;
+    char* p;
+  };
+
+  // Encodes the ASCII bytes from s[i] on, up to `end`, for as long as their
+  // output is inline in `table`, writing at p; returns where the run stopped
+  // and where the output did. Kept out of line so that its loop, where
+  // ASCII text spends its time, holds every variable in a register whatever
+  // the code around the call looks like.
+  [[gnu::noinline]] static Run encode_inline_run(const Slot* table, const unsigned char* s,
+                                                 std::size_t i, std::size_t end, char* p) {
+    while (i < end) {
+      const unsigned char b = s[i];
+      if (b >= 0x80) break;
+      const Slot& slot = table[b];
+      if (slot.kind != Slot::kInline) break;
+      std::memcpy(p, slot.bytes, sizeof slot.bytes);
+      p += slot.length;
+      ++i;
+    }
+    return Run{i, p};
+  }
+
   void add(std::string_view key, const Target& target) {
     const int32_t c = single_code_point(key);
     if (c < 0) return;  // a key that is not one character is never used
