@@ -6,6 +6,7 @@
 
 #include "app/json/json.h"
 #include "app/json/scan.h"
+#include "app/memory/bulk_buffer.h"
 
 namespace vestrane::json {
 namespace {
@@ -259,16 +260,69 @@ void write_indented_to(std::string& out, const Value& value, bool ascii, std::si
   }
 }
 
+// Bytes for a string: its quotes and its bytes, which is exact for text
+// without escapes. Escapes are left to the margin that reserve_for() adds:
+// counting them would mean reading every string twice.
+std::size_t string_estimate(std::string_view s) { return 2 + s.size(); }
+
+// Close to what the writer emits for the value, without writing it: exact
+// for the brackets, separators, line breaks and indents, integers and
+// literals; the longest form for doubles; string_estimate() for strings.
+// `indented` selects the form; `level` is the value's depth in it.
+std::size_t estimate(const Value& value, bool indented, std::size_t level) {
+  switch (value.kind()) {
+    case Value::Kind::kNull:
+    case Value::Kind::kBoolean:
+      return 5;
+    case Value::Kind::kInteger:
+      return value.as_integer().digits.size();
+    case Value::Kind::kDouble:
+      return 24;  // "-2.2250738585072014e-308" is the longest
+    case Value::Kind::kString:
+      return string_estimate(value.as_string());
+    case Value::Kind::kArray:
+    case Value::Kind::kObject:
+      break;
+  }
+  // Per element: its separator (", " or ",\n" and the indent); and the
+  // closing line of an indented container.
+  const std::size_t separator = indented ? 2 + 2 * (level + 1) : 2;
+  std::size_t total = 2 + (indented ? 1 + 2 * level : 0);
+  if (value.is_array()) {
+    for (const Value& element : value.as_array()) {
+      total += separator + estimate(element, indented, level + 1);
+    }
+  } else {
+    for (const auto& [name, member] : value.as_object().members()) {
+      total += separator + string_estimate(name) + 2 + estimate(member, indented, level + 1);
+    }
+  }
+  return total;
+}
+
+// Reserves room for the writer's output: the estimate, a margin for escapes
+// (a sixteenth more; a quarter more when every non-ASCII character becomes an
+// escape of six bytes or more), and some bytes. A large result is then written
+// into one buffer (backed by huge pages where the system has them) instead of
+// through a series of doublings, each a copy into fresh memory; text that
+// escapes more than the margin allows still grows as a string does.
+void reserve_for(std::string& out, const Value& value, bool ascii, bool indented) {
+  const std::size_t bytes = estimate(value, indented, 0);
+  memory::reserve_bulk(out, bytes + bytes / (ascii ? 4 : 16) + 64);
+}
+
 }  // namespace
 
 std::string write_compact(const Value& value) {
   std::string out;
+  reserve_for(out, value, /*ascii=*/true, /*indented=*/false);
   write_compact_to(out, value);
   return out;
 }
 
 std::string write_indented(const Value& value, bool ascii_escaping) {
   std::string out;
+  reserve_for(out, value, ascii_escaping, /*indented=*/true);
   write_indented_to(out, value, ascii_escaping, 0);
   return out;
 }
