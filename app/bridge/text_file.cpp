@@ -17,6 +17,8 @@
 #include <system_error>
 #include <vector>
 
+#include "app/memory/bulk_buffer.h"
+
 namespace vestrane::bridge::text_file {
 namespace {
 
@@ -155,11 +157,14 @@ std::string read_text_file(const fs::path& path) {
   // The size is a hint: one byte more lets a single read() see the end of a
   // file that kept its size, and a file that grows or shrinks meanwhile is
   // still read to its end.
+  // A large file is read into huge pages where the system has them.
   std::string bytes;
   std::size_t filled = 0;
-  bytes.resize(S_ISREG(info.st_mode) && info.st_size > 0
-                   ? static_cast<std::size_t>(info.st_size) + 1
-                   : std::size_t{4096});
+  const std::size_t expected = S_ISREG(info.st_mode) && info.st_size > 0
+                                   ? static_cast<std::size_t>(info.st_size) + 1
+                                   : std::size_t{4096};
+  memory::reserve_bulk(bytes, expected);
+  bytes.resize(expected);
   for (;;) {
     if (filled == bytes.size()) bytes.resize(bytes.size() + bytes.size() / 2 + 4096);
     const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);

@@ -14,6 +14,7 @@
 
 #include "app/bridge/bridge.h"
 #include "app/bridge/text_file.h"
+#include "app/memory/bulk_buffer.h"
 #include "kit/dialogs.h"
 
 namespace vestrane::bridge {
@@ -35,6 +36,10 @@ std::mutex thread_file_mutex;
 std::filesystem::path THREAD_FILE;
 
 void setup() {
+  // Every store and load parses the whole thread into a tree about three
+  // times its size; the heap keeps that memory between them instead of
+  // handing it back and faulting it in again page by page.
+  memory::retain_heap_for_bulk_work();
   DATA_DIR = text_file::home_folder() / DATA_FOLDER_NAME;
   text_file::create_private_folder(DATA_DIR);
   THREAD_FILE = DATA_DIR / THREAD_FILE_NAME;
