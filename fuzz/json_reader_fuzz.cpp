@@ -8,40 +8,12 @@
 #include <string_view>
 
 #include "app/json/json.h"
+#include "tests/support/json_same.h"
 
 namespace json = vestrane::json;
+using vestrane::test_support::same;
 
 namespace {
-
-bool same(const json::Value& a, const json::Value& b) {
-  if (a.kind() != b.kind()) return false;
-  switch (a.kind()) {
-    case json::Value::Kind::kDouble:
-      return std::isnan(a.as_double()) ? std::isnan(b.as_double())
-                                       : std::bit_cast<std::uint64_t>(a.as_double()) ==
-                                             std::bit_cast<std::uint64_t>(b.as_double());
-    case json::Value::Kind::kArray: {
-      const auto& x = a.as_array();
-      const auto& y = b.as_array();
-      if (x.size() != y.size()) return false;
-      for (std::size_t i = 0; i < x.size(); ++i) {
-        if (!same(x[i], y[i])) return false;
-      }
-      return true;
-    }
-    case json::Value::Kind::kObject: {
-      const auto& x = a.as_object().members();
-      const auto& y = b.as_object().members();
-      if (x.size() != y.size()) return false;
-      for (std::size_t i = 0; i < x.size(); ++i) {
-        if (x[i].first != y[i].first || !same(x[i].second, y[i].second)) return false;
-      }
-      return true;
-    }
-    default:
-      return a == b;
-  }
-}
 
 bool is_ascii(std::string_view text) {
   for (const char c : text) {

@@ -13,41 +13,12 @@
 #include "app/bridge/dispatcher.h"
 #include "app/json/json.h"
 #include "kit/scripted_window.h"
+#include "tests/support/scripted_dialogs.h"
 
 namespace {
 
 using vestrane::json::Value;
 namespace kit = vestrane::kit;
-
-// Sets the window's next answer from the request's "dialog" member.
-void script_dialog(kit::ScriptedWindow& window, const Value* dialog) {
-  if (dialog == nullptr || dialog->is_null()) {
-    window.answer_with(kit::DialogAnswer{});
-  } else if (dialog->is_string()) {
-    window.answer_with(dialog->as_string());
-  } else if (dialog->is_array()) {
-    std::vector<std::string> paths;
-    for (const Value& path : dialog->as_array()) {
-      if (!path.is_string()) throw std::runtime_error("\"dialog\" paths must be strings");
-      paths.push_back(path.as_string());
-    }
-    window.answer_with(std::move(paths));
-  } else if (dialog->is_object() && dialog->as_object().find("fail") != nullptr &&
-             dialog->as_object().find("fail")->is_string()) {
-    window.fail_with(dialog->as_object().find("fail")->as_string());
-  } else {
-    throw std::runtime_error("\"dialog\" must be null, a path, a list of paths or {\"fail\": ...}");
-  }
-}
-
-Value describe(const std::optional<kit::FileDialog>& asked) {
-  if (!asked) return Value();
-  vestrane::json::Object out;
-  out.set("kind", Value::string(asked->kind == kit::FileDialog::Kind::kSave ? "save" : "open"));
-  out.set("filter", Value::string(asked->filter));
-  out.set("name", asked->suggested_name ? Value::string(*asked->suggested_name) : Value());
-  return Value::object(std::move(out));
-}
 
 std::string respond(const vestrane::bridge::Bridge& bridge, kit::ScriptedWindow& window,
                     const std::string& line) {
@@ -63,7 +34,7 @@ std::string respond(const vestrane::bridge::Bridge& bridge, kit::ScriptedWindow&
       if (!given->is_array()) throw std::runtime_error("\"args\" must be an array");
       args = given->as_array();
     }
-    script_dialog(window, fields.find("dialog"));
+    vestrane::test_support::script_dialog(window, fields.find("dialog"), "dialog");
     auto reply = vestrane::bridge::call(bridge, op->as_string(), args);
     if (reply.ok) {
       out.set("ok", std::move(reply.result));
@@ -73,7 +44,7 @@ std::string respond(const vestrane::bridge::Bridge& bridge, kit::ScriptedWindow&
   } catch (const std::exception& e) {
     out.set("failed", Value::string(e.what()));
   }
-  out.set("asked", describe(window.take_asked()));
+  out.set("asked", vestrane::test_support::describe_dialog(window.take_asked()));
   return vestrane::json::write_compact(Value::object(std::move(out)));
 }
 

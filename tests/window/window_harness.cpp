@@ -50,6 +50,7 @@
 #include "kit/scripted_window.h"
 #include "kit/wx_kit.h"
 #include "main.h"
+#include "tests/support/scripted_dialogs.h"
 
 namespace {
 
@@ -65,38 +66,6 @@ std::string text_reply(const char* member, const std::string& text) {
   json::Object out;
   out.set(member, json::Value::string(text));
   return json::write_compact(json::Value::object(std::move(out)));
-}
-
-json::Value describe(const std::optional<kit::FileDialog>& asked) {
-  if (!asked) return json::Value();
-  json::Object out;
-  out.set("kind",
-          json::Value::string(asked->kind == kit::FileDialog::Kind::kSave ? "save" : "open"));
-  out.set("filter", json::Value::string(asked->filter));
-  out.set("name",
-          asked->suggested_name ? json::Value::string(*asked->suggested_name) : json::Value());
-  return json::Value::object(std::move(out));
-}
-
-void script_answer(kit::ScriptedWindow& dialogs, const json::Value* answer) {
-  if (answer == nullptr || answer->is_null()) {
-    dialogs.answer_with(kit::DialogAnswer{});
-  } else if (answer->is_string()) {
-    dialogs.answer_with(answer->as_string());
-  } else if (answer->is_array()) {
-    std::vector<std::string> paths;
-    for (const json::Value& path : answer->as_array()) {
-      if (!path.is_string()) throw std::runtime_error("\"answer\" paths must be strings");
-      paths.push_back(path.as_string());
-    }
-    dialogs.answer_with(std::move(paths));
-  } else if (const json::Value* fail =
-                 answer->is_object() ? answer->as_object().find("fail") : nullptr;
-             fail != nullptr && fail->is_string()) {
-    dialogs.fail_with(fail->as_string());
-  } else {
-    throw std::runtime_error("\"answer\" must be null, a path, a list of paths or {\"fail\": ...}");
-  }
 }
 
 // The eval request as a script: the body as it stands inside an async
@@ -209,11 +178,11 @@ class Harness {
         return;  // answered when the script posts its outcome
       }
       if (name == "dialog") {
-        script_answer(dialogs_, fields.find("answer"));
+        vestrane::test_support::script_dialog(dialogs_, fields.find("answer"), "answer");
         answer(R"({"ok": true})");
       } else if (name == "asked") {
         json::Object out;
-        out.set("ok", describe(dialogs_.take_asked()));
+        out.set("ok", vestrane::test_support::describe_dialog(dialogs_.take_asked()));
         answer(json::write_compact(json::Value::object(std::move(out))));
       } else if (name == "replies") {
         json::Array list;

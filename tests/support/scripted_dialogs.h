@@ -1,0 +1,56 @@
+// Scripted file-dialog answers in JSON, as bridge_driver and window_harness
+// take them: null (cancelled), a path, a list of paths, or {"fail": "<message>"}
+// to make asking fail; and the dialog asked for, described as
+// {"kind": "save"|"open", "filter": "...", "name": "..."|null}.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/json/json.h"
+#include "kit/scripted_window.h"
+
+namespace vestrane::test_support {
+
+// Sets the window's next answer; `field` names the request member in the
+// message thrown for an answer of the wrong form.
+inline void script_dialog(kit::ScriptedWindow& window, const json::Value* answer,
+                          std::string_view field) {
+  if (answer == nullptr || answer->is_null()) {
+    window.answer_with(kit::DialogAnswer{});
+  } else if (answer->is_string()) {
+    window.answer_with(answer->as_string());
+  } else if (answer->is_array()) {
+    std::vector<std::string> paths;
+    for (const json::Value& path : answer->as_array()) {
+      if (!path.is_string()) {
+        throw std::runtime_error("\"" + std::string(field) + "\" paths must be strings");
+      }
+      paths.push_back(path.as_string());
+    }
+    window.answer_with(std::move(paths));
+  } else if (const json::Value* fail =
+                 answer->is_object() ? answer->as_object().find("fail") : nullptr;
+             fail != nullptr && fail->is_string()) {
+    window.fail_with(fail->as_string());
+  } else {
+    throw std::runtime_error("\"" + std::string(field) +
+                             "\" must be null, a path, a list of paths or {\"fail\": ...}");
+  }
+}
+
+inline json::Value describe_dialog(const std::optional<kit::FileDialog>& asked) {
+  if (!asked) return json::Value();
+  json::Object out;
+  out.set("kind", json::Value::string(asked->kind == kit::FileDialog::Kind::kSave ? "save" : "open"));
+  out.set("filter", json::Value::string(asked->filter));
+  out.set("name",
+          asked->suggested_name ? json::Value::string(*asked->suggested_name) : json::Value());
+  return json::Value::object(std::move(out));
+}
+
+}  // namespace vestrane::test_support
