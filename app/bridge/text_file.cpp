@@ -123,7 +123,13 @@ void write_text_file(const fs::path& path, std::string_view text) {
 void replace_text_file(const fs::path& path, std::string_view text) {
   const std::string what = "cannot store " + path.string();
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  const std::string base = "." + path.filename().string() + "." + std::to_string(::getpid()) + ".";
+  // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) about
+  // "." + std::string.
+  std::string base = ".";
+  base += path.filename().string();
+  base += '.';
+  base += std::to_string(::getpid());
+  base += '.';
 
   // A new file of our own beside the target; O_EXCL never reuses another's.
   fs::path temp;
