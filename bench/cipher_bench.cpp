@@ -6,11 +6,9 @@
 // codec benchmark reports peak_vs_io, the largest heap that one call needs
 // (its input included) divided by the size of its input plus its output.
 //
-// glibc hands blocks over 32 MiB straight back to the system, so each 16 MiB
-// encode of ASCII writes its result (about 45 MiB) into fresh pages; where
-// first touches are slow (virtual machines) they dominate that figure. To see
-// the codec alone, keep freed blocks in the heap:
-//   GLIBC_TUNABLES=glibc.malloc.mmap_threshold=2147483647:glibc.malloc.trim_threshold=4294967295
+// A 16 MiB encode of ASCII writes its result (about 45 MiB) into fresh pages;
+// the codec reserves such results with a huge-page hint, so that first
+// touches, slow on virtual machines, stay a small part of that figure.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
