@@ -15,52 +15,18 @@ xvfb-run -a, or through the build's window_bench target).
   for the program itself (vestrane) and for window_harness.
 """
 import argparse
-import json
 import os
-import select
 import shutil
 import signal
 import statistics
 import subprocess
+import sys
 import tempfile
 import time
 
-TIMEOUT = 60
-
-
-def env_for(home):
-    return dict(os.environ, HOME=home, WEBKIT_DISABLE_COMPOSITING_MODE="1")
-
-
-class Harness:
-    def __init__(self, exe, home):
-        self.started = time.monotonic()
-        self.proc = subprocess.Popen([exe], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, env=env_for(home))
-        self.buffer = b""
-        self.ready = self.read()
-
-    def read(self):
-        deadline = time.monotonic() + TIMEOUT
-        while b"\n" not in self.buffer:
-            readable, _, _ = select.select([self.proc.stdout], [], [], deadline - time.monotonic())
-            if not readable:
-                raise TimeoutError("no reply from window_harness")
-            chunk = os.read(self.proc.stdout.fileno(), 65536)
-            if not chunk:
-                raise EOFError("window_harness ended")
-            self.buffer += chunk
-        line, self.buffer = self.buffer.split(b"\n", 1)
-        return json.loads(line)
-
-    def send(self, request):
-        self.proc.stdin.write((json.dumps(request) + "\n").encode())
-        self.proc.stdin.flush()
-        return self.read()
-
-    def close(self):
-        self.send({"cmd": "close"})
-        return self.proc.wait(timeout=TIMEOUT)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
+                                "window"))
+from harness_client import TIMEOUT, Harness, child_env  # noqa: E402
 
 
 def first_reply(harness, op, timeout=10):
@@ -151,7 +117,7 @@ def main():
         starts = []
         for _ in range(args.runs):
             run_home = tempfile.mkdtemp(dir=home)
-            h = Harness(harness_exe, run_home)
+            h = Harness(harness_exe, run_home, stderr=subprocess.DEVNULL)
             starts.append(first_reply(h, "load_thread") - h.started)
             h.close()
             time.sleep(1)  # the previous run's web processes have ended
@@ -160,7 +126,7 @@ def main():
               f"min {min(starts) * 1000:.0f} ms, max {max(starts) * 1000:.0f} ms "
               f"(runs: {', '.join(f'{s * 1000:.0f}' for s in starts)})")
 
-        h = Harness(harness_exe, tempfile.mkdtemp(dir=home))
+        h = Harness(harness_exe, tempfile.mkdtemp(dir=home), stderr=subprocess.DEVNULL)
         script = ROUND_TRIP_JS.replace("BATCHES", "100").replace("PER_BATCH", "20")
         result = h.send({"cmd": "eval", "js": script})["ok"]
         for name, title in (("encode", f"encode_text ({result['length']} characters)"),
@@ -174,7 +140,7 @@ def main():
         print_memory("window_harness, after the round trips", memory(h.proc.pid))
         h.close()
 
-        proc = subprocess.Popen([program_exe], env=env_for(tempfile.mkdtemp(dir=home)),
+        proc = subprocess.Popen([program_exe], env=child_env(tempfile.mkdtemp(dir=home)),
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(5)
         print_memory("vestrane, 5 s after start", memory(proc.pid))

@@ -11,7 +11,6 @@ program and a harness placed beside it, both finding the installed page.
 import argparse
 import json
 import os
-import select
 import shutil
 import signal
 import subprocess
@@ -20,59 +19,10 @@ import tempfile
 import time
 import unittest
 
+from harness_client import TIMEOUT, Harness, child_env
+
 ARGS = None
-TIMEOUT = 60
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-
-
-class Harness:
-    """window_harness over its stdin/stdout protocol."""
-
-    def __init__(self, exe, home, env=None):
-        self.proc = subprocess.Popen(
-            [exe], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-            env=env or child_env(home))
-        self.buffer = b""
-        self.ready = self.read()
-
-    def read(self, timeout=TIMEOUT):
-        deadline = time.monotonic() + timeout
-        while b"\n" not in self.buffer:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                raise TimeoutError("no reply from window_harness")
-            readable, _, _ = select.select([self.proc.stdout], [], [], left)
-            if readable:
-                chunk = os.read(self.proc.stdout.fileno(), 65536)
-                if not chunk:
-                    raise EOFError("window_harness ended: " + self.proc.stderr.read().decode())
-                self.buffer += chunk
-        line, self.buffer = self.buffer.split(b"\n", 1)
-        return json.loads(line)
-
-    def send(self, request):
-        self.proc.stdin.write((json.dumps(request) + "\n").encode())
-        self.proc.stdin.flush()
-        return self.read()
-
-    def eval(self, js):
-        return self.send({"cmd": "eval", "js": js})
-
-    def close(self):
-        assert self.send({"cmd": "close"}) == {"ok": True}
-        return self.proc.wait(timeout=TIMEOUT)
-
-    def kill(self):
-        if self.proc.poll() is None:
-            self.proc.kill()
-            self.proc.wait()
-
-
-def child_env(home):
-    env = dict(os.environ, HOME=home, WEBKIT_DISABLE_COMPOSITING_MODE="1")
-    for name in ("XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"):
-        env.pop(name, None)
-    return env
 
 
 # The web engine's own cache and storage folders, which it keeps up to date
