@@ -384,6 +384,66 @@ class Journey(unittest.TestCase):
         said = self.app.eval("await click('#export-thread'); await until(alarm); return alarm();")
         self.assertTrue(said.startswith("Thread not exported. The call to the program failed: "), said)
 
+    # ---------------------------------------------------------------- drops and closing
+
+    def test_dropped_files_that_are_not_one_map_file_change_nothing(self):
+        grid = self.new_map()
+        said = self.app.eval("""
+          const drop = async (names, where) => {
+            const data = new DataTransfer();
+            for (const n of names) data.items.add(new File(['{}'], n));
+            const target = $(where || '#map-grid');
+            for (const type of ['dragenter', 'dragover']) {
+              target.dispatchEvent(new DragEvent(type, {bubbles: true, cancelable: true, dataTransfer: data}));
+            }
+            const shown = !$('#drop-zone').hidden;
+            const event = new DragEvent('drop', {bubbles: true, cancelable: true, dataTransfer: data});
+            target.dispatchEvent(event);
+            await sleep(0); await idle(); await until(alarm, 'the message');
+            const said = alarm(); $('#status-alert').textContent = '';
+            return [shown, event.defaultPrevented, said, $('#drop-zone').hidden];
+          };
+          return [await drop(['card.svg']), await drop(['a.json', 'b.json']), await drop(['notes.txt']),
+                  await drop(['map.json'], '#thread-list')];
+        """)
+        svg, several, other, elsewhere = said
+        for one in said:
+            self.assertEqual([one[0], one[1], one[3]], [True, True, True])
+        self.assertIn("map card: a picture of the map", svg[2])
+        self.assertIn("(.json)", svg[2])
+        self.assertIn("one map file at a time", several[2])
+        self.assertIn("Only a map file (.json)", other[2])
+        self.assertIn("drop it on the map", elsewhere[2])
+        self.assertEqual(self.app.eval("return [cells(), $('#confirm').open];"), [grid, False])
+
+    def test_closing_asks_only_when_work_is_at_risk(self):
+        self.assertIs(self.app.eval("return VestraneUI.request_close();"), True)
+        self.new_map()
+        asked = self.app.eval("const answer = VestraneUI.request_close();"
+                              "await until(() => $('#confirm').open, 'the question');"
+                              "return [answer, $$('#confirm button').filter((b) => !b.hidden).map((b) => b.textContent),"
+                              " $('#confirm-text').textContent];")
+        self.assertIs(asked[0], False)
+        self.assertEqual(sorted(asked[1]), sorted(["Save map file…", "Close anyway", "Cancel"]))
+        self.assertIn("not been saved as a map file", asked[2])
+        # Cancel keeps the window; a second request asks again.
+        self.assertTrue(self.app.eval("$('#confirm-cancel').click(); await idle(); return !$('#confirm').open;"))
+        # Save map file… with the dialog cancelled: nothing saved, the window stays.
+        self.app.dialog(None)
+        kept = self.app.eval("VestraneUI.request_close(); await until(() => $('#confirm').open);"
+                             "$('#confirm-ok').click(); await sleep(0); await idle();"
+                             "return [$('#confirm').open, VestraneUI.request_close()];")
+        self.assertEqual(kept, [False, False])
+        self.app.eval("await until(() => $('#confirm').open); $('#confirm-cancel').click(); await idle(); return true;")
+        # Once the map file is saved, nothing is at risk; a card alone does not count.
+        self.app.dialog(self.file("card.svg"))
+        self.app.eval("await click('#save-card'); return true;")
+        self.assertIs(self.app.eval("const a = VestraneUI.request_close(); await sleep(50);"
+                                    "if ($('#confirm').open) $('#confirm-cancel').click(); await idle(); return a;"), False)
+        self.app.dialog(self.file("map.json"))
+        self.app.eval("await click('#save-map'); return true;")
+        self.assertIs(self.app.eval("return VestraneUI.request_close();"), True)
+
     # ---------------------------------------------------------------- thread
 
     def test_the_thread_is_back_after_a_restart(self):

@@ -14,6 +14,9 @@ test('error replies of each operation are told by their own prefixes', () => {
     ['load_json_file', '{"error": "File does not contain a valid cipher map object."}',
       'File does not contain a valid cipher map object.'],
     ['load_json_file', '{"error": "Failed to load file: caf\\u00e9"}', 'Failed to load file: café'],
+    ['load_dropped_file', '{"error": "Failed to load file: No such file"}', 'Failed to load file: No such file'],
+    ['load_dropped_file', '{"error": "File does not contain a valid cipher map object."}',
+      'File does not contain a valid cipher map object.'],
   ];
   for (const [op, reply, message] of cases) assert.deepEqual(classify(op, reply), { kind: 'error', message }, reply);
 });

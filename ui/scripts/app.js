@@ -46,7 +46,8 @@
     'decode', 'live-toggle', 'live-note', 'busy', 'busy-text', 'copy-output', 'use-output', 'output', 'inspector',
     'add-to-thread', 'stale-note', 'thread-count', 'export-thread', 'clear-thread', 'thread-warning',
     'thread-warning-text', 'retry-store', 'thread-empty', 'thread-list', 'status', 'status-alert', 'confirm',
-    'confirm-title', 'confirm-text', 'confirm-ok', 'confirm-cancel', 'shortcut-list',
+    'confirm-title', 'confirm-text', 'confirm-ok', 'confirm-cancel', 'confirm-other', 'shortcut-list',
+    'drop-zone', 'thread-notice', 'thread-notice-text', 'thread-notice-close',
   ]) $[id.replace(/-/g, '_')] = by_id(id);
 
   // ---------------------------------------------------------------- status
@@ -104,11 +105,16 @@
 
   let confirm_resolve = null;
 
-  function confirm_dialog({ title, text, ok, cancel }) {
+  // Asks one question; resolves true (ok), false (cancel, Esc) or 'other'
+  // (the third choice, when there is one).
+  function confirm_dialog({ title, text, ok, cancel, other }) {
+    if (confirm_resolve) confirm_resolve(false);
     $.confirm_title.textContent = title;
     $.confirm_text.textContent = text;
     $.confirm_ok.textContent = ok;
     $.confirm_cancel.textContent = cancel;
+    $.confirm_other.hidden = !other;
+    $.confirm_other.textContent = other || '';
     const back_to = document.activeElement;
     $.confirm.showModal();
     $.confirm_cancel.focus();
@@ -124,6 +130,7 @@
 
   on($.confirm_ok, 'click', () => confirm_resolve && confirm_resolve(true));
   on($.confirm_cancel, 'click', () => confirm_resolve && confirm_resolve(false));
+  on($.confirm_other, 'click', () => confirm_resolve && confirm_resolve('other'));
   on($.confirm, 'cancel', (event) => {
     event.preventDefault();
     if (confirm_resolve) confirm_resolve(false);
@@ -145,6 +152,7 @@
     }
     state.map = { text, entries, fingerprint, check: UI.map_check.check_map(entries) };
     state.map_kept = origin === 'file' ? 'file' : false;
+    state.card_saved = false;
     render_map();
     render_message();
     render_thread();
@@ -201,7 +209,9 @@
     if (!state.map) return;
     $.save_state.textContent = state.map_kept === 'file'
       ? 'This map came from a file.'
-      : state.map_kept ? 'This map is saved.' : 'This map has not been saved yet.';
+      : state.map_kept ? 'This map is saved.'
+        : state.card_saved ? 'Its card is saved, but a card cannot be loaded again: save the map file too.'
+          : 'This map has not been saved yet.';
     $.save_state.classList.toggle('unsaved', !state.map_kept);
   }
 
@@ -230,8 +240,22 @@
     const reply = await track('Loading…', call('load_json_file'));
     if (reply.kind !== 'result') return tell_failure('The map file was not loaded', reply, 'The current map is unchanged.');
     if (reply.value === '') return say('No file chosen. The map is unchanged.');
-    if (typeof reply.value !== 'string') return alarm('The program answered the load with something other than a map. The map is unchanged.');
     if (!(await confirm_replace('Load the map from the file anyway?'))) return say('The current map is kept.');
+    return show_loaded_map(reply);
+  }
+
+  // A file dropped on the map: the same question as Load map file…, asked
+  // before the file is read, then the same handling of the reply.
+  async function load_dropped() {
+    if (!(await confirm_replace('Load the map from the dropped file anyway?'))) return say('The current map is kept.');
+    const reply = await track('Loading…', call('load_dropped_file'));
+    if (reply.kind !== 'result') return tell_failure('The map file was not loaded', reply, 'The current map is unchanged.');
+    if (reply.value === '') return alarm('The dropped file could not be read. The map is unchanged.');
+    return show_loaded_map(reply);
+  }
+
+  async function show_loaded_map(reply) {
+    if (typeof reply.value !== 'string') return alarm('The program answered the load with something other than a map. The map is unchanged.');
     if (await set_map(reply.value, 'file')) {
       const shaped = state.map.check.findings.length === 0;
       say('Map loaded, fingerprint ' + state.map.fingerprint + '.' +
@@ -243,7 +267,9 @@
     if (!state.map) return;
     const reply = await track('Saving…', call(op, state.map.text));
     if (reply.kind === 'result' && reply.value === true) {
-      state.map_kept = true;
+      // Only the map file can be loaded again; a card is a picture.
+      if (op === 'save_json') state.map_kept = true;
+      else state.card_saved = true;
       render_save_state();
       say(noun + ' saved.');
     } else if (reply.kind === 'result') {
@@ -512,6 +538,37 @@
     return false;
   }
 
+  // After the first load: if the stored thread was unreadable, say so once,
+  // with why and where its bytes were kept. A program without this
+  // operation simply has nothing to say.
+  async function tell_thread_load() {
+    const reply = await track(null, call('last_thread_load'));
+    if (reply.kind !== 'result' || typeof reply.value !== 'string') return;
+    let found;
+    try {
+      found = JSON.parse(reply.value);
+    } catch (e) {
+      return;
+    }
+    if (!found || found.state !== 'unreadable') return;
+    $.thread_notice_text.textContent = unreadable_notice(found.reason, found.kept_as);
+    $.thread_notice.hidden = false;
+  }
+
+  function sentence(text) {
+    const t = String(text || '').trim();
+    if (!t) return '';
+    return /[.!?]$/.test(t) ? t : t + '.';
+  }
+
+  function unreadable_notice(reason, kept_as) {
+    const why = sentence(reason);
+    return 'The stored thread could not be read.' + (why ? ' ' + why : '') + ' ' +
+      (typeof kept_as === 'string' && kept_as
+        ? 'Its file was kept, unchanged, as ' + kept_as + '. New entries start a new thread.'
+        : 'Its file could not be kept aside, so it is not stored over: new entries stay in this window.');
+  }
+
   // Stores the whole thread after every change. Stores run one at a time;
   // changes made meanwhile are stored by one more run with the latest thread.
   function store_thread() {
@@ -731,6 +788,7 @@
   on($.export_thread, 'click', act(export_thread));
   on($.clear_thread, 'click', act(clear_thread));
   on($.retry_store, 'click', act(store_thread));
+  on($.thread_notice_close, 'click', () => { $.thread_notice.hidden = true; });
 
   const mac = /Mac|iPhone|iPad/.test(navigator.platform || '');
   if (mac) for (const k of document.querySelectorAll('kbd[data-mod]')) k.textContent = '⌘';
@@ -749,6 +807,131 @@
     }
   });
 
+  // ---------------------------------------------------------------- drops
+
+  // A file dragged over the window: the map panel shows where it can be
+  // dropped, and only there does the pointer say so. Every file drag is
+  // taken by the page (preventDefault), so a drop never navigates.
+  const map_panel = $.drop_zone.parentElement;
+  let drag_depth = 0;
+
+  function file_drag(event) {
+    const types = event.dataTransfer && event.dataTransfer.types;
+    return !!types && Array.prototype.indexOf.call(types, 'Files') >= 0;
+  }
+
+  function show_drop_zone(shown) {
+    $.drop_zone.hidden = !shown;
+    map_panel.classList.toggle('dropping', shown);
+  }
+
+  on(document, 'dragenter', (event) => {
+    if (!file_drag(event)) return;
+    event.preventDefault();
+    drag_depth++;
+    show_drop_zone(true);
+  });
+  on(document, 'dragover', (event) => {
+    if (!file_drag(event)) return;
+    event.preventDefault();
+    event.dataTransfer.dropEffect = map_panel.contains(event.target) ? 'copy' : 'none';
+  });
+  on(document, 'dragleave', (event) => {
+    if (!file_drag(event)) return;
+    drag_depth = Math.max(0, drag_depth - 1);
+    if (drag_depth === 0) show_drop_zone(false);
+  });
+  on(document, 'drop', (event) => {
+    if (!file_drag(event)) return;
+    event.preventDefault();
+    drag_depth = 0;
+    show_drop_zone(false);
+    if (!map_panel.contains(event.target)) {
+      alarm('To load a map file, drop it on the map. Nothing was changed.');
+      return;
+    }
+    act(handle_drop)(Array.from(event.dataTransfer.files || [], (f) => f.name));
+  });
+
+  // What a drop of these file names does (see drop_verdict in the tests).
+  async function handle_drop(names) {
+    if ($.confirm.open) return alarm('Answer the open question first. Nothing was changed.');
+    const verdict = drop_verdict(names);
+    if (verdict === 'map') return load_dropped();
+    alarm(verdict);
+  }
+
+  function drop_verdict(names) {
+    if (names.length === 0) return 'Nothing that can be loaded was dropped. Nothing was changed.';
+    if (names.length > 1) return 'Drop one map file at a time. Nothing was changed.';
+    const name = names[0].toLowerCase();
+    if (name.endsWith('.json')) return 'map';
+    if (name.endsWith('.svg')) {
+      return 'That is a map card: a picture of the map, which cannot be loaded. ' +
+        'Drop the map file (.json) saved with it instead. Nothing was changed.';
+    }
+    return 'Only a map file (.json) can be loaded here. Nothing was changed.';
+  }
+
+  // ---------------------------------------------------------------- closing
+
+  // Work that closing the window would lose: an unsaved map, a thread that
+  // is not stored (yet).
+  function at_risk() {
+    return {
+      map: !!state.map && state.map_kept !== 'file' && state.map_kept !== true,
+      storing: store_running,
+      store_failed: !state.store_ok,
+    };
+  }
+
+  let closing = false;
+
+  // Called by the window when the user asks to close it. true: close now.
+  // false: the page takes over, asks, and closes the window itself
+  // (close_window) if the user so decides.
+  function request_close() {
+    const risk = at_risk();
+    if (!risk.map && !risk.storing && !risk.store_failed) return true;
+    if (!closing) {
+      closing = true;
+      act(ask_close)();
+    }
+    return false;
+  }
+
+  async function ask_close() {
+    try {
+      // A store in progress: wait for it, then decide.
+      while (store_running) await new Promise((r) => setTimeout(r, 50));
+      let risk = at_risk();
+      if (!risk.map && !risk.store_failed) return close_now();
+      const lost = [];
+      if (risk.map) lost.push('The map (' + state.map.fingerprint + ') has not been saved as a map file: messages encoded with it cannot be decoded without it.');
+      if (risk.store_failed) lost.push('The thread could not be stored: entries added in this window will be lost.');
+      const answer = await confirm_dialog({
+        title: 'Close Vestrane?',
+        text: lost.join(' '),
+        ok: risk.map ? 'Save map file…' : 'Close anyway',
+        other: risk.map ? 'Close anyway' : null,
+        cancel: 'Cancel',
+      });
+      if (answer === false) return say('The window stays open.');
+      if (answer === true && risk.map) {
+        await save_map('save_json', 'Map file');
+        if (state.map_kept !== true) return; // not saved: the window stays
+      }
+      return close_now();
+    } finally {
+      closing = false;
+    }
+  }
+
+  async function close_now() {
+    const reply = await call('close_window');
+    if (reply.kind !== 'result') alarm('The window could not be closed: ' + reply.message + '.');
+  }
+
   // Resolves once no call is in flight (used by the window tests).
   function idle() {
     return new Promise((resolve) => {
@@ -757,11 +940,15 @@
     });
   }
 
-  UI.app = { idle, state };
+  UI.app = { idle, state, drop_verdict, handle_drop };
+  UI.request_close = request_close;
 
   render_map();
   render_message();
   render_thread();
   say('Ready. Make a new map or load a map file to begin.');
-  act(load_thread)();
+  act(async () => {
+    await load_thread();
+    await tell_thread_load();
+  })();
 })(self);

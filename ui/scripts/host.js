@@ -11,8 +11,9 @@
 
   async function call(op, ...args) {
     const host = root.vestrane;
-    if (!host || typeof host[op] !== 'function') {
-      return { kind: 'failed', message: 'the desktop program is not connected to this page' };
+    if (!host) return { kind: 'failed', message: 'the desktop program is not connected to this page' };
+    if (typeof host[op] !== 'function') {
+      return { kind: 'failed', message: 'this version of the program does not offer “' + op + '”' };
     }
     let value;
     try {

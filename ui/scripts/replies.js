@@ -24,9 +24,11 @@
     encode_text: ['Invalid cipher map JSON: ', 'Encoding failed: '],
     decode_text: ['Invalid cipher map JSON: ', 'Decoding failed: '],
     load_json_file: ['Failed to load file: '],
+    load_dropped_file: ['Failed to load file: '],
   };
   const ERROR_MESSAGES = {
     load_json_file: ['File does not contain a valid cipher map object.'],
+    load_dropped_file: ['File does not contain a valid cipher map object.'],
   };
 
   // The message of an error reply, or null when `reply` is a result.
