@@ -10,17 +10,18 @@ command and reads the page and the files on disk back. Run under a display:
 import argparse
 import json
 import os
-import queue
 import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
+import harness_client  # noqa: E402
 
 HARNESS = None
 DRIVER = None
-TIMEOUT = 60
+TIMEOUT = harness_client.TIMEOUT
 
 # Helpers put in front of every script: find, wait, type, press, click.
 PRELUDE = r"""
@@ -63,56 +64,35 @@ const fingerprint = () => $('#fingerprint-value').textContent;
 
 
 class Harness:
-    """One run of window_harness; every call waits for its one reply line."""
+    """One run of window_harness (through the window tests' client), with the
+    page helpers in front of every script."""
 
     def __init__(self, home, extra_env=None):
-        env = dict(os.environ, HOME=home, WEBKIT_DISABLE_COMPOSITING_MODE="1", **(extra_env or {}))
-        self.proc = subprocess.Popen([HARNESS], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, env=env, text=True, encoding="utf-8")
-        self.lines = queue.Queue()
-        threading.Thread(target=self._read, daemon=True).start()
-        first = self._next()
-        if first != {"ready": True}:
-            raise RuntimeError("window_harness did not start: %r" % (first,))
+        env = dict(harness_client.child_env(home), **(extra_env or {}))
+        self.client = harness_client.Harness(HARNESS, home, env=env, stderr=subprocess.DEVNULL)
+        self.proc = self.client.proc
+        if self.client.ready != {"ready": True}:
+            raise RuntimeError("window_harness did not start: %r" % (self.client.ready,))
         # The page loads its thread at start; let that settle.
         self.eval("await idle(); return true")
 
-    def _read(self):
-        for line in self.proc.stdout:
-            self.lines.put(line)
-        self.lines.put(None)
-
-    def _next(self):
-        try:
-            line = self.lines.get(timeout=TIMEOUT)
-        except queue.Empty:
-            raise RuntimeError("window_harness sent no reply within %d s" % TIMEOUT)
-        if line is None:
-            raise RuntimeError("window_harness ended")
-        return json.loads(line)
-
-    def _send(self, request):
-        self.proc.stdin.write(json.dumps(request) + "\n")
-        self.proc.stdin.flush()
-        return self._next()
-
     def eval(self, body):
-        reply = self._send({"cmd": "eval", "js": PRELUDE + body})
+        reply = self.client.eval(PRELUDE + body)
         if "error" in reply:
             raise AssertionError("page script failed: " + reply["error"])
         return reply["ok"]
 
     def dialog(self, answer):
-        assert self._send({"cmd": "dialog", "answer": answer}) == {"ok": True}
+        assert self.client.send({"cmd": "dialog", "answer": answer}) == {"ok": True}
 
     def asked(self):
-        return self._send({"cmd": "asked"})["ok"]
+        return self.client.send({"cmd": "asked"})["ok"]
 
     def close(self):
         if self.proc.poll() is None:
             try:
-                self._send({"cmd": "close"})
-            except RuntimeError:
+                self.client.send({"cmd": "close"})
+            except (EOFError, TimeoutError, BrokenPipeError):
                 pass
             self.proc.stdin.close()
         return self.proc.wait(timeout=TIMEOUT)
@@ -178,7 +158,7 @@ class Journey(unittest.TestCase):
         state = self.app.eval("return [$('#encode').disabled, $('#save-card').disabled, fingerprint(), "
                               "$('#map-check').hidden, status()];")
         self.assertEqual(state[:2], [False, False])
-        self.assertRegex(state[2], r"^[0-9A-F]{4}-[0-9A-F]{4}$")
+        self.assertRegex(state[2], r"^[0-9A-F]{4}(-[0-9A-F]{4}){3}$")
         self.assertTrue(state[3], "a generated map raises no map check notes")
         self.assertIn(state[2], state[4])
 
@@ -209,7 +189,7 @@ class Journey(unittest.TestCase):
         card, mapfile = self.file("card.svg"), self.file("map.json")
         self.app.dialog(card)
         said = self.app.eval("await click('#save-card'); return status();")
-        self.assertEqual(said, "Card saved.")
+        self.assertTrue(said.startswith("Card saved. A card is a picture of the map"), said)
         self.assertEqual(self.app.asked(), {"kind": "save", "filter": "SVG Files (*.svg)",
                                             "name": "vestrane-cipher-map.svg"})
         self.app.dialog(mapfile)
@@ -261,13 +241,13 @@ class Journey(unittest.TestCase):
         self.app.dialog(self.file("empty-list.json", "[]"))
         after = self.app.eval("await click('#load-map'); await until(alarm, 'the error');"
                               "return [alarm(), cells(), fingerprint(), $('#confirm').open];")
-        self.assertEqual(after[0], "The map file was not loaded: File does not contain a valid cipher map object. "
+        self.assertEqual(after[0], "The map file was not loaded. File does not contain a valid cipher map object. "
                                    "The current map is unchanged.")
         self.assertEqual(after[1:], [grid, before, False])
         # A file that is not JSON: the back end's own error, told as such.
         self.app.dialog(self.file("broken.json", "{not json"))
         said = self.app.eval("await click('#load-map'); await until(alarm); return alarm();")
-        self.assertTrue(said.startswith("The map file was not loaded: Failed to load file: "), said)
+        self.assertTrue(said.startswith("The map file was not loaded. Failed to load file: "), said)
         # No file chosen: nothing changes, and the page says so politely.
         self.app.dialog(None)
         said = self.app.eval("await click('#load-map'); return [status(), alarm(), cells()];")
@@ -347,11 +327,11 @@ class Journey(unittest.TestCase):
           const start = performance.now();
           $('#encode').click();
           let ticks = 0, longest = 0, last = performance.now();
-          while (VestraneUI.app.state.pending > 0) {
+          while (VestraneUI.app.pending() > 0) {
             await sleep(10);
             const now = performance.now(); longest = Math.max(longest, now - last); last = now; ticks++;
           }
-          const output = VestraneUI.app.state.result.output;
+          const output = VestraneUI.app.panels.message.model.result.output;
           await frame(); await frame();
           return [text.length, note, output.length, $('#output').textContent.length, ticks, longest,
                   performance.now() - start, $('#busy').hidden, $('#inspector').textContent];
@@ -370,7 +350,7 @@ class Journey(unittest.TestCase):
         self.app.dialog(self.file("list-code.json", '{"A": ["x"], "B": "bb"}'))
         said = self.app.eval("await click('#load-map'); $('#live-toggle').click(); type('bb');"
                              "await click('#decode'); await until(alarm); return [alarm(), $('#output').textContent];")
-        self.assertTrue(said[0].startswith("The text was not decoded: Decoding failed: "), said[0])
+        self.assertTrue(said[0].startswith("The text was not decoded. Decoding failed: "), said[0])
         self.assertEqual(said[1], "The encoded or decoded text appears here.")
         # A decoded text that merely looks like an error reply of another kind is a result.
         self.app.dialog(self.file("plain.json", '{"A": "zz", "B": "yy"}'))

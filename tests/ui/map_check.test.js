@@ -21,7 +21,8 @@ test('a generated map has no findings', () => {
 test('each departure is found and names its entries', () => {
   const cases = [
     ['repeated code', generated({ B: 'q00' }), ['A', 'B'], /share the code “q00”: decoding always gives “B”/],
-    ['code begins another', generated({ B: 'q0' }), ['B', 'A'], /begins the code of “A”/],
+    ['code begins another', generated({ A: 'qq', B: 'qqr' }), ['A', 'B'], /“qq”, begins the code of “B”, “qqr”: where both fit, decoding reads “B”/],
+    ['code begins others', generated({ B: 'q0' }), null, /“q0”, begins the codes of “A”, “q00”; .* and 32 more/],
     ['short code', generated({ C: 'x' }), ['C'], /1 character/],
     ['long code', generated({ C: 'xxxxx' }), ['C'], /5 characters/],
     ['empty code', generated({ C: '' }), ['C'], /empty/],
@@ -34,8 +35,8 @@ test('each departure is found and names its entries', () => {
     assert.equal(result.shaped, false, name);
     const finding = result.findings.find((f) => pattern.test(f.text));
     assert.ok(finding, name + ': ' + JSON.stringify(result.findings));
-    assert.deepEqual(finding.keys, keys, name);
-    for (const k of keys) assert.ok(result.notes.get(k).includes(finding.text), name);
+    if (keys) assert.deepEqual(finding.keys, keys, name);
+    for (const k of keys || finding.keys) assert.ok(result.notes.get(k).includes(finding.text), name);
   }
 });
 
@@ -51,4 +52,17 @@ test('missing and extra keys are found', () => {
 test('the order of the keys does not matter', () => {
   const reversed = '{' + [...CHARACTERS].reverse().map((c, i) => JSON.stringify(c) + ': "z' + i.toString(36).padStart(2, '0') + '"').join(', ') + '}';
   assert.equal(check(reversed).shaped, true);
+});
+
+test('a large crafted map is checked in one pass', () => {
+  // 60,000 entries whose codes begin one another in long runs, and a chain
+  // of codes each beginning the next: the findings stay one per shorter code.
+  const parts = [];
+  for (let i = 0; i < 60000; i++) parts.push(JSON.stringify('K' + i) + ': ' + JSON.stringify('a' + i.toString(36)));
+  for (let i = 1; i <= 300; i++) parts.push(JSON.stringify('C' + i) + ': ' + JSON.stringify('z'.repeat(i)));
+  const result = check('{' + parts.join(', ') + '}');
+  const prefix = result.findings.filter((f) => /begins the code/.test(f.text));
+  assert.equal(prefix.filter((f) => /“zz*”, begins/.test(f.text)).length, 299);
+  assert.ok(prefix.length < 60000 + 300, String(prefix.length));
+  assert.ok(result.notes.get('C1').some((t) => /begins the codes of “C2”, “zz”; .* and 296 more/.test(t)));
 });

@@ -24,7 +24,7 @@ test('an entry with a missing or wrong field is kept as another form', () => {
     '{"time": "2025-03-01T09:12:05Z", "action": "shout", "input": "", "output": "", "map": ""}',
     '{"time": "2025-03-01T09:12:05Z", "action": "encode", "input": 5, "output": "", "map": ""}',
     '{"time": "2025-03-01T09:12:05Z", "action": "encode", "output": "", "map": ""}']) {
-    assert.deepEqual(thread.read_thread('[' + bad + ']'), [{ entry: null, raw: bad }], bad);
+    assert.deepEqual(thread.read_thread('[' + bad + ']').map((i) => [i.entry, i.raw]), [[null, bad]], bad);
   }
 });
 
@@ -34,8 +34,8 @@ test('a reply that is no array is refused', () => {
 
 test('new entries store as JSON that reads back the same', () => {
   const e = thread.make_entry('decode', '<img src=x onerror=alert(1)>', 'é"\\', 'AAAA-BBBB', new Date(0));
-  const items = [{ entry: e, raw: null }];
-  assert.deepEqual(thread.read_thread(thread.thread_json(items)), items);
+  const items = [thread.make_item(e)];
+  assert.deepEqual(thread.read_thread(thread.thread_json(items)).map((i) => i.entry), [e]);
   assert.equal(thread.thread_json([]), '[]');
 });
 
@@ -65,4 +65,16 @@ test('the export text reads plainly', () => {
     '',
   ].join('\n'));
   assert.match(thread.export_text([], new Date(0)), /0 entries\.\n\nThe thread is empty\.\n$/);
+});
+
+test('a thread of entries only reads the same by the fast path as by the order-keeping reader', () => {
+  const entries = [ENTRY,
+    // a repeated field takes its last value; fields of no use are dropped
+    '{"time": "2025-03-01T09:12:05Z", "action": "decode", "input": "a", "input": "b", "output": "", "map": "", "x": 1}',
+    '{"map": "M", "output": "\\u00e9", "input": "", "action": "encode", "time": "2024-01-01T00:00:00.000Z"}'];
+  const fast = thread.read_thread('[' + entries.join(',') + ']');
+  const slow = thread.read_thread('[' + entries.join(',') + ', NaN]');
+  assert.deepEqual(fast.map((i) => i.entry), slow.slice(0, 3).map((i) => i.entry));
+  assert.equal(fast[1].entry.input, 'b');
+  assert.ok(fast.every((i) => i.raw === null) && new Set(fast.map((i) => i.id)).size === 3);
 });

@@ -1,5 +1,6 @@
 // Small DOM helpers. Every text goes in through textContent, never as markup.
-(function (root) {
+(typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
+  'dom', [], function () {
   'use strict';
 
   function by_id(id) {
@@ -21,5 +22,5 @@
     node.addEventListener(type, handler, options);
   }
 
-  root.VestraneUI.dom = { by_id, el, on };
-})(self);
+  return { by_id, el, on };
+});

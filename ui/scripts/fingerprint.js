@@ -3,14 +3,14 @@
 //
 // The fingerprint is the SHA-256 digest of the map's entries in map order,
 // each written as its key and its code (a text code as JSON text, any other
-// value as the back end wrote it), shown as the first 32 bits in two groups
-// of four hexadecimal digits: "7F3A-91C2". The same entries in the same
-// order always give the same fingerprint, whatever the spacing of the text.
-(function (root, factory) {
-  const api = factory();
-  if (typeof module === 'object' && module.exports) module.exports = api;
-  else (root.VestraneUI = root.VestraneUI || {}).fingerprint = api;
-})(typeof self !== 'undefined' ? self : this, function () {
+// value as the back end wrote it), shown as its first 64 bits in four groups
+// of four hexadecimal digits: "7F3A-91C2-0B4E-55D1" (64 bits, so that nobody
+// can make a different map with the same fingerprint by trying). Thread
+// entries made before kept only the first two groups; short_matches() tells
+// whether such an entry belongs to a map. The same entries in the same order
+// always give the same fingerprint, whatever the spacing of the text.
+(typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
+  'fingerprint', [], function () {
   'use strict';
 
   // The canonical text that is hashed: one line per entry.
@@ -20,19 +20,27 @@
       .join('\n');
   }
 
+  const BYTES = 8;
+
   function format_digest(bytes) {
     let hex = '';
-    for (let i = 0; i < 4; i++) hex += bytes[i].toString(16).padStart(2, '0');
-    hex = hex.toUpperCase();
-    return hex.slice(0, 4) + '-' + hex.slice(4, 8);
+    for (let i = 0; i < BYTES; i++) hex += bytes[i].toString(16).padStart(2, '0');
+    return hex.toUpperCase().match(/.{4}/g).join('-');
   }
 
-  // Resolves with the fingerprint text, e.g. "7F3A-91C2".
+  // Whether a stored fingerprint (full, or the earlier two groups) names the
+  // map with this fingerprint.
+  function same_map(stored, fingerprint) {
+    if (stored === fingerprint) return true;
+    return /^[0-9A-F]{4}-[0-9A-F]{4}$/.test(stored) && fingerprint.startsWith(stored + '-');
+  }
+
+  // Resolves with the fingerprint text, e.g. "7F3A-91C2-0B4E-55D1".
   async function map_fingerprint(entries) {
     const data = new TextEncoder().encode(canonical_text(entries));
     const digest = await crypto.subtle.digest('SHA-256', data);
     return format_digest(new Uint8Array(digest));
   }
 
-  return { map_fingerprint, canonical_text };
+  return { map_fingerprint, canonical_text, format_digest, same_map };
 });

@@ -5,9 +5,11 @@
 //                              | {kind: "error", message}
 //                              | {kind: "failed", message}>
 // It never rejects.
-(function (root) {
+(typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
+  'host', ['replies'], function (replies) {
   'use strict';
-  const { classify } = root.VestraneUI.replies;
+  const { classify } = replies;
+  const root = self;
 
   async function call(op, ...args) {
     const host = root.vestrane;
@@ -25,5 +27,5 @@
     return classify(op, value);
   }
 
-  root.VestraneUI.host = { call };
-})(self);
+  return { call };
+});

@@ -10,16 +10,16 @@
 //
 // Node kinds: "object" (entries: [{key, value}]), "array" (items),
 // "string" (value), "number", "true", "false", "null"; every node has raw.
-(function (root, factory) {
-  const api = factory();
-  if (typeof module === 'object' && module.exports) module.exports = api;
-  else (root.VestraneUI = root.VestraneUI || {}).json_text = api;
-})(typeof self !== 'undefined' ? self : this, function () {
+(typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
+  'json_text', [], function () {
   'use strict';
 
   const NUMBER = /-?(?:0|[1-9][0-9]*)(?:\.[0-9]+)?(?:[eE][+-]?[0-9]+)?/y;
   const WORDS = ['true', 'false', 'null', 'NaN', 'Infinity', '-Infinity'];
-  const MAX_DEPTH = 512;
+  // The back end's own limit (MAX_DEPTH in app/json/json.h): a value may
+  // hold at most this many arrays and objects inside one another, so that
+  // what one side reads the other reads too (a unit test compares the two).
+  const MAX_DEPTH = 1000;
 
   class JsonTextError extends Error {}
 
@@ -46,11 +46,14 @@
     }
   }
 
+  // depth: how many arrays and objects hold this value.
   function read_value(reader, depth) {
-    if (depth > MAX_DEPTH) fail(reader, 'nesting too deep');
     const t = reader.text;
     const start = reader.pos;
     const c = t[start];
+    if ((c === '{' || c === '[') && depth >= MAX_DEPTH) {
+      fail(reader, 'nesting deeper than ' + MAX_DEPTH + ' arrays and objects');
+    }
     if (c === '{') return read_object(reader, depth);
     if (c === '[') return read_array(reader, depth);
     if (c === '"') {
@@ -172,5 +175,5 @@
     return code.kind === 'string' ? code.value : code.raw;
   }
 
-  return { read_json, map_entries, code_label, JsonTextError };
+  return { read_json, map_entries, code_label, JsonTextError, MAX_DEPTH };
 });

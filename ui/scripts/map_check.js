@@ -7,11 +7,8 @@
 // differ from the message. Pure: takes the entries in map order, returns
 //   { shaped: bool, findings: [{keys: [...], text}], notes: Map(key -> [text]) }
 // where notes holds, per key, the findings that concern its entry.
-(function (root, factory) {
-  const api = factory();
-  if (typeof module === 'object' && module.exports) module.exports = api;
-  else (root.VestraneUI = root.VestraneUI || {}).map_check = api;
-})(typeof self !== 'undefined' ? self : this, function () {
+(typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
+  'map_check', [], function () {
   'use strict';
 
   const CHARACTERS = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789';
@@ -109,16 +106,34 @@
     }
 
     // A code that begins another: where both fit, decoding takes the longer.
-    const distinct = [...by_code.keys()];
-    for (const shorter of distinct) {
-      for (const longer of distinct) {
-        if (longer.length > shorter.length && longer.startsWith(shorter)) {
-          const a = by_code.get(shorter);
-          const b = by_code.get(longer);
-          add([...a, ...b], 'The code of ' + quoted(a[a.length - 1]) + ', ' + quoted(shorter) + ', begins the code of ' +
-            quoted(b[b.length - 1]) + ', ' + quoted(longer) + ': where both fit, decoding reads ' +
-            quoted(b[b.length - 1]) + '.');
-        }
+    // In sorted order the codes that begin with a code follow it at once, so
+    // each code is compared only with its followers while they begin with it:
+    // sorting plus one step per such pair (a code of n characters begins at
+    // most n - 1 others' worth of pairs per character of the file), and one
+    // finding per shorter code, however many codes it begins.
+    const distinct = [...by_code.keys()].sort((x, y) => (x < y ? -1 : x > y ? 1 : 0));
+    for (let i = 0; i < distinct.length; i++) {
+      const shorter = distinct[i];
+      const longer = [];
+      for (let j = i + 1; j < distinct.length && distinct[j].startsWith(shorter); j++) longer.push(distinct[j]);
+      if (!longer.length) continue;
+      const a = by_code.get(shorter);
+      const owner = quoted(a[a.length - 1]);
+      const keys = a.slice();
+      for (const code of longer) keys.push(...by_code.get(code));
+      const named = longer.slice(0, 3).map((code) => {
+        const b = by_code.get(code);
+        return quoted(b[b.length - 1]) + ', ' + quoted(code);
+      });
+      const rest = longer.length - named.length;
+      if (longer.length === 1) {
+        const b = by_code.get(longer[0]);
+        add(keys, 'The code of ' + owner + ', ' + quoted(shorter) + ', begins the code of ' + named[0] +
+          ': where both fit, decoding reads ' + quoted(b[b.length - 1]) + '.');
+      } else {
+        add(keys, 'The code of ' + owner + ', ' + quoted(shorter) + ', begins the codes of ' +
+          (rest > 0 ? named.join('; ') + ' and ' + rest.toLocaleString('en') + ' more' : list_words(named)) +
+          ': where one of those fits, decoding reads it, not ' + owner + '.');
       }
     }
 

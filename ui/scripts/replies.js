@@ -11,12 +11,8 @@
 // Everything else is a result. A result that happens to meet all three
 // tests (a decoded text that is itself such an error reply) is shown as an
 // error; nothing is lost, since the input is still in the page.
-(function (root, factory) {
-  const api = factory(
-    typeof module === 'object' && module.exports ? require('./json_text.js') : root.VestraneUI.json_text);
-  if (typeof module === 'object' && module.exports) module.exports = api;
-  else root.VestraneUI.replies = api;
-})(typeof self !== 'undefined' ? self : this, function (json_text) {
+(typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
+  'replies', ['json_text'], function (json_text) {
   'use strict';
 
   const ERROR_PREFIXES = {

@@ -12,11 +12,8 @@
 // The page uses this for display only; the decoded text itself always comes
 // from the back end. The test for "can open a code" follows the Unicode
 // properties Lowercase and digit value as far as JavaScript exposes them.
-(function (root, factory) {
-  const api = factory();
-  if (typeof module === 'object' && module.exports) module.exports = api;
-  else (root.VestraneUI = root.VestraneUI || {}).segments = api;
-})(typeof self !== 'undefined' ? self : this, function () {
+(typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
+  'segments', [], function () {
   'use strict';
 
   // Lowercase, decimal digits, and the digits of numeric type "Digit"

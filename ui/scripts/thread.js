@@ -8,15 +8,12 @@
 // they were, their JSON text untouched, shown as such, exported as such and
 // stored again with the rest: nothing the user had is dropped.
 //
-// In the page the thread is a list of items {entry, raw}: entry is an
+// In the page the thread is a list of items {id, entry, raw}: entry is an
 // entry object of the form above, or null for an item of another form, whose
-// JSON text is raw.
-(function (root, factory) {
-  const api = factory(
-    typeof module === 'object' && module.exports ? require('./json_text.js') : root.VestraneUI.json_text);
-  if (typeof module === 'object' && module.exports) module.exports = api;
-  else root.VestraneUI.thread = api;
-})(typeof self !== 'undefined' ? self : this, function (json_text) {
+// JSON text is raw; id is a number unique in the page. Each item's JSON text
+// is made once (json()), so storing a long thread only joins texts.
+(typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
+  'thread', ['json_text'], function (json_text) {
   'use strict';
 
   const ACTIONS = { encode: 'Encoded', decode: 'Decoded' };
@@ -30,7 +27,7 @@
     if (node.kind !== 'object') return false;
     const by_key = new Map(node.entries.map((e) => [e.key, e.value]));
     if (!FIELDS.every((f) => by_key.has(f) && by_key.get(f).kind === 'string')) return false;
-    if (!(by_key.get('action').value in ACTIONS)) return false;
+    if (!Object.prototype.hasOwnProperty.call(ACTIONS, by_key.get('action').value)) return false;
     return !Number.isNaN(Date.parse(by_key.get('time').value));
   }
 
@@ -43,15 +40,57 @@
   // Reads the thread that load_thread gave. Throws when the text is no JSON
   // array (load_thread answers "[]" for anything unusable, so this means the
   // reply itself is broken).
+  //
+  // A thread of entries only (the usual case) is read by the engine's own
+  // JSON reader, which is many times faster; anything else (items of other
+  // forms, whose text must be kept exactly, or the number words) by read_json.
   function read_thread(text) {
+    const fast = read_entries_only(text);
+    if (fast) return fast;
     const node = json_text.read_json(text);
     if (node.kind !== 'array') throw new json_text.JsonTextError('the stored thread is not a list');
-    return node.items.map((item) => (is_entry(item) ? { entry: entry_from(item), raw: null } : { entry: null, raw: item.raw }));
+    return node.items.map((item) => (is_entry(item) ? make_item(entry_from(item)) : make_item(null, item.raw)));
+  }
+
+  function read_entries_only(text) {
+    let value;
+    try {
+      value = JSON.parse(text);
+    } catch (e) {
+      return null;
+    }
+    if (!Array.isArray(value)) return null;
+    const items = new Array(value.length);
+    for (let i = 0; i < value.length; i++) {
+      const v = value[i];
+      if (!v || typeof v !== 'object' || Array.isArray(v)) return null;
+      const entry = {};
+      for (const f of FIELDS) {
+        if (typeof v[f] !== 'string') return null;
+        entry[f] = v[f];
+      }
+      if (!Object.prototype.hasOwnProperty.call(ACTIONS, entry.action) || Number.isNaN(Date.parse(entry.time))) return null;
+      items[i] = make_item(entry);
+    }
+    return items;
+  }
+
+  let next_id = 1;
+
+  function make_item(entry, raw) {
+    return { id: next_id++, entry: entry || null, raw: entry ? null : raw, text: null };
+  }
+
+  function item_json(item) {
+    if (item.text === null) item.text = item.entry ? JSON.stringify(item.entry) : item.raw;
+    return item.text;
   }
 
   // The JSON text of the whole thread, as persist_thread takes it.
   function thread_json(items) {
-    return '[' + items.map((i) => (i.entry ? JSON.stringify(i.entry) : i.raw)).join(', ') + ']';
+    const parts = new Array(items.length);
+    for (let i = 0; i < items.length; i++) parts[i] = item_json(items[i]);
+    return '[' + parts.join(', ') + ']';
   }
 
   function pad(n) {
@@ -101,5 +140,5 @@
     return lines.join('\n');
   }
 
-  return { make_entry, read_thread, thread_json, export_text, format_time, short_time, ACTIONS };
+  return { make_entry, make_item, read_thread, thread_json, export_text, format_time, short_time, ACTIONS };
 });

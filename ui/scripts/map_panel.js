@@ -1,0 +1,119 @@
+// The map panel: fingerprint, buttons, grid, the map check's notes, whether
+// the map file is saved, and the drop zone for map files. Its state is the
+// map and how it is kept; update() draws it. Actions go up through `on`.
+(typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
+  'map_panel', ['dom', 'json_text'], function (dom, json_text) {
+  'use strict';
+  const { by_id, el, on } = dom;
+
+  // A map of any size loads; the grid and the notes show this many at most.
+  const GRID_LIMIT = 400;
+  const NOTES_LIMIT = 60;
+
+  // on: {new_map, load_map, save_card, save_map}
+  function create(handlers) {
+    const $ = {};
+    for (const id of ['new-map', 'load-map', 'save-card', 'save-map', 'map-empty', 'map-grid', 'map-check',
+      'map-check-title', 'map-check-list', 'fingerprint', 'fingerprint-value', 'save-state', 'drop-zone']) {
+      $[id.replace(/-/g, '_')] = by_id(id);
+    }
+    const panel = $.drop_zone.parentElement;
+    // map: {text, entries, fingerprint, check, drawable}; kept: 'file' (loaded
+    // from or saved as a map file) or false; card: a card was saved.
+    const state = { map: null, kept: false, card: false, dropping: false, lit: null };
+    let drawn = null;
+
+    on($.new_map, 'click', () => handlers.new_map());
+    on($.load_map, 'click', () => handlers.load_map());
+    on($.save_card, 'click', () => handlers.save_card());
+    on($.save_map, 'click', () => handlers.save_map());
+
+    function update() {
+      const map = state.map;
+      $.save_card.disabled = !map;
+      $.save_map.disabled = !map;
+      $.map_empty.hidden = !!map;
+      $.map_grid.hidden = !map;
+      $.fingerprint.hidden = !map;
+      $.drop_zone.hidden = !state.dropping;
+      panel.classList.toggle('dropping', state.dropping);
+      if (drawn !== map) draw(map);
+      $.save_state.hidden = !map;
+      if (map) {
+        $.save_state.textContent = state.kept
+          ? 'This map is kept in a map file.'
+          : state.card ? 'Its card is saved, but a card is a picture and cannot be loaded again: save the map file too.'
+            : 'This map has not been saved yet.';
+        $.save_state.classList.toggle('unsaved', !state.kept);
+      }
+    }
+
+    function draw(map) {
+      drawn = map;
+      state.lit = null;
+      if (!map) {
+        $.map_check.hidden = true;
+        $.map_grid.replaceChildren();
+        return;
+      }
+      $.fingerprint_value.textContent = map.fingerprint;
+      $.fingerprint.title = 'The same map always shows the same fingerprint: compare it with your correspondent’s.';
+      const shown = map.entries.length > GRID_LIMIT ? map.entries.slice(0, GRID_LIMIT) : map.entries;
+      const cells = shown.map(({ key, code }) => {
+        const notes = map.check.notes.get(key);
+        const cell = el('li', { class: 'cell' + (notes ? ' flagged' : '') + (code.kind === 'string' ? '' : ' not-text') }, [
+          el('span', { class: 'cell-key', text: key }),
+          el('span', { class: 'cell-arrow', text: '→', attrs: { 'aria-hidden': 'true' } }),
+          el('span', { class: 'visually-hidden', text: ' code ' }),
+          el('span', { class: 'cell-code', text: json_text.code_label(code) }),
+          notes ? el('span', { class: 'cell-flag', text: '!', attrs: { 'aria-hidden': 'true' } }) : null,
+          notes ? el('span', { class: 'visually-hidden', text: ' (see the notes below the map)' }) : null,
+        ]);
+        cell.dataset.key = key;
+        if (notes) cell.title = notes.slice(0, 5).join('\n');
+        return cell;
+      });
+      if (shown.length < map.entries.length) {
+        cells.push(el('li', { class: 'cell more', text: '+' + (map.entries.length - shown.length).toLocaleString('en') + ' more' }));
+      }
+      $.map_grid.replaceChildren(...cells);
+      $.map_grid.setAttribute('aria-label', 'Map entries, ' + map.entries.length + ', character and code');
+      const findings = map.check.findings;
+      $.map_check.hidden = findings.length === 0;
+      if (findings.length) {
+        $.map_check_title.textContent = map.entries.length === 0
+          ? 'This map has no entries: encoding leaves every character as it is.'
+          : 'This map is not shaped like a generated one. Decoded text may differ from the message because of:';
+        const items = findings.slice(0, NOTES_LIMIT).map((f) => el('li', { text: f.text }));
+        if (findings.length > NOTES_LIMIT) {
+          items.push(el('li', { text: 'and ' + (findings.length - NOTES_LIMIT).toLocaleString('en') + ' more notes of the same kinds.' }));
+        }
+        $.map_check_list.replaceChildren(...items);
+      }
+    }
+
+    // Lights the cell of one key (null: none).
+    function light(key) {
+      const old = $.map_grid.querySelector('.cell.lit');
+      if (old) old.classList.remove('lit');
+      state.lit = key;
+      if (key === null) return;
+      for (const cell of $.map_grid.children) {
+        if (cell.dataset.key === key) { cell.classList.add('lit'); break; }
+      }
+    }
+
+    return {
+      state,
+      update,
+      light,
+      set_map(map, kept) { Object.assign(state, { map, kept: kept ? 'file' : false, card: false }); update(); },
+      saved(kind) { if (kind === 'file') state.kept = 'file'; else state.card = true; update(); },
+      dropping(shown) { if (state.dropping !== shown) { state.dropping = shown; update(); } },
+      contains: (node) => panel.contains(node),
+      unsaved: () => !!state.map && !state.kept,
+    };
+  }
+
+  return { create };
+});

@@ -1,0 +1,306 @@
+// The message panel: the text box, the Encode | Decode switch, live output,
+// the output with its codes, and Copy, Use as input and Add to thread. The
+// rules (which output is current, when live output runs, which kind a text
+// looks like) are message_model's; this draws them and takes the input.
+(typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
+  'message_panel', ['dom', 'segments', 'message_model', 'wording'], function (dom, segments, message_model, wording) {
+  'use strict';
+  const { by_id, el, on } = dom;
+  const { plural, code_points } = wording;
+
+  const LIVE_DELAY_MS = 250;
+  // Outputs up to this many characters are drawn code by code (boundaries,
+  // pointing); longer ones as plain text, and beyond OUTPUT_PREVIEW only
+  // their beginning: drawing megabytes of text takes the web view seconds.
+  const PIECES_LIMIT = 20000;
+  const OUTPUT_PREVIEW = 20000;
+  const NAMES = {
+    encode: { verb: 'Encode', output: 'Encoded text', doing: 'Encoding…', offer: 'This looks like a plain message.' },
+    decode: { verb: 'Decode', output: 'Decoded message', doing: 'Decoding…', offer: 'This looks like encoded text of this map.' },
+  };
+
+  // handlers: {convert(action, text, map) -> reply, busy(label, promise), copy(text) -> bool,
+  //            add(result), say(text), alarm(text), failure(what, reply), light(key)}
+  function create(handlers) {
+    const $ = {};
+    for (const id of ['message-input', 'input-count', 'encode', 'decode', 'live-toggle', 'live-note', 'offer',
+      'offer-text', 'offer-switch', 'copy-output', 'use-output', 'output', 'output-label', 'inspector',
+      'add-to-thread', 'stale-note']) {
+      $[id.replace(/-/g, '_')] = by_id(id);
+    }
+    const model = new message_model.MessageModel((action, text, map) => {
+      const label = text.length > 5000 || !live_run ? NAMES[action].doing : null;
+      const call = handlers.convert(action, text, map);
+      return label ? handlers.busy(label, call) : call;
+    });
+    let live_timer = null;
+    let live_run = false;
+    let drawn = undefined; // the result the output shows
+    let codes = [];
+    let active = -1;
+    let pending = 0;
+
+    // ------------------------------------------------------------ drawing
+
+    function update() {
+      const m = model;
+      const has_map = !!m.map;
+      $.input_count.textContent = plural(code_points(m.text), 'character');
+      for (const action of ['encode', 'decode']) {
+        const b = $[action];
+        const on_it = m.direction === action;
+        b.setAttribute('aria-pressed', String(on_it));
+        b.classList.toggle('selected', on_it);
+        b.disabled = !has_map;
+      }
+      $.message_input.classList.toggle('cipher', m.direction === 'decode');
+      $.output_label.textContent = NAMES[m.direction].output;
+      const plan = m.plan();
+      const usable = plan.do !== 'none';
+      $.copy_output.disabled = !usable;
+      $.use_output.disabled = !usable;
+      $.add_to_thread.disabled = !usable;
+      const stale = !!m.result && plan.do !== 'act';
+      $.output.classList.toggle('stale', stale);
+      $.stale_note.hidden = !(stale || plan.do === 'none');
+      $.stale_note.textContent = plan.do === 'none'
+        ? plan.reason
+        : 'The output is from an earlier text or direction: Copy, Use as input and Add to thread ' +
+          (m.direction === 'encode' ? 'encode' : 'decode') + ' the text first.';
+      let note;
+      if (!has_map) note = 'Make or load a map to encode and decode.';
+      else if (!m.live) note = 'Live output is off: press ' + NAMES[m.direction].verb + '.';
+      else if (m.text.length > message_model.LIVE_LIMIT) note = 'Live output waits for texts this long: press ' + NAMES[m.direction].verb + '.';
+      else note = 'Live: as you type, the text is ' + (m.direction === 'encode' ? 'encoded.' : 'decoded.');
+      $.live_note.textContent = note;
+      const offer = m.suggestion();
+      $.offer.hidden = !offer;
+      if (offer) {
+        $.offer_text.textContent = NAMES[m.direction].offer;
+        $.offer_switch.textContent = NAMES[offer].verb + ' it instead';
+      }
+      if (drawn !== m.result) draw_output();
+    }
+
+    function draw_output() {
+      const r = model.result;
+      drawn = r;
+      codes = [];
+      active = -1;
+      $.output.classList.remove('stale');
+      if (!r) {
+        $.output.classList.remove('cipher');
+        $.output.replaceChildren(el('span', { class: 'output-placeholder', text: 'The encoded or decoded text appears here.' }));
+        return;
+      }
+      $.output.classList.toggle('cipher', r.action === 'encode');
+      let pieces = null;
+      if (r.output.length <= PIECES_LIMIT && r.input.length <= PIECES_LIMIT && model.map) {
+        if (r.action === 'encode') {
+          pieces = segments.segment(r.output, model.map.entries);
+        } else {
+          pieces = segments.segment(r.input, model.map.entries);
+          if (segments.decoded_text(pieces) !== r.output) pieces = null;
+        }
+      }
+      if (!r.output) {
+        $.output.replaceChildren(el('span', { class: 'output-placeholder', text: 'The result is empty.' }));
+        $.inspector.textContent = '';
+        return;
+      }
+      if (!pieces) {
+        const long = r.output.length > OUTPUT_PREVIEW;
+        $.output.replaceChildren(document.createTextNode(long ? r.output.slice(0, OUTPUT_PREVIEW) : r.output),
+          long ? el('span', { class: 'output-more', text: ' …' }) : null);
+        $.inspector.textContent = long
+          ? 'Showing the first ' + OUTPUT_PREVIEW.toLocaleString('en') + ' of ' + plural(code_points(r.output), 'character') +
+            '. Copy, Use as input and Add to thread take the whole text.'
+          : r.output.length > PIECES_LIMIT ? 'This output is too long to show code by code.'
+            : 'This output cannot be shown code by code.';
+        return;
+      }
+      const nodes = [];
+      for (const piece of pieces) {
+        if (piece.key === null) { nodes.push(document.createTextNode(piece.text)); continue; }
+        const span = el('span', { class: 'piece p' + (codes.length % 2), text: r.action === 'encode' ? piece.text : piece.key });
+        span.dataset.i = String(codes.length);
+        nodes.push(span);
+        codes.push(piece);
+      }
+      $.output.replaceChildren(...nodes);
+      $.inspector.textContent = codes.length
+        ? (r.action === 'encode'
+          ? 'Shaded blocks are single codes. Point at one, or step with ← →, to see the character it stands for.'
+          : 'Point at a character, or step with ← →, to see the code it was read from.')
+        : 'No codes of this map were found in the text.';
+    }
+
+    function show_piece(i, scroll) {
+      const r = model.result;
+      if (!r || i < 0 || i >= codes.length) return;
+      const old = $.output.querySelector('.piece.active');
+      if (old) old.classList.remove('active');
+      const span = $.output.querySelector('.piece[data-i="' + i + '"]');
+      if (span) {
+        span.classList.add('active');
+        if (scroll) span.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+      }
+      active = i;
+      const p = codes[i];
+      const where = ' (' + (i + 1) + ' of ' + codes.length + ')';
+      $.inspector.textContent = r.action === 'encode'
+        ? '“' + p.text + '” stands for “' + p.key + '”' + where
+        : '“' + p.key + '” was read from the code “' + p.text + '”' + where;
+      handlers.light(p.key);
+    }
+
+    function piece_of(node) {
+      const element = node && (node.nodeType === 1 ? node : node.parentElement);
+      const span = element && element.closest('.piece');
+      return span && $.output.contains(span) ? Number(span.dataset.i) : -1;
+    }
+
+    // ------------------------------------------------------------ actions
+
+    function counted(fn) {
+      return async (...args) => {
+        pending++;
+        try { return await fn(...args); } finally { pending--; }
+      };
+    }
+
+    function cancel_live() {
+      clearTimeout(live_timer);
+      live_timer = null;
+    }
+
+    function schedule_live(delay) {
+      cancel_live();
+      if (!model.live_runs()) return;
+      live_timer = setTimeout(() => {
+        live_timer = null;
+        live_run = true;
+        run(null, true);
+        live_run = false;
+      }, delay);
+    }
+
+    const run = counted(async (action, live) => {
+      if (!model.map) {
+        if (!live) handlers.alarm('There is no map yet: make a new map or load a map file first.');
+        return;
+      }
+      if (!live) cancel_live();
+      if (action && action !== model.direction) { model.direction = action; update(); }
+      const input = model.text;
+      const outcome = await model.run(action);
+      update();
+      if (outcome.failure) {
+        handlers.failure(model.direction === 'encode' ? 'The text was not encoded' : 'The text was not decoded', outcome.failure);
+      } else if (outcome.result && !live) {
+        handlers.say(wording.converted(outcome.result.action, input, outcome.result.output));
+      }
+    });
+
+    // Runs `then` with the output of the text now in the box, converting first.
+    async function with_output(then) {
+      cancel_live();
+      const outcome = await model.output_now();
+      update();
+      if (outcome.failure) {
+        return handlers.failure(model.direction === 'encode' ? 'The text was not encoded' : 'The text was not decoded', outcome.failure);
+      }
+      if (outcome.none) return handlers.alarm(outcome.none);
+      return then(outcome.result);
+    }
+
+    const copy = counted(() => with_output(async (r) => {
+      if (await handlers.copy(r.output)) handlers.say('Output copied.');
+      else handlers.alarm('The output could not be copied. Select it and press Ctrl+C.');
+    }));
+
+    const use = counted(() => with_output((r) => {
+      set_text(r.output);
+      set_direction(r.action === 'encode' ? 'decode' : 'encode');
+      $.message_input.focus();
+      handlers.say('The output is now the input, to be ' + (model.direction === 'encode' ? 'encoded.' : 'decoded.'));
+    }));
+
+    const add = counted(() => with_output((r) => handlers.add(r)));
+
+    function set_text(text) {
+      $.message_input.value = text;
+      model.text = text;
+      update();
+    }
+
+    function set_direction(direction) {
+      model.direction = direction;
+      update();
+      schedule_live(0);
+    }
+
+    on($.message_input, 'input', () => {
+      model.text = $.message_input.value;
+      update();
+      schedule_live(LIVE_DELAY_MS);
+    });
+    on($.live_toggle, 'change', () => {
+      model.live = $.live_toggle.checked;
+      update();
+      schedule_live(0);
+      handlers.say(model.live ? 'Live output is on.' : 'Live output is off.');
+    });
+    on($.encode, 'click', () => run('encode', false));
+    on($.decode, 'click', () => run('decode', false));
+    on($.offer_switch, 'click', () => {
+      const to = model.suggestion();
+      if (!to) return;
+      set_direction(to);
+      if (!model.live_runs()) run(to, false);
+      handlers.say('Now ' + (to === 'encode' ? 'encoding.' : 'decoding.'));
+    });
+    on($.copy_output, 'click', () => copy());
+    on($.use_output, 'click', () => use());
+    on($.add_to_thread, 'click', () => add());
+    on($.output, 'mouseover', (event) => {
+      const i = piece_of(event.target);
+      if (i >= 0) show_piece(i, false);
+    });
+    on($.output, 'keydown', (event) => {
+      if (!codes.length) return;
+      const last = codes.length - 1;
+      let next = null;
+      if (event.key === 'ArrowRight' || event.key === 'ArrowDown') next = Math.min(active + 1, last);
+      else if (event.key === 'ArrowLeft' || event.key === 'ArrowUp') next = Math.max(active - 1, 0);
+      else if (event.key === 'Home') next = 0;
+      else if (event.key === 'End') next = last;
+      if (next === null) return;
+      event.preventDefault();
+      show_piece(next, true);
+    });
+    on(document, 'selectionchange', () => {
+      const selection = document.getSelection();
+      if (!selection || selection.isCollapsed || !$.output.contains(selection.anchorNode)) return;
+      const i = piece_of(selection.anchorNode);
+      if (i >= 0) show_piece(i, false);
+    });
+
+    return {
+      model,
+      update,
+      run,
+      copy,
+      // A new map: the output is redrawn for it, live output runs again.
+      set_map(map) {
+        model.map = map;
+        drawn = undefined;
+        update();
+        schedule_live(0);
+      },
+      busy: () => pending > 0 || live_timer !== null,
+    };
+  }
+
+  return { create };
+});

@@ -1,0 +1,73 @@
+// The status bar: one line for what just happened (polite) or went wrong
+// (an alert, announced at once), the busy indicator, and the shortcuts
+// popover, which Esc and a click elsewhere close.
+(typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
+  'status_panel', ['dom'], function (dom) {
+  'use strict';
+  const { by_id, on } = dom;
+
+  // The busy indicator appears only for calls that take longer than this.
+  const BUSY_DELAY_MS = 150;
+
+  function create() {
+    const el = {
+      status: by_id('status'), alert: by_id('status-alert'), busy: by_id('busy'), busy_text: by_id('busy-text'),
+      output: by_id('output'), shortcuts: by_id('shortcuts'),
+    };
+    const state = { text: '', alarm: false, busy: null, busy_count: 0 };
+    let frame = 0;
+
+    function update() {
+      el.status.hidden = state.alarm;
+      el.alert.hidden = !state.alarm;
+      if (state.alarm) {
+        el.status.textContent = '';
+        // A new text node each time, so the same message is announced again.
+        el.alert.textContent = '';
+        cancelAnimationFrame(frame);
+        const text = state.text;
+        frame = requestAnimationFrame(() => { el.alert.textContent = text; });
+      } else {
+        el.alert.textContent = '';
+        el.status.textContent = state.text;
+      }
+    }
+
+    function update_busy() {
+      el.busy.hidden = !state.busy;
+      if (state.busy) el.busy_text.textContent = state.busy;
+      if (state.busy) el.output.setAttribute('aria-busy', 'true');
+      else el.output.removeAttribute('aria-busy');
+    }
+
+    // Shows the busy label while `promise` runs longer than a moment.
+    async function busy(label, promise) {
+      state.busy_count++;
+      const timer = setTimeout(() => { state.busy = label; update_busy(); }, BUSY_DELAY_MS);
+      try {
+        return await promise;
+      } finally {
+        clearTimeout(timer);
+        if (--state.busy_count === 0 && state.busy) { state.busy = null; update_busy(); }
+      }
+    }
+
+    on(document, 'keydown', (event) => {
+      if (event.key === 'Escape' && el.shortcuts.open) {
+        el.shortcuts.open = false;
+        el.shortcuts.querySelector('summary').focus();
+      }
+    });
+    on(document, 'pointerdown', (event) => {
+      if (el.shortcuts.open && !el.shortcuts.contains(event.target)) el.shortcuts.open = false;
+    });
+
+    return {
+      say(text) { state.text = text; state.alarm = false; update(); },
+      alarm(text) { state.text = text; state.alarm = true; update(); },
+      busy,
+    };
+  }
+
+  return { create };
+});
