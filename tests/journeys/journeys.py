@@ -364,6 +364,30 @@ class Journey(unittest.TestCase):
         said = self.app.eval("await click('#export-thread'); await until(alarm); return alarm();")
         self.assertTrue(said.startswith("Thread not exported. The call to the program failed: "), said)
 
+    def test_copy_after_a_long_paste_copies_the_new_texts_output(self):
+        # Live output encodes "hello"; a paste above the live limit waits for
+        # the button. Copy, clicked at once, must copy the long text's output.
+        self.new_map()
+        self.app.eval("type('hello'); await until(() => $$('#output .piece').length === 5, 'live output');"
+                      "type('Attack at dawn 42. '.repeat(1200)); return true;")
+        window = subprocess.run(["xdotool", "search", "--name", "^Vestrane Desktop$"], capture_output=True,
+                                text=True, check=True).stdout.split()[0]
+        where = self.app.eval("const b = $('#copy-output').getBoundingClientRect();"
+                              "return [Math.round(b.x + b.width / 2), Math.round(b.y + b.height / 2)];")
+        subprocess.run(["xdotool", "mousemove", "--window", window, str(where[0]), str(where[1]), "click", "1"],
+                       check=True)
+        said = self.app.eval("await sleep(50); await idle(); await until(() => status() || alarm(), 'the status');"
+                             "return [status(), alarm(), VestraneUI.app.panels.message.model.result.input.length];")
+        self.assertEqual(said, ["Output copied.", "", 19 * 1200])
+        # Paste the clipboard back into the box: it is the long text's output.
+        self.app.eval("const i = $('#message-input'); i.value = ''; i.focus(); return true;")
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+        subprocess.run(["xdotool", "key", "ctrl+v"], check=True)
+        pasted = self.app.eval("await until(() => $('#message-input').value, 'the paste');"
+                               "return [$('#message-input').value, VestraneUI.app.panels.message.model.result.output];")
+        self.assertEqual(pasted[0], pasted[1])
+        self.assertGreater(len(pasted[0]), 19 * 1200)
+
     # ---------------------------------------------------------------- drops and closing
 
     def test_dropped_files_that_are_not_one_map_file_change_nothing(self):
@@ -506,6 +530,46 @@ class Journey(unittest.TestCase):
         self.assertEqual(report[1], [])
         self.assertEqual(report[2], [])
 
+
+
+class Layout(unittest.TestCase):
+    """The page fits the window at every size from the minimum up: the
+    document is exactly as tall as the window whatever the thread holds;
+    only the thread list and the text areas scroll."""
+
+    def test_the_document_never_grows_past_the_window(self):
+        for theme in ("Adwaita", "Adwaita:dark"):
+            for size in ((960, 900), (800, 700)):
+                with self.subTest(theme=theme, size=size), tempfile.TemporaryDirectory() as home:
+                    app = Harness(home, {"GTK_THEME": theme})
+                    try:
+                        window = subprocess.run(["xdotool", "search", "--name", "^Vestrane Desktop$"],
+                                                capture_output=True, text=True, check=True).stdout.split()[0]
+                        subprocess.run(["xdotool", "windowsize", "--sync", window, str(size[0]), str(size[1])],
+                                       check=True)
+                        app.eval("await until(() => innerWidth === %d && innerHeight === %d, 'the size');"
+                                 "await click('#new-map'); $('#live-toggle').click(); return true;" % size)
+                        added = 0
+                        for count in (1, 5, 20):
+                            shown = app.eval("""
+                              for (let i = %d; i < %d; i++) {
+                                type('Entry ' + i + ' with a somewhat longer message that wraps in the list');
+                                await click('#add-to-thread');
+                              }
+                              await sleep(50);
+                              window.scrollTo(0, 10000);
+                              const list = $('#thread-list');
+                              return [document.documentElement.scrollHeight, document.body.scrollHeight, innerHeight,
+                                      window.scrollY, $$('#thread-list .entry').length,
+                                      list.scrollHeight > list.clientHeight || %d < 5,
+                                      matchMedia('(prefers-color-scheme: dark)').matches];
+                            """ % (added, count, count))
+                            added = count
+                            self.assertEqual(shown[:5], [size[1], size[1], size[1], 0, count], (count, shown))
+                            self.assertTrue(shown[5], "with many entries the thread list scrolls")
+                            self.assertEqual(shown[6], theme.endswith(":dark"))
+                    finally:
+                        self.assertEqual(app.close(), 0)
 
 def main():
     global HARNESS, DRIVER

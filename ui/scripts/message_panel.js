@@ -214,10 +214,32 @@
       return then(outcome.result);
     }
 
-    const copy = counted(() => with_output(async (r) => {
-      if (await handlers.copy(r.output)) handlers.say('Output copied.');
-      else handlers.alarm('The output could not be copied. Select it and press Ctrl+C.');
-    }));
+    // Copy needs the click to still count as the user's when the clipboard
+    // is written, which a conversion's round trip would outlast. So when the
+    // text must be converted first, the clipboard is handed the promise of
+    // the converted text at once (ClipboardItem), and fills when it arrives.
+    const copy = counted(async () => {
+      cancel_live();
+      const copied = (ok) => (ok ? handlers.say('Output copied.')
+        : handlers.alarm('The output could not be copied. Select it and press Ctrl+C.'));
+      if (model.plan().do !== 'convert' || typeof ClipboardItem !== 'function' || !navigator.clipboard ||
+          !navigator.clipboard.write) {
+        return with_output(async (r) => copied(await handlers.copy(r.output)));
+      }
+      const outcome = model.output_now();
+      const blob = outcome.then((o) => {
+        if (!o.result) throw new Error('not converted');
+        return new Blob([o.result.output], { type: 'text/plain' });
+      });
+      const written = navigator.clipboard.write([new ClipboardItem({ 'text/plain': blob })]).then(() => true, () => false);
+      const o = await outcome;
+      update();
+      if (o.failure) {
+        return handlers.failure(model.direction === 'encode' ? 'The text was not encoded' : 'The text was not decoded', o.failure);
+      }
+      if (o.none) return handlers.alarm(o.none);
+      return copied(await written);
+    });
 
     const use = counted(() => with_output((r) => {
       set_text(r.output);
