@@ -89,9 +89,9 @@ class SerialWorker {
   std::thread thread_;
 };
 
-class MainFrame : public wxFrame, public Window {
+class MainFrame : public wxFrame, public bridge::Window {
  public:
-  MainFrame(const WindowSettings& settings, const bridge::Bridge& host, Window* dialogs,
+  MainFrame(const WindowSettings& settings, const bridge::Bridge& host, bridge::Window* dialogs,
             std::function<void(const std::string&)> on_settled)
       : wxFrame(nullptr, wxID_ANY, from_utf8(settings.title), wxDefaultPosition, wxDefaultSize,
                 settings.resizable ? wxDEFAULT_FRAME_STYLE
@@ -123,12 +123,12 @@ class MainFrame : public wxFrame, public Window {
           "document.addEventListener('DOMContentLoaded', function () {"
           " document.documentElement.style.userSelect = 'none'; });");
     }
-    add_window(*this);
+    bridge::add_window(*this);
   }
 
   ~MainFrame() override {
     worker_.finish();
-    remove_window(*this);
+    bridge::remove_window(*this);
   }
 
   wxWebView& web_view() { return *web_view_; }
@@ -146,10 +146,10 @@ class MainFrame : public wxFrame, public Window {
     }
   }
 
-  DialogAnswer ask(const FileDialog& dialog) override {
+  bridge::DialogAnswer ask(const bridge::FileDialog& dialog) override {
     if (wxThread::IsMain()) return show_dialog(dialog);
     // A dialog asked from another thread still opens on the UI thread.
-    std::promise<DialogAnswer> answer;
+    std::promise<bridge::DialogAnswer> answer;
     auto future = answer.get_future();
     CallAfter([this, &dialog, &answer] {
       try {
@@ -162,15 +162,18 @@ class MainFrame : public wxFrame, public Window {
   }
 
  private:
-  DialogAnswer show_dialog(const FileDialog& dialog) {
+  bridge::DialogAnswer show_dialog(const bridge::FileDialog& dialog) {
     if (dialogs_ != nullptr) return dialogs_->ask(dialog);
-    const bool save = dialog.kind == FileDialog::Kind::kSave;
+    const bool save = dialog.kind == bridge::FileDialog::Kind::kSave;
     // The overwrite prompt keeps a save from replacing a file unasked.
     const long style = save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
-    wxFileDialog chooser(this, wxFileSelectorPromptStr, wxEmptyString,
+    wxFileDialog chooser(this,
+                         dialog.title.empty() ? wxString(wxFileSelectorPromptStr)
+                                              : from_utf8(dialog.title),
+                         wxEmptyString,
                          dialog.suggested_name ? from_utf8(*dialog.suggested_name) : wxString(),
                          from_utf8(wx_wildcard(dialog.filter)), style);
-    if (chooser.ShowModal() != wxID_OK) return DialogAnswer{};
+    if (chooser.ShowModal() != wxID_OK) return bridge::DialogAnswer{};
     return to_utf8(chooser.GetPath());
   }
 
@@ -233,12 +236,12 @@ class MainFrame : public wxFrame, public Window {
 
   void on_close(wxCloseEvent&) {
     worker_.finish();
-    remove_window(*this);
+    bridge::remove_window(*this);
     Destroy();
   }
 
   const bridge::Bridge& host_;
-  Window* dialogs_;
+  bridge::Window* dialogs_;
   std::function<void(const std::string&)> on_settled_;
   wxWebView* web_view_ = nullptr;
   std::uint64_t last_token_ = 0;

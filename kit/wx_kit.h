@@ -10,7 +10,7 @@
 // script through run_page_script(). Closing the window lets the worker finish
 // the calls already made, then ends the event loop.
 //
-// While the frame exists it is registered as a kit::Window, the window the
+// While the frame exists it is registered as a bridge::Window, the window the
 // bridge asks for dialogs. The hooks serve the window tests and benchmarks:
 // `dialogs` answers the dialogs in place of wxFileDialog (the frame still is
 // the registered window), `on_window_created` sees the frame and web view
@@ -22,7 +22,7 @@
 #include <functional>
 #include <string>
 
-#include "kit/dialogs.h"
+#include "app/bridge/dialogs.h"
 #include "kit/kit.h"
 
 class wxFrame;
@@ -76,7 +76,7 @@ bool add_reply_channel(wxWebView& web_view, const std::string& name,
                        std::function<void(std::string message, MessageReply reply)> receive);
 
 struct WxKitHooks {
-  Window* dialogs = nullptr;
+  bridge::Window* dialogs = nullptr;
   std::function<void(wxFrame& frame, wxWebView& web_view)> on_window_created;
   std::function<void(const std::string& op)> on_settled;
 };

@@ -58,12 +58,12 @@ int main() {
     return 1;
   }
   kit::ScriptedWindow window;
-  kit::add_window(window);
+  vestrane::bridge::add_window(window);
   const vestrane::bridge::Bridge bridge;
   std::string line;
   while (std::getline(std::cin, line)) {
     std::cout << respond(bridge, window, line) << '\n' << std::flush;
   }
-  kit::remove_window(window);
+  vestrane::bridge::remove_window(window);
   return 0;
 }

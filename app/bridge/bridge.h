@@ -1,8 +1,9 @@
-// The page bridge: the nine operations that the front-end page calls.
+// The page bridge: the operations that the front-end page calls.
 //
-// A Bridge has no state; every operation works from its arguments and from
-// files (the thread file, and files the user picks in a dialog on the first
-// window). Arguments arrive as JSON values, exactly as the page passed them,
+// A Bridge has no state of its own; every operation works from its arguments
+// and from files (the thread file, and files the user picks in a dialog on,
+// or drops onto, the first window). The process keeps one record: what the
+// last load_thread found, which last_thread_load tells. Arguments arrive as JSON values, exactly as the page passed them,
 // so an argument that is not a text is seen here. Each operation answers the
 // failures it takes with its own reply (an error reply, false, "[]" or "");
 // any exception that escapes an operation ends the page's call as a failed
@@ -11,7 +12,8 @@
 // setup() must run once, before the first Bridge is used: it forms the data
 // folder path from HOME and creates the folder. It throws on failure.
 // Operations may run on several threads at once; stores and loads of the
-// thread file are serialised inside.
+// thread file are serialised inside, and a store from a process that does not
+// hold the data folder (hold_data_folder) takes its lock for the store.
 #pragma once
 
 #include <filesystem>
@@ -30,9 +32,16 @@ class ArgumentError : public std::runtime_error {
 };
 
 // The one-time set-up: forms the data folder and thread file paths and creates
-// the data folder with its missing parents. Throws std::runtime_error (or a
+// the data folder with its missing parents, letting go of the lock on an
+// earlier data folder (hold_data_folder). Throws std::runtime_error (or a
 // std::filesystem::filesystem_error) when that fails.
 void setup();
+
+// Takes the lock on the data folder for the rest of the process's life, after
+// setup(). Other processes see it: a second program on the same data folder
+// gets false here, and its stores answer false while this one runs. True when
+// this process holds the lock (a second call changes nothing).
+bool hold_data_folder();
 
 // The thread file, "thread.json" in the data folder. Set by setup() before
 // any operation runs and never changed afterwards.
@@ -53,6 +62,13 @@ class Bridge {
   bool save_thread(const json::Value& content) const;
   // Map files.
   std::string load_json_file() const;
+  // What the last load_thread found, as compact JSON:
+  // {"state":"ok"}, {"state":"missing"} or
+  // {"state":"unreadable","reason":"<a sentence>","kept_as":"<path>"|null}.
+  std::string last_thread_load() const;
+  // Loads the file last dropped on the first window as load_json_file loads
+  // a chosen one; "" when nothing dropped is waiting.
+  std::string load_dropped_file() const;
 };
 
 }  // namespace vestrane::bridge

@@ -12,7 +12,7 @@ json::Value flag(bool b) { return json::Value::boolean(b); }
 
 // The table: every page-callable operation, with its arity and whether it
 // opens a dialog. Nothing outside this table can be reached from the page.
-constexpr std::array<Operation, 9> OPERATIONS{{
+constexpr std::array<Operation, 11> OPERATIONS{{
     {"generate_map", 0, false,
      [](const Bridge& b, std::span<const json::Value>) { return text(b.generate_map()); }},
     {"encode_text", 2, false,
@@ -31,6 +31,11 @@ constexpr std::array<Operation, 9> OPERATIONS{{
      [](const Bridge& b, std::span<const json::Value> a) { return flag(b.save_thread(a[0])); }},
     {"load_json_file", 0, true,
      [](const Bridge& b, std::span<const json::Value>) { return text(b.load_json_file()); }},
+    {"last_thread_load", 0, false,
+     [](const Bridge& b, std::span<const json::Value>) { return text(b.last_thread_load()); }},
+    // Asks the window for the dropped file, so it runs where the dialogs run.
+    {"load_dropped_file", 0, true,
+     [](const Bridge& b, std::span<const json::Value>) { return text(b.load_dropped_file()); }},
 }};
 
 }  // namespace

@@ -28,7 +28,7 @@ struct Operation {
   json::Value (*invoke)(const Bridge&, std::span<const json::Value> args);
 };
 
-// The nine operations, in their order of declaration.
+// The operations, in their order of declaration.
 std::span<const Operation> operations();
 const Operation* find_operation(std::string_view name);
 

@@ -1,14 +1,15 @@
 // The map files: the map card and the map file saved through a save dialog,
-// and a map loaded back from a file chosen in an open dialog.
+// and a map loaded back from a file chosen in an open dialog or dropped on
+// the window.
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 
 #include "app/bridge/bridge.h"
+#include "app/bridge/dialogs.h"
 #include "app/bridge/text_file.h"
 #include "app/svg_renderer/svg_renderer.h"
-#include "kit/dialogs.h"
 
 namespace vestrane::bridge {
 namespace {
@@ -39,24 +40,26 @@ std::optional<json::Value> read_map_argument(const json::Value& cipher_map_json)
 
 // Asks the first window for a dialog; nullopt when asking fails or the user
 // cancels.
-std::optional<std::string> ask_for_path(kit::FileDialog::Kind kind, std::string_view filter,
+std::optional<std::string> ask_for_path(FileDialog::Kind kind, std::string_view title,
+                                        std::string_view filter,
                                         std::optional<std::string_view> suggested_name) {
-  kit::FileDialog dialog;
+  FileDialog dialog;
   dialog.kind = kind;
+  dialog.title = std::string(title);
   dialog.filter = std::string(filter);
   if (suggested_name) dialog.suggested_name = std::string(*suggested_name);
   try {
-    return kit::chosen_path(kit::first_window().ask(dialog));
-  } catch (const kit::DialogError&) {
+    return chosen_path(first_window().ask(dialog));
+  } catch (const DialogError&) {
     return std::nullopt;
   }
 }
 
 // Asks where to save, then writes the text; false on cancel or any failure
 // of the dialog or the file system.
-bool save_through_dialog(std::string_view filter, std::string_view suggested_name,
-                         std::string_view text) {
-  const auto path = ask_for_path(kit::FileDialog::Kind::kSave, filter, suggested_name);
+bool save_through_dialog(std::string_view title, std::string_view filter,
+                         std::string_view suggested_name, std::string_view text) {
+  const auto path = ask_for_path(FileDialog::Kind::kSave, title, filter, suggested_name);
   if (!path) return false;
   try {
     text_file::write_text_file(text_file::path_from_utf8(*path), text);
@@ -66,29 +69,9 @@ bool save_through_dialog(std::string_view filter, std::string_view suggested_nam
   return true;
 }
 
-}  // namespace
-
-bool Bridge::save_svg(const json::Value& cipher_map_json) const {
-  const auto cipher_map = read_map_argument(cipher_map_json);
-  if (!cipher_map) return false;
-  std::string card;
-  try {
-    card = svg_renderer::render_cipher_map_svg(*cipher_map);
-  } catch (const svg_renderer::Error&) {
-    return false;
-  }
-  return save_through_dialog(SVG_FILTER, SVG_NAME, card);
-}
-
-bool Bridge::save_json(const json::Value& cipher_map_json) const {
-  const auto cipher_map = read_map_argument(cipher_map_json);
-  if (!cipher_map) return false;
-  return save_through_dialog(JSON_FILTER, JSON_NAME,
-                             json::write_indented(*cipher_map, /*ascii_escaping=*/true));
-}
-
-std::string Bridge::load_json_file() const {
-  const auto path = ask_for_path(kit::FileDialog::Kind::kOpen, JSON_FILTER, std::nullopt);
+// Loads the map file at the path the user chose or dropped; "" when there is
+// none.
+std::string load_map_file(const std::optional<std::string>& path) {
   if (!path) return "";
   std::string bytes;
   try {
@@ -106,6 +89,42 @@ std::string Bridge::load_json_file() const {
   }
   if (!value.is_object() || value.as_object().empty()) return json::error_reply(NOT_A_MAP);
   return json::write_compact(value);
+}
+
+}  // namespace
+
+bool Bridge::save_svg(const json::Value& cipher_map_json) const {
+  const auto cipher_map = read_map_argument(cipher_map_json);
+  if (!cipher_map) return false;
+  std::string card;
+  try {
+    card = svg_renderer::render_cipher_map_svg(*cipher_map);
+  } catch (const svg_renderer::Error&) {
+    return false;
+  }
+  return save_through_dialog("Save map card", SVG_FILTER, SVG_NAME, card);
+}
+
+bool Bridge::save_json(const json::Value& cipher_map_json) const {
+  const auto cipher_map = read_map_argument(cipher_map_json);
+  if (!cipher_map) return false;
+  return save_through_dialog("Save map file", JSON_FILTER, JSON_NAME,
+                             json::write_indented(*cipher_map, /*ascii_escaping=*/true));
+}
+
+std::string Bridge::load_json_file() const {
+  return load_map_file(
+      ask_for_path(FileDialog::Kind::kOpen, "Load map file", JSON_FILTER, std::nullopt));
+}
+
+std::string Bridge::load_dropped_file() const {
+  std::optional<std::string> path;
+  try {
+    path = first_window().take_dropped_file();
+  } catch (const DialogError&) {
+    return "";
+  }
+  return load_map_file(path);
 }
 
 }  // namespace vestrane::bridge

@@ -2,6 +2,7 @@
 #include "app/bridge/text_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/memory/bulk_buffer.h"
@@ -38,6 +40,8 @@ class Descriptor {
     if (fd_ >= 0) ::close(fd_);
   }
   int get() const { return fd_; }
+  // Hands the descriptor to the caller, who closes it.
+  int release() { return std::exchange(fd_, -1); }
   // Closes the descriptor and reports the failure of close() itself, which is
   // where some file systems first report a failed write.
   void close_checked(const std::string& what) {
@@ -110,6 +114,11 @@ std::atomic<std::uint64_t> temp_counter{0};
 
 fs::path path_from_utf8(std::string_view utf8) {
   return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string path_to_utf8(const fs::path& path) {
+  const std::u8string utf8 = path.u8string();
+  return std::string(utf8.begin(), utf8.end());
 }
 
 void write_text_file(const fs::path& path, std::string_view text) {
@@ -239,6 +248,25 @@ void create_private_folder(const fs::path& folder) {
     if (error == EEXIST && fs::is_directory(folder, ignored)) return;  // made meanwhile
     throw_errno(error, "cannot create the folder " + folder.string());
   }
+}
+
+bool FolderLock::try_lock(const fs::path& folder) {
+  unlock();
+  const int fd = open_retrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) throw_errno(errno, "cannot open the folder " + folder.string());
+  Descriptor owned(fd);
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) return false;
+    if (errno != EINTR) throw_errno(errno, "cannot lock the folder " + folder.string());
+  }
+  handle_ = fd;
+  owned.release();
+  return true;
+}
+
+void FolderLock::unlock() {
+  if (handle_ >= 0) ::close(handle_);  // closing the last descriptor releases the lock
+  handle_ = -1;
 }
 
 fs::path home_folder() {

@@ -26,6 +26,8 @@ inline constexpr std::string_view NATIVE_LINE_BREAK = VESTRANE_CRLF_LINE_BREAKS 
 
 // A path given as UTF-8 text (a dialog's answer), used unchanged.
 std::filesystem::path path_from_utf8(std::string_view utf8);
+// A path as UTF-8 text.
+std::string path_to_utf8(const std::filesystem::path& path);
 
 // Creates the file or empties it, and writes the text under the rule. A file
 // that fails part of the way holds what was written up to the failure.
@@ -50,6 +52,26 @@ bool is_valid_utf8(std::string_view bytes);
 // it is. Throws std::system_error when a folder cannot be made, or when
 // something other than a folder stands at `folder`.
 void create_private_folder(const std::filesystem::path& folder);
+
+// A lock on a folder that other processes see (flock on the folder itself),
+// held until unlock() or destruction. Within one process, two FolderLocks on
+// one folder exclude each other too.
+class FolderLock {
+ public:
+  FolderLock() = default;
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock() { unlock(); }
+
+  // Takes the lock without waiting; false when another holder has it. Throws
+  // std::system_error when the folder cannot be opened or locked at all.
+  bool try_lock(const std::filesystem::path& folder);
+  void unlock();
+  bool held() const { return handle_ >= 0; }
+
+ private:
+  int handle_ = -1;
+};
 
 // The current user's home folder: HOME, or the password database when HOME is
 // unset or empty. Throws std::runtime_error when the system names none.

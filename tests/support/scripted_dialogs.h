@@ -21,7 +21,7 @@ namespace vestrane::test_support {
 inline void script_dialog(kit::ScriptedWindow& window, const json::Value* answer,
                           std::string_view field) {
   if (answer == nullptr || answer->is_null()) {
-    window.answer_with(kit::DialogAnswer{});
+    window.answer_with(bridge::DialogAnswer{});
   } else if (answer->is_string()) {
     window.answer_with(answer->as_string());
   } else if (answer->is_array()) {
@@ -43,10 +43,11 @@ inline void script_dialog(kit::ScriptedWindow& window, const json::Value* answer
   }
 }
 
-inline json::Value describe_dialog(const std::optional<kit::FileDialog>& asked) {
+inline json::Value describe_dialog(const std::optional<bridge::FileDialog>& asked) {
   if (!asked) return json::Value();
   json::Object out;
-  out.set("kind", json::Value::string(asked->kind == kit::FileDialog::Kind::kSave ? "save" : "open"));
+  out.set("kind",
+          json::Value::string(asked->kind == bridge::FileDialog::Kind::kSave ? "save" : "open"));
   out.set("filter", json::Value::string(asked->filter));
   out.set("name",
           asked->suggested_name ? json::Value::string(*asked->suggested_name) : json::Value());

@@ -123,12 +123,18 @@ TEST(EncodeDecode, ErrorRepliesAreAsciiEvenForNonAsciiFaults) {
   EXPECT_TRUE(is_ascii(reply)) << reply;
 }
 
-TEST(Dispatcher, DeclaresTheNineOperationsInOrder) {
+TEST(Dispatcher, DeclaresTheOperationsInOrder) {
+  // Each as "name/arity", with "+dialog" for those that run where dialogs run.
   std::vector<std::string> names;
-  for (const auto& op : bridge::operations()) names.emplace_back(op.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"generate_map", "encode_text", "decode_text",
-                                              "save_svg", "save_json", "persist_thread",
-                                              "load_thread", "save_thread", "load_json_file"}));
+  for (const auto& op : bridge::operations()) {
+    names.push_back(std::string(op.name) + "/" + std::to_string(op.arity) +
+                    (op.opens_dialog ? "+dialog" : ""));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "generate_map/0", "encode_text/2", "decode_text/2", "save_svg/1+dialog",
+                       "save_json/1+dialog", "persist_thread/1", "load_thread/0",
+                       "save_thread/1+dialog", "load_json_file/0+dialog", "last_thread_load/0",
+                       "load_dropped_file/0+dialog"}));
 }
 
 TEST(Dispatcher, TurnsOutcomesIntoReplies) {

@@ -109,6 +109,74 @@ TEST_F(DriverFiles, ThreadSurvivesARestart) {
   EXPECT_EQ(replies[0], R"({"ok": "[\"caf\\u00e9\", {\"n\": 1}]", "asked": null})");
 }
 
+TEST_F(DriverFiles, DroppedFileLoadsLikeAChosenOne) {
+  fs::create_directories(root_ / "folder");
+  const auto replies = run({
+      R"({"op": "save_json", "args": ["{\"B\": \"x1\"}"], "dialog": "{dir}/m.json"})",
+      R"({"op": "load_dropped_file", "args": [], "dialog": "{dir}/m.json"})",
+      R"({"op": "load_dropped_file", "args": []})",
+      R"({"op": "load_dropped_file", "args": [], "dialog": "{dir}/folder"})",
+      R"({"op": "load_dropped_file", "args": [], "dialog": {"fail": "no window"}})",
+      R"({"op": "load_dropped_file", "args": ["x"]})",
+  });
+  ASSERT_EQ(replies.size(), 6u);
+  EXPECT_EQ(replies[1], R"({"ok": "{\"B\": \"x1\"}", "asked": null})");
+  EXPECT_EQ(replies[2], R"({"ok": "", "asked": null})");
+  EXPECT_EQ(replies[3],
+            R"({"ok": "{\"error\": \"Failed to load file: Is a directory\"}", "asked": null})");
+  EXPECT_EQ(replies[4], R"({"ok": "", "asked": null})");
+  EXPECT_TRUE(replies[5].starts_with(R"({"failed": )")) << replies[5];
+}
+
+TEST_F(DriverFiles, LastThreadLoadSaysWhatWasFound) {
+  auto replies = run({
+      R"({"op": "last_thread_load", "args": []})",
+      R"({"op": "load_thread", "args": []})",
+      R"({"op": "last_thread_load", "args": []})",
+      R"({"op": "persist_thread", "args": ["[1]"]})",
+      R"({"op": "load_thread", "args": []})",
+      R"({"op": "last_thread_load", "args": []})",
+  });
+  ASSERT_EQ(replies.size(), 6u);
+  EXPECT_EQ(replies[0], R"({"ok": "{\"state\": \"ok\"}", "asked": null})");
+  EXPECT_EQ(replies[2], R"({"ok": "{\"state\": \"missing\"}", "asked": null})");
+  EXPECT_EQ(replies[5], R"({"ok": "{\"state\": \"ok\"}", "asked": null})");
+
+  write_bytes(home_ / ".vestrane" / "thread.json", "[1, 2");
+  replies = run({
+      R"({"op": "load_thread", "args": []})",
+      R"({"op": "last_thread_load", "args": []})",
+  });
+  ASSERT_EQ(replies.size(), 2u);
+  EXPECT_EQ(replies[0], R"({"ok": "[]", "asked": null})");
+  EXPECT_TRUE(replies[1].starts_with(
+      R"({"ok": "{\"state\": \"unreadable\", \"reason\": \"The file is not valid JSON)"))
+      << replies[1];
+}
+
+TEST_F(DriverFiles, AStoreWaitsForTheProgramThatHoldsTheDataFolder) {
+  vestrane::bridge::setup();
+  ASSERT_TRUE(vestrane::bridge::hold_data_folder());
+  EXPECT_TRUE(vestrane::bridge::hold_data_folder());
+  write_bytes(data_ / "thread.json", "[\n  1\n]");
+  auto replies = run({
+      R"({"op": "persist_thread", "args": ["[2]"]})",
+      R"({"op": "load_thread", "args": []})",
+  });
+  ASSERT_EQ(replies.size(), 2u);
+  EXPECT_EQ(replies[0], R"({"ok": false, "asked": null})");
+  EXPECT_EQ(replies[1], R"({"ok": "[1]", "asked": null})");
+  EXPECT_EQ(read_bytes(data_ / "thread.json"), "[\n  1\n]");
+  EXPECT_EQ(vestrane_test::names_in(data_), std::vector<std::string>{"thread.json"});
+
+  // Set-up again lets the lock go; the other process then stores.
+  vestrane::bridge::setup();
+  replies = run({R"({"op": "persist_thread", "args": ["[2]"]})"});
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_EQ(replies[0], R"({"ok": true, "asked": null})");
+  EXPECT_EQ(read_bytes(data_ / "thread.json"), "[\n  2\n]");
+}
+
 TEST_F(DriverFiles, SetUpFailureEndsTheDriver) {
   fs::create_directories(home_);
   write_bytes(home_ / ".vestrane", "");

@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "app/bridge/bridge.h"
+#include "app/bridge/dialogs.h"
 #include "app/json/json.h"
 #include "app/svg_renderer/svg_renderer.h"
-#include "kit/dialogs.h"
 #include "tests/bridge/files/temp_home.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-namespace kit = vestrane::kit;
+namespace bridge = vestrane::bridge;
 using vestrane::bridge::ArgumentError;
 using vestrane::json::Value;
 using vestrane_test::names_in;
@@ -32,11 +32,12 @@ class MapFiles : public vestrane_test::TempHome {
     fs::create_directories(files_);
   }
 
-  // The dialog asked since the last call, as "kind|filter|name".
+  // The dialog asked since the last call, as "title|kind|filter|name".
   std::string asked() {
     const auto dialog = window_.take_asked();
     if (!dialog) return "none";
-    return std::string(dialog->kind == kit::FileDialog::Kind::kSave ? "save" : "open") + "|" +
+    return dialog->title + "|" +
+           std::string(dialog->kind == bridge::FileDialog::Kind::kSave ? "save" : "open") + "|" +
            dialog->filter + "|" + dialog->suggested_name.value_or("<none>");
   }
 
@@ -45,9 +46,9 @@ class MapFiles : public vestrane_test::TempHome {
   fs::path files_;
 };
 
-const std::string SVG_DIALOG = "save|SVG Files (*.svg)|vestrane-cipher-map.svg";
-const std::string JSON_DIALOG = "save|JSON Files (*.json)|vestrane-cipher-map.json";
-const std::string OPEN_DIALOG = "open|JSON Files (*.json)|<none>";
+const std::string SVG_DIALOG = "Save map card|save|SVG Files (*.svg)|vestrane-cipher-map.svg";
+const std::string JSON_DIALOG = "Save map file|save|JSON Files (*.json)|vestrane-cipher-map.json";
+const std::string OPEN_DIALOG = "Load map file|open|JSON Files (*.json)|<none>";
 
 TEST_F(MapFiles, SaveSvgWritesTheCard) {
   window_.answer_with(path("card"));
@@ -89,7 +90,7 @@ TEST_F(MapFiles, MapArgumentThatIsNotATextFailsTheCall) {
 TEST_F(MapFiles, SavesAnswerFalseOnCancelFailureToAskOrFileSystemFault) {
   fs::create_directory(files_ / "folder.json");
   const std::vector<std::pair<std::string, std::function<void()>>> answers = {
-      {"nothing", [&] { window_.answer_with(kit::DialogAnswer{}); }},
+      {"nothing", [&] { window_.answer_with(bridge::DialogAnswer{}); }},
       {"empty path", [&] { window_.answer_with(std::string()); }},
       {"empty list", [&] { window_.answer_with(std::vector<std::string>{}); }},
       {"asking fails", [&] { window_.fail_with("no window"); }},
@@ -107,11 +108,11 @@ TEST_F(MapFiles, SavesAnswerFalseOnCancelFailureToAskOrFileSystemFault) {
   EXPECT_EQ(names_in(files_), std::vector<std::string>{"folder.json"});
 
   // No window at all.
-  kit::remove_window(window_);
+  bridge::remove_window(window_);
   EXPECT_FALSE(bridge_.save_svg(text("{}")));
   EXPECT_FALSE(bridge_.save_json(text("{}")));
   EXPECT_EQ(bridge_.load_json_file(), "");
-  kit::add_window(window_);
+  bridge::add_window(window_);
 }
 
 TEST_F(MapFiles, SaveJsonWritesTheIndentedAsciiForm) {
@@ -186,8 +187,8 @@ TEST_F(MapFiles, LoadJsonFileFailures) {
   window_.answer_with(path("latin1.json"));
   EXPECT_ANY_THROW(bridge_.load_json_file());
   // Cancel and a failure to ask give the empty text.
-  for (const auto& answer : {kit::DialogAnswer{}, kit::DialogAnswer{std::string()},
-                             kit::DialogAnswer{std::vector<std::string>{}}}) {
+  for (const auto& answer : {bridge::DialogAnswer{}, bridge::DialogAnswer{std::string()},
+                             bridge::DialogAnswer{std::vector<std::string>{}}}) {
     window_.answer_with(answer);
     EXPECT_EQ(bridge_.load_json_file(), "");
     EXPECT_EQ(asked(), OPEN_DIALOG);

@@ -48,11 +48,11 @@ class TempHome : public ::testing::Test {
     ::setenv("HOME", home_.c_str(), 1);
     if (setup_bridge_) vestrane::bridge::setup();
     data_ = home_ / ".vestrane";
-    vestrane::kit::add_window(window_);
+    vestrane::bridge::add_window(window_);
   }
 
   void TearDown() override {
-    vestrane::kit::remove_window(window_);
+    vestrane::bridge::remove_window(window_);
     std::error_code ignored;
     // Give back the rights that a test took away, then clean up.
     for (auto it = fs::recursive_directory_iterator(root_, ignored);

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "app/bridge/bridge.h"
-#include "kit/dialogs.h"
+#include "app/bridge/dialogs.h"
 #include "tests/bridge/files/temp_home.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-namespace kit = vestrane::kit;
+namespace bridge = vestrane::bridge;
 using vestrane::bridge::ArgumentError;
 using vestrane::bridge::THREAD_FILE;
 using vestrane::json::Value;
@@ -225,7 +225,8 @@ TEST_F(ThreadStore, SaveThreadWritesTheExportUnchanged) {
     EXPECT_TRUE(bridge_.save_thread(text(content)));
     const auto asked = window_.take_asked();
     ASSERT_TRUE(asked);
-    EXPECT_EQ(asked->kind, kit::FileDialog::Kind::kSave);
+    EXPECT_EQ(asked->kind, bridge::FileDialog::Kind::kSave);
+    EXPECT_EQ(asked->title, "Export thread");
     EXPECT_EQ(asked->filter, "Text Files (*.txt)");
     EXPECT_EQ(asked->suggested_name, "vestrane-thread.txt");
     EXPECT_EQ(read_bytes(out), content);  // LF is this system's line break
@@ -237,13 +238,13 @@ TEST_F(ThreadStore, SaveThreadWritesTheExportUnchanged) {
 
 TEST_F(ThreadStore, SaveThreadFailures) {
   // Cancelling answers false and writes nothing.
-  window_.answer_with(kit::DialogAnswer{});
+  window_.answer_with(bridge::DialogAnswer{});
   EXPECT_FALSE(bridge_.save_thread(text("x")));
   window_.answer_with(std::string());
   EXPECT_FALSE(bridge_.save_thread(text("x")));
   // Everything else fails the call.
   window_.fail_with("no window");
-  EXPECT_THROW(bridge_.save_thread(text("x")), kit::DialogError);
+  EXPECT_THROW(bridge_.save_thread(text("x")), bridge::DialogError);
   window_.answer_with(root_.string());
   EXPECT_THROW(bridge_.save_thread(text("x")), std::system_error);
   window_.answer_with((root_ / "missing" / "x.txt").string());

@@ -1,9 +1,9 @@
-#include "kit/dialogs.h"
+#include "app/bridge/dialogs.h"
 
 #include <algorithm>
 #include <mutex>
 
-namespace vestrane::kit {
+namespace vestrane::bridge {
 namespace {
 
 std::mutex registry_mutex;
@@ -40,4 +40,4 @@ Window& first_window() {
   return *registry().front();
 }
 
-}  // namespace vestrane::kit
+}  // namespace vestrane::bridge

@@ -1,14 +1,16 @@
-// Native file dialogs, as the bridge asks for them.
+// The dialog port: what the bridge asks of the program's window, implemented
+// by the window kit.
 //
-// The bridge asks the program's first window for every dialog: first_window()
-// is the earliest registered window still open. A Window implementation shows
-// the dialog and blocks the calling thread until the user has chosen or
-// cancelled. The real one wraps wxFileDialog; tests and bridge_driver register
-// a scripted one.
+// The bridge asks the program's first window for every file dialog and for
+// the file just dropped on it: first_window() is the earliest registered
+// window still open. A Window implementation shows the dialog and blocks the
+// calling thread until the user has chosen or cancelled. The kit's window
+// wraps the system's file dialog; tests and bridge_driver register a scripted
+// one.
 //
 // The registry is guarded by a mutex, so windows may be added and removed
 // while other threads ask for the first one; a Window must outlive every
-// ask() that is running on it.
+// call that is running on it.
 #pragma once
 
 #include <optional>
@@ -17,7 +19,7 @@
 #include <variant>
 #include <vector>
 
-namespace vestrane::kit {
+namespace vestrane::bridge {
 
 // Asking for a dialog failed (no window, or the kit could not show it).
 class DialogError : public std::runtime_error {
@@ -28,6 +30,8 @@ class DialogError : public std::runtime_error {
 struct FileDialog {
   enum class Kind { kSave, kOpen };
   Kind kind = Kind::kSave;
+  // What the dialog is for, shown as its title ("Save map file", ...).
+  std::string title;
   // One file-type filter, written "Description (*.ext)".
   std::string filter;
   // The suggested file name; save dialogs only.
@@ -47,6 +51,10 @@ class Window {
   // Shows the dialog on this window and waits for the answer; throws
   // DialogError when the dialog cannot be shown.
   virtual DialogAnswer ask(const FileDialog& dialog) = 0;
+  // The UTF-8 path of the one file just dropped on the window, taken once:
+  // a second call answers nullopt until the next drop. nullopt when nothing
+  // was dropped; a window that takes no drops keeps this default.
+  virtual std::optional<std::string> take_dropped_file() { return std::nullopt; }
 };
 
 void add_window(Window& window);
@@ -54,4 +62,4 @@ void remove_window(Window& window);
 // The program's first window; throws DialogError when no window is open.
 Window& first_window();
 
-}  // namespace vestrane::kit
+}  // namespace vestrane::bridge
