@@ -2,12 +2,8 @@
 //
 // Both directions work on the UTF-8 bytes directly. ASCII, the bulk of most
 // messages and of all cipher text, goes through 128-entry tables; everything
-// else is handled a code point at a time, with ICU for upper-casing and for
-// the character properties.
-#include <unicode/casemap.h>
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
+// else is handled a code point at a time, with the program's own Unicode
+// data for upper-casing and for the character properties.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -19,6 +15,8 @@
 #include <vector>
 
 #include "app/cipher/cipher.h"
+#include "app/cipher/unicode_data.h"
+#include "app/cipher/utf8.h"
 #include "app/memory/bulk_buffer.h"
 
 namespace vestrane::cipher {
@@ -28,8 +26,8 @@ namespace {
 constexpr std::size_t SLACK = 16;
 // Input bytes handled between two checks of the room left in the output.
 constexpr std::size_t BLOCK = 64 * 1024;
-// At most this many bytes of non-ASCII text are upper-cased by one ICU call,
-// so that the scratch buffer stays small whatever the message.
+// At most this many bytes of non-ASCII text are upper-cased at once, so that
+// the scratch buffer stays small whatever the message.
 constexpr std::size_t CASE_CHUNK = 4096;
 
 const unsigned char* bytes_of(std::string_view s) {
@@ -97,16 +95,22 @@ class Output {
 // The code point that a text of exactly one code point holds, or -1.
 int32_t single_code_point(std::string_view s) {
   if (s.empty()) return -1;
-  int32_t i = 0;
-  UChar32 c;
-  U8_NEXT(bytes_of(s), i, static_cast<int32_t>(s.size()), c);
-  return static_cast<std::size_t>(i) == s.size() ? c : -1;
+  const utf8::Step step = utf8::decode(bytes_of(s), 0, s.size());
+  return step.well_formed && step.next == s.size() ? static_cast<int32_t>(step.code_point) : -1;
 }
 
 // Byte offset after the next code point (an ill-formed sequence counts as one).
 std::size_t next_code_point(const unsigned char* s, std::size_t i, std::size_t n) {
-  U8_FWD_1(s, i, n);
-  return i;
+  return utf8::next(s, i, n);
+}
+
+// Appends the full upper-case form of c to `out`; returns its length.
+std::size_t write_upper(char32_t c, char* out) {
+  const unicode::UpperCase form = unicode::full_upper(c);
+  std::size_t length = 0;
+  for (std::size_t k = 0; k < form.count; ++k)
+    length += utf8::encode(form.code_points[k], out + length);
+  return length;
 }
 
 char ascii_upper(unsigned char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); }
@@ -141,7 +145,7 @@ struct UpperForm {
 
 // The upper-case forms of all characters of two UTF-8 bytes, U+0080 to
 // U+07FF: Latin, Greek, Cyrillic, Armenian, Hebrew, Arabic and more. Built
-// from ICU once per process; it saves a call into ICU per character.
+// once per process; it saves the two-stage lookup per character.
 struct TwoByteUpper {
   std::array<UpperForm, 0x800 - 0x80> forms;
   std::size_t most_bytes = 0;  // the longest form
@@ -150,19 +154,11 @@ struct TwoByteUpper {
 const TwoByteUpper& two_byte_upper() {
   static const TwoByteUpper table = [] {
     TwoByteUpper built;
-    for (UChar32 c = 0x80; c < 0x800; ++c) {
-      const char source[2] = {static_cast<char>(0xC0 | (c >> 6)),
-                              static_cast<char>(0x80 | (c & 0x3F))};
+    for (char32_t c = 0x80; c < 0x800; ++c) {
       UpperForm& form = built.forms[static_cast<std::size_t>(c - 0x80)];
-      UErrorCode status = U_ZERO_ERROR;
-      const int32_t length = icu::CaseMap::utf8ToUpper("", 0, source, 2, form.bytes,
-                                                       sizeof form.bytes, nullptr, status);
-      if (U_FAILURE(status) || length <= 0 || length > static_cast<int32_t>(sizeof form.bytes)) {
-        // Not seen with any Unicode version; keep the character as it is.
-        std::memcpy(form.bytes, source, 2);
-        form.length = 2;
-        continue;
-      }
+      // At most three code points of at most three bytes (no character
+      // below U+0800 upper-cases beyond the Basic Multilingual Plane).
+      const std::size_t length = write_upper(c, form.bytes);
       form.length = static_cast<uint8_t>(length);
       form.has_ascii = std::any_of(form.bytes, form.bytes + length,
                                    [](char b) { return static_cast<unsigned char>(b) < 0x80; });
@@ -322,7 +318,7 @@ class Encoder {
     out.append(slot.text);
   }
 
-  // Upper-cases, with ICU, the run of characters of three and four bytes (and
+  // Upper-cases the run of characters of three and four bytes (and
   // any ill-formed bytes) that starts at s[i], at most about CASE_CHUNK bytes
   // of it; emits the result and returns where the run ended. Upper-casing in
   // the root locale maps each code point on its own, so a run may end at any
@@ -338,22 +334,24 @@ class Encoder {
     return end;
   }
 
+  // The upper-case form of chunk: each code point's own form; ill-formed
+  // bytes are kept as they are.
   std::string_view upper_case(std::string_view chunk) {
-    const auto length = static_cast<int32_t>(chunk.size());
-    if (scratch_.size() < 3 * chunk.size() + 16) scratch_.resize(3 * chunk.size() + 16);
-    for (;;) {
-      UErrorCode status = U_ZERO_ERROR;
-      const int32_t written =
-          icu::CaseMap::utf8ToUpper("", 0, chunk.data(), length, scratch_.data(),
-                                    static_cast<int32_t>(scratch_.size()), nullptr, status);
-      if (status == U_BUFFER_OVERFLOW_ERROR) {
-        scratch_.resize(static_cast<std::size_t>(written));
-        continue;
+    // A character of n bytes upper-cases to at most 3n bytes.
+    if (scratch_.size() < 3 * chunk.size()) scratch_.resize(3 * chunk.size());
+    const auto* s = bytes_of(chunk);
+    char* out = scratch_.data();
+    for (std::size_t i = 0; i < chunk.size();) {
+      const utf8::Step step = utf8::decode(s, i, chunk.size());
+      if (step.well_formed) {
+        out += write_upper(step.code_point, out);
+      } else {
+        std::memcpy(out, s + i, step.next - i);
+        out += step.next - i;
       }
-      if (U_FAILURE(status))
-        throw Error(std::string("upper-casing failed: ") + u_errorName(status));
-      return std::string_view(scratch_.data(), static_cast<std::size_t>(written));
+      i = step.next;
     }
+    return std::string_view(scratch_.data(), static_cast<std::size_t>(out - scratch_.data()));
   }
 
   // Emits upper-cased text: every character that is a key becomes its code.
@@ -378,10 +376,9 @@ class Encoder {
       }
       const std::size_t next = next_code_point(u, k, m);
       if (!others_.empty()) {
-        int32_t at = static_cast<int32_t>(k);
-        UChar32 c;
-        U8_NEXT_OR_FFFD(u, at, static_cast<int32_t>(m), c);
-        const auto found = others_.find(static_cast<char32_t>(c));
+        // Ill-formed bytes are looked up as U+FFFD, the character they
+        // stand for when written as JSON.
+        const auto found = others_.find(utf8::decode(u, k, m).code_point);
         if (found != others_.end()) {
           if (found->second.fails) fail(found->second.character);
           out.done(p);
@@ -410,11 +407,7 @@ class Encoder {
 // Decoding
 
 // True when c opens a match attempt: it is Lowercase or has a digit value.
-bool opens_match(UChar32 c) {
-  if (u_hasBinaryProperty(c, UCHAR_LOWERCASE)) return true;
-  const int32_t type = u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE);
-  return type == U_NT_DECIMAL || type == U_NT_DIGIT;
-}
+bool opens_match(char32_t c) { return unicode::is_lowercase(c) || unicode::has_digit_value(c); }
 
 // Index of an ASCII character that opens a match attempt (a-z, 0-9), or -1.
 constexpr std::array<int8_t, 128> OPENER_INDEX = [] {
@@ -618,16 +611,11 @@ class ReverseMap {
   static bool findable(std::string_view code) {
     if (code.size() < 2 || code.size() > 16) return false;  // four code points take 4 to 16 bytes
     const auto* s = bytes_of(code);
-    const auto n = static_cast<int32_t>(code.size());
-    int32_t i = 0;
-    UChar32 first;
-    U8_NEXT_OR_FFFD(s, i, n, first);
-    if (!opens_match(first)) return false;
+    const std::size_t n = code.size();
+    const utf8::Step first = utf8::decode(s, 0, n);
+    if (!opens_match(first.code_point)) return false;
     std::size_t count = 1;
-    while (i < n) {
-      U8_FWD_1(s, i, n);
-      ++count;
-    }
+    for (std::size_t i = first.next; i < n; i = utf8::next(s, i, n)) ++count;
     return count >= 2 && count <= 4;
   }
 

@@ -1,8 +1,6 @@
 // The encoder and the decoder: upper-casing, lookups, the longest-code scan,
 // maps from elsewhere and arguments of every kind.
 #include <gtest/gtest.h>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 
 #include <random>
 #include <string>
@@ -10,6 +8,8 @@
 #include <vector>
 
 #include "app/cipher/cipher.h"
+#include "app/cipher/unicode_data.h"
+#include "app/cipher/utf8.h"
 
 namespace vestrane::cipher {
 namespace {
@@ -37,10 +37,21 @@ Value fixed_map() {
   return Value::object(std::move(map));
 }
 
-// Upper-casing by another road: UTF-16 and ICU's own string class.
+// Upper-casing by another road: one code point at a time, straight from the
+// Unicode data (which unicode_data_test holds against ICU), past every table
+// and fast path of the encoder.
 std::string reference_upper(const std::string& s) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(s.data());
   std::string out;
-  icu::UnicodeString::fromUTF8(s).toUpper(icu::Locale::getRoot()).toUTF8String(out);
+  for (std::size_t i = 0; i < s.size();) {
+    const utf8::Step step = utf8::decode(bytes, i, s.size());
+    const unicode::UpperCase form = unicode::full_upper(step.code_point);
+    for (std::size_t k = 0; k < form.count; ++k) {
+      char buffer[4];
+      out.append(buffer, utf8::encode(form.code_points[k], buffer));
+    }
+    i = step.next;
+  }
   return out;
 }
 
