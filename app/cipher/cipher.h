@@ -12,8 +12,8 @@
 //
 // Every function either returns its whole result or throws cipher::Error. No
 // state is kept between calls; all functions may run on several threads at
-// once (the random source is libsodium's, which is thread-safe once
-// sodium_init() has run: generate_cipher_map() makes sure it has).
+// once (the random source is the operating system's generator, read through
+// a buffer per thread: see random_source.h).
 #pragma once
 
 #include <stdexcept>

@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/cipher/cipher.h"
+#include "app/cipher/random_source.h"
 
 namespace vestrane::cipher {
 namespace {
@@ -100,6 +102,25 @@ TEST(Generator, FirstCodeIsSpreadEvenlyOverLengthsAndCharacters) {
     EXPECT_LT(chi_square(*counts), 110.0);  // 35 degrees of freedom: mean 35, sd 8.4
   }
   EXPECT_LT(chi_square(lengths), 40.0);  // 2 degrees of freedom
+}
+
+// Every bound, including those that do not divide 256 (where a plain modulo
+// would favour the low answers): answers stay below the bound and spread
+// evenly over all of them.
+TEST(RandomSource, UniformChoicesBelowAnyBound) {
+  for (const unsigned bound : {1u, 2u, 3u, 7u, 36u, 100u, 255u, 256u}) {
+    std::vector<int> counts(bound);
+    const int draws = 200 * static_cast<int>(bound);
+    for (int i = 0; i < draws; ++i) {
+      const unsigned answer = random_source::uniform_below(bound);
+      ASSERT_LT(answer, bound);
+      ++counts[answer];
+    }
+    if (bound == 1) continue;
+    // Degrees of freedom bound - 1; the limit is the mean plus 6 standard deviations.
+    const double freedom = bound - 1;
+    EXPECT_LT(chi_square(counts), freedom + 6 * std::sqrt(2 * freedom)) << bound;
+  }
 }
 
 TEST(Generator, RandomCodesHaveEveryLengthAndOnlyCodeCharacters) {
