@@ -44,7 +44,7 @@ TEST(PageCalls, ScriptsKeepThePageContract) {
       "globalThis.window = globalThis;\n"
       "const posted = [];\n"
       "window.vestrane = { postMessage: (m) => posted.push(m) };\n";
-  script += kit::page_api_script(vestrane::bridge::operations());
+  script += kit::page_api_script(kit::call_surface_names(), kit::Transport::kChannel);
   script += R"JS(
 const text = window.vestrane.encode_text('caf\u00e9', '{"A": "ab"}');
 const flag = window.vestrane.save_json('{}');
@@ -87,7 +87,7 @@ const stray = window.vestrane.load_thread();
             R"({"id":4,"op":"load_thread","args":[]}],)"
             R"("ops":["generate_map","encode_text","decode_text","save_svg","save_json",)"
             R"("persist_thread","load_thread","save_thread","load_json_file","last_thread_load",)"
-            R"("load_dropped_file"],)"
+            R"("load_dropped_file","close_window"],)"
             R"("text":"é)"
             "\xE2\x80\xA8"
             R"(</script>","flag":true,)"
@@ -114,7 +114,7 @@ TEST(PageCalls, DirectRepliesSettleTheCalls) {
       "  load_thread: Promise.reject(new Error('the window has closed')),\n"
       "};\n"
       "window.vestrane = { postMessage: (m) => answers[JSON.parse(m).op] };\n";
-  script += kit::page_api_script(vestrane::bridge::operations());
+  script += kit::page_api_script(kit::call_surface_names(), kit::Transport::kChannel);
   script += R"JS(
 const outcome = (p) => p.then((v) => ['resolved', v], (e) => ['rejected', e instanceof Error, e.message]);
 (async () => {

@@ -9,6 +9,7 @@ temporary root, and the same tests run against the installed tree: the
 program and a harness placed beside it, both finding the installed page.
 """
 import argparse
+import http.server
 import json
 import os
 import shutil
@@ -16,6 +17,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -58,6 +60,63 @@ def x_window(pid, timeout=TIMEOUT):
     raise TimeoutError("no window named Vestrane Desktop")
 
 
+PAGE_ADDRESS = "vestrane://app/index.html"
+
+
+def window_centre(wid):
+    """The centre of an X window on the screen."""
+    out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid], capture_output=True,
+                         text=True, check=True).stdout
+    geometry = dict(line.split("=", 1) for line in out.split())
+    return (int(geometry["X"]) + int(geometry["WIDTH"]) // 2,
+            int(geometry["Y"]) + int(geometry["HEIGHT"]) // 2)
+
+
+def drag_files(paths, to):
+    """Drags the files with the mouse, as from a file manager, from a small GTK
+    window (drag_source.py) to the point `to`, and drops them there."""
+    # Debian's own Python, which has the GTK bindings (python3-gi).
+    python = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
+    source = subprocess.Popen(
+        [python, os.path.join(os.path.dirname(os.path.abspath(__file__)), "drag_source.py"),
+         "1120", "20", *paths], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    try:
+        assert source.stdout.readline().strip() == "ready"
+        time.sleep(0.3)
+        xdotool = lambda *args: subprocess.run(["xdotool", *map(str, args)], check=True)
+        xdotool("mousemove", 1180, 80)
+        xdotool("mousedown", 1)
+        x, y = 1180, 80
+        for step in range(1, 31):
+            xdotool("mousemove", x + (to[0] - x) * step // 30, y + (to[1] - y) * step // 30)
+            time.sleep(0.03)
+        time.sleep(0.5)  # the web view asks for the drag's data as it moves
+        xdotool("mouseup", 1)
+        assert source.stdout.readline().strip() == "dropped"
+    finally:
+        source.terminate()
+        source.wait(timeout=TIMEOUT)
+
+
+class Recorder(http.server.BaseHTTPRequestHandler):
+    """A local web server that notes every request and answers with a page
+    that would call the program if it ever ran in the window."""
+    seen = []
+    page = b""
+
+    def do_GET(self):
+        Recorder.seen.append(self.command + " " + self.path)
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html")
+        self.end_headers()
+        self.wfile.write(Recorder.page)
+
+    do_POST = do_GET
+
+    def log_message(self, *args):
+        pass
+
+
 class WindowTest(unittest.TestCase):
     def setUp(self):
         self.home = tempfile.mkdtemp(prefix="vestrane-window-")
@@ -88,8 +147,10 @@ class WindowTest(unittest.TestCase):
                                text=True).stdout[:200000]
         for size in (16, 32, 48):
             self.assertIn(f"Icon ({size} x {size})", icons)
-        # The page is the program's own, with the call surface in place.
-        self.assertEqual(self.harness.eval("return document.title"), {"ok": "Vestrane Desktop"})
+        # The page is the program's own, served from its own scheme with its
+        # scripts running, and with the call surface in place.
+        self.assertEqual(self.harness.eval("return [document.title, location.href, typeof VestraneUI]"),
+                         {"ok": ["Vestrane Desktop", PAGE_ADDRESS, "object"]})
         self.assertEqual(self.harness.eval("return typeof window.vestrane.load_json_file"),
                          {"ok": "function"})
 
@@ -142,6 +203,31 @@ class WindowTest(unittest.TestCase):
         got = h.eval("return await vestrane.encode_text(" + json.dumps(text) + ", '{}')")
         self.assertEqual(got, {"ok": text.upper()})
 
+    def test_unreadable_calls_are_answered_as_failed(self):
+        h = self.start()
+        got = h.eval(
+            "const lone = await vestrane.encode_text('\\ud800', '{}')"
+            "    .then(() => 'resolved', (e) => e.message);"
+            "const replies = {};"
+            "document.addEventListener('vestrane-reply', (e) => {"
+            "  const cut = e.detail.indexOf('\\n');"
+            "  replies[e.detail.slice(0, cut)] = JSON.parse(e.detail.slice(cut + 1)); });"
+            "const forged = {900001: 'not json', 900002: '{\"id\": 1}', 900003: '[1, 2]',"
+            "                900004: '{\"op\": 5}', 900005: '{\"op\": \"load_thread\", \"args\": 7}'};"
+            "for (const [id, text] of Object.entries(forged))"
+            "  document.dispatchEvent(new CustomEvent('vestrane-call', {detail: id + '\\n' + text}));"
+            "while (Object.keys(replies).length < 5) await new Promise((r) => setTimeout(r, 10));"
+            "return [lone, replies, await vestrane.persist_thread('[1]')];")
+        lone, replies, stored = got["ok"]
+        self.assertTrue(lone.startswith("The program could not read this call: "), lone)
+        forged = {k: v for k, v in replies.items() if k.startswith("9000")}
+        self.assertEqual(sorted(forged), ["900001", "900002", "900003", "900004", "900005"])
+        for reply in forged.values():
+            self.assertEqual(reply[0], False)
+            self.assertTrue(reply[1].startswith("The program could not read this call: "), reply)
+        self.assertTrue(stored)
+        self.assertEqual(h.close(), 0)
+
     def test_close_exits_zero_and_writes_nothing(self):
         h = self.start()
         self.assertEqual(h.eval("return await vestrane.persist_thread('[\"kept\"]')"), {"ok": True})
@@ -184,6 +270,129 @@ class WindowTest(unittest.TestCase):
             proc.wait(timeout=TIMEOUT)
 
 
+class EscapeTest(unittest.TestCase):
+    """Attempts to run another document in the window or to reach the program
+    from outside the page: each must leave the stored thread byte for byte as
+    it was, the program running on its page, and nothing fetched."""
+
+    # Runs in whatever document it gets into; each attempt is a way to get
+    # there. Any request that reaches the server shows that it ran.
+    HOSTILE = """<script>
+try { window.vestrane.persist_thread('["taken over"]'); } catch (e) {}
+try { window.webkit.messageHandlers.vestrane.postMessage(
+    JSON.stringify({id: 1, op: 'persist_thread', args: ['["taken over"]']})); } catch (e) {}
+fetch('http://127.0.0.1:PORT/stolen').catch(function () {});
+</script>"""
+
+    ATTEMPTS = [
+        ("location to a file page", "location.href = FILE_PAGE;"),
+        ("location to a local web page", "location.href = WEB_PAGE;"),
+        ("location.replace and assign", "location.replace(WEB_PAGE); location.assign(FILE_PAGE);"),
+        ("window.open", "window.open(FILE_PAGE); window.open(WEB_PAGE, '_blank'); window.open();"),
+        ("link to a new window",
+         "const a = document.createElement('a'); a.href = WEB_PAGE; a.target = '_blank';"
+         " document.body.appendChild(a); a.click();"),
+        ("frame of a file page",
+         "const f = document.createElement('iframe'); f.src = FILE_PAGE; document.body.appendChild(f);"),
+        ("frame sent on to a web page",
+         "const f = document.createElement('iframe'); document.body.appendChild(f);"
+         " f.contentWindow.location.href = WEB_PAGE;"),
+        ("form post",
+         "const f = document.createElement('form'); f.method = 'post'; f.action = WEB_PAGE;"
+         " document.body.appendChild(f); f.submit();"),
+        ("refresh to another address",
+         "const m = document.createElement('meta'); m.httpEquiv = 'refresh';"
+         " m.content = '0;url=' + WEB_PAGE; document.head.appendChild(m);"),
+    ]
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Recorder)
+        threading.Thread(target=cls.server.serve_forever, daemon=True).start()
+        port = cls.server.server_address[1]
+        cls.folder = tempfile.mkdtemp(prefix="vestrane-hostile-")
+        hostile = cls.HOSTILE.replace("PORT", str(port))
+        Recorder.page = hostile.encode()
+        cls.files = {}
+        for name, text in [
+                ("page.html", "<!doctype html><html><body>" + hostile + "</body></html>"),
+                ("card.svg", '<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">'
+                             + hostile.replace("<script>", "<script><![CDATA[")
+                                      .replace("</script>", "]]></script>") + "</svg>")]:
+            cls.files[name] = os.path.join(cls.folder, name)
+            with open(cls.files[name], "w", encoding="utf-8") as f:
+                f.write(text)
+        cls.web_page = f"http://127.0.0.1:{port}/page.html"
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.shutdown()
+        shutil.rmtree(cls.folder, ignore_errors=True)
+
+    def setUp(self):
+        self.start()
+
+    def start(self):
+        """A new window on a new HOME, with a stored thread."""
+        Recorder.seen.clear()
+        self.home = tempfile.mkdtemp(prefix="vestrane-escape-")
+        self.addCleanup(shutil.rmtree, self.home, True)
+        self.harness = Harness(os.path.join(ARGS.bin, "window_harness"), self.home)
+        self.addCleanup(self.harness.kill)
+        self.assertEqual(self.harness.ready, {"ready": True})
+        self.assertEqual(self.harness.eval("return await vestrane.persist_thread('[\"mine\"]')"),
+                         {"ok": True})
+        self.thread = os.path.join(self.home, ".vestrane", "thread.json")
+        with open(self.thread, "rb") as f:
+            self.stored = f.read()
+
+    def assert_untouched(self):
+        time.sleep(1.5)  # what a hostile document would do, it has done by now
+        self.assertIsNone(self.harness.proc.poll(), "the program ended")
+        self.assertEqual(self.harness.eval("return location.href"), {"ok": PAGE_ADDRESS})
+        with open(self.thread, "rb") as f:
+            self.assertEqual(f.read(), self.stored)
+        self.assertEqual(Recorder.seen, [])
+        self.assertEqual(self.harness.eval("return await vestrane.encode_text('a', '{\"A\": \"xy\"}')"),
+                         {"ok": "xy"})
+        self.assertEqual(self.harness.close(), 0)
+
+    def attempt(self, script):
+        script = (script.replace("FILE_PAGE", json.dumps("file://" + self.files["page.html"]))
+                  .replace("WEB_PAGE", json.dumps(self.web_page)))
+        self.assertIn("ok", self.harness.eval(script + " return 1;"))
+        self.assert_untouched()
+
+    def test_navigation_attempts(self):
+        for name, script in self.ATTEMPTS:
+            with self.subTest(name):
+                if name != self.ATTEMPTS[0][0]:
+                    self.start()
+                self.attempt(script)
+
+    def test_raw_messages_from_an_injected_frame(self):
+        got = self.harness.eval(
+            "const f = document.createElement('iframe'); document.body.appendChild(f);"
+            "const message = JSON.stringify({id: 1, op: 'persist_thread', args: ['[\"taken\"]']});"
+            "const out = [];"
+            "for (const w of [f.contentWindow, window]) {"
+            "  const handlers = w.webkit && w.webkit.messageHandlers;"
+            "  try { await handlers.vestrane.postMessage(message); out.push('answered'); }"
+            "  catch (e) { out.push('refused'); }"
+            "}"
+            "return out;")
+        self.assertEqual(got, {"ok": ["refused", "refused"]})
+        self.assert_untouched()
+
+    def test_dropped_hostile_files(self):
+        for name in ("card.svg", "page.html"):
+            with self.subTest(name):
+                if name != "card.svg":
+                    self.start()
+                drag_files([self.files[name]], window_centre(x_window(self.harness.proc.pid)))
+                self.assert_untouched()
+
+
 class InstallTreeTest(unittest.TestCase):
     """window_harness copied into an install tree of our making."""
 
@@ -214,8 +423,8 @@ class InstallTreeTest(unittest.TestCase):
     def test_page_under_a_path_with_space_and_accent(self):
         harness = self.run_tree(with_page=True)
         self.assertEqual(harness.ready, {"ready": True})
-        self.assertEqual(harness.eval("return decodeURIComponent(location.pathname).includes('tree é ')"),
-                         {"ok": True})
+        self.assertEqual(harness.eval("return [location.href, document.styleSheets.length]"),
+                         {"ok": [PAGE_ADDRESS, 2]})
         self.assertEqual(harness.eval("return await vestrane.load_thread()"), {"ok": "[]"})
         self.assertEqual(harness.close(), 0)
 
@@ -264,7 +473,7 @@ def main():
     parser.add_argument("--bin", required=True)
     parser.add_argument("--cpack")
     ARGS, rest = parser.parse_known_args()
-    suites = [WindowTest, InstallTreeTest]
+    suites = [WindowTest, EscapeTest, InstallTreeTest]
     root = None
     if ARGS.cpack:
         root = unpack_package(ARGS.cpack)

@@ -124,7 +124,10 @@ class Harness {
   }
 
  private:
-  static bool is_page(const wxString& url) { return url.StartsWith("file:"); }
+  // The page's own address: the app scheme on GTK, a file elsewhere.
+  static bool is_page(const wxString& url) {
+    return url.StartsWith("vestrane:") || url.StartsWith("file:");
+  }
 
   void on_loaded(wxWebViewEvent& event) {
     event.Skip();

@@ -1,0 +1,89 @@
+#include "kit/call_runner.h"
+
+#include <exception>
+
+#include "kit/page_calls.h"
+
+namespace vestrane::kit {
+
+CallRunner::CallRunner(const bridge::Bridge& host, ReplyForm form, CallRunnerPorts ports)
+    : host_(host), form_(form), ports_(std::move(ports)) {}
+
+CallRunner::~CallRunner() { finish(); }
+
+void CallRunner::finish() { worker_.finish(); }
+
+void CallRunner::receive(std::string message, std::unique_ptr<Answer> answer) {
+  const std::uint64_t token = ++last_token_;
+  answers_.emplace(token, std::move(answer));
+  worker_.post([this, token, message = std::move(message)]() mutable {
+    take_call(token, std::move(message));
+  });
+}
+
+std::string CallRunner::compose(const bridge::Call& call, const bridge::Reply& reply) const {
+  return form_ == ReplyForm::kDirect ? reply_text(reply) : reply_script(call.id, reply);
+}
+
+// On the worker.
+void CallRunner::take_call(std::uint64_t token, std::string message) {
+  bridge::Call call;
+  try {
+    call = bridge::parse_call(message);
+  } catch (const std::exception& e) {
+    bridge::Reply refused{false, {}, std::string("The program could not read this call: ") + e.what()};
+    ports_.post_to_ui([this, token, text = compose(call, refused)]() mutable {
+      settle(token, Ready{"", std::move(text)});
+    });
+    return;
+  }
+  if (call.op == CLOSE_WINDOW) {
+    const bridge::Reply reply =
+        call.args.empty()
+            ? bridge::Reply{true, json::Value::boolean(true), {}}
+            : bridge::Reply{false, {}, "close_window takes 0 argument(s), got " +
+                                           std::to_string(call.args.size())};
+    ports_.post_to_ui([this, token, ok = reply.ok, text = compose(call, reply)]() mutable {
+      settle(token, Ready{std::string(CLOSE_WINDOW), std::move(text)});
+      if (ok && ports_.on_close_window) ports_.on_close_window();
+    });
+    return;
+  }
+  const bridge::Operation* operation = bridge::find_operation(call.op);
+  if (operation != nullptr && operation->opens_dialog) {
+    ports_.post_to_ui([this, token, call = std::move(call)]() mutable {
+      queue_dialog_call(token, std::move(call));
+    });
+    return;
+  }
+  const bridge::Reply reply = bridge::call(host_, call.op, call.args);
+  ports_.post_to_ui([this, token, ready = Ready{std::move(call.op), compose(call, reply)}]() mutable {
+    settle(token, std::move(ready));
+  });
+}
+
+// On the UI thread: one dialog call at a time, in order.
+void CallRunner::queue_dialog_call(std::uint64_t token, bridge::Call call) {
+  dialog_calls_.emplace_back(token, std::move(call));
+  if (in_dialog_call_) return;
+  in_dialog_call_ = true;
+  while (!dialog_calls_.empty()) {
+    auto [next_token, next] = std::move(dialog_calls_.front());
+    dialog_calls_.pop_front();
+    const bridge::Reply reply = bridge::call(host_, next.op, next.args);
+    std::string text = compose(next, reply);
+    settle(next_token, Ready{std::move(next.op), std::move(text)});
+  }
+  in_dialog_call_ = false;
+}
+
+void CallRunner::settle(std::uint64_t token, Ready ready) {
+  if (auto waiting = answers_.find(token); waiting != answers_.end()) {
+    std::unique_ptr<Answer> answer = std::move(waiting->second);
+    answers_.erase(waiting);
+    answer->send(std::move(ready.text));
+  }
+  if (ports_.on_settled) ports_.on_settled(ready.op);
+}
+
+}  // namespace vestrane::kit

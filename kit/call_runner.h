@@ -1,0 +1,84 @@
+// The road of one page call inside the window, free of wxWidgets and of the
+// web engine: a message comes in on the UI thread with its Answer; the worker
+// reads it and runs it (or hands it back to the UI thread when it opens a
+// dialog, one such call at a time); the reply text is built where the call
+// ran and moved, never copied, to the UI thread, where the Answer sends it.
+//
+// Every message is answered exactly once: a message that cannot be read as a
+// call (not JSON, the wrong shape) gets a failed call naming the fault.
+// Calls other than dialog calls run in the order the page made them, so
+// stores of the thread never overtake each other; close_window, the window's
+// own operation, is answered after every call made before it, then
+// on_close_window runs. finish() lets the calls already made run to the end;
+// messages received later are dropped with their Answer.
+//
+// receive() and finish() are called on the UI thread only; the ports are
+// called on the UI thread, but for post_to_ui, which the worker calls.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "app/bridge/bridge.h"
+#include "app/bridge/dispatcher.h"
+#include "kit/serial_worker.h"
+
+namespace vestrane::kit {
+
+// The engine's way back to the one call that a message carried.
+class Answer {
+ public:
+  virtual ~Answer() = default;
+  // Sends the reply text; UI thread only; called once.
+  virtual void send(std::string text) = 0;
+};
+
+// What an Answer sends: the direct reply to the message (reply_text()), or a
+// script that settles the call by its id (reply_script()).
+enum class ReplyForm { kDirect, kScript };
+
+struct CallRunnerPorts {
+  // Runs the function later on the UI thread; called from the worker.
+  std::function<void(std::function<void()>)> post_to_ui;
+  // After each reply has been sent, with the operation's name.
+  std::function<void(const std::string& op)> on_settled;
+  // Once close_window has been answered.
+  std::function<void()> on_close_window;
+};
+
+class CallRunner {
+ public:
+  CallRunner(const bridge::Bridge& host, ReplyForm form, CallRunnerPorts ports);
+  ~CallRunner();
+  CallRunner(const CallRunner&) = delete;
+  CallRunner& operator=(const CallRunner&) = delete;
+
+  void receive(std::string message, std::unique_ptr<Answer> answer);
+  void finish();
+
+ private:
+  struct Ready {
+    std::string op;
+    std::string text;
+  };
+  void take_call(std::uint64_t token, std::string message);
+  void queue_dialog_call(std::uint64_t token, bridge::Call call);
+  void settle(std::uint64_t token, Ready ready);
+  std::string compose(const bridge::Call& call, const bridge::Reply& reply) const;
+
+  const bridge::Bridge& host_;
+  const ReplyForm form_;
+  CallRunnerPorts ports_;
+  std::uint64_t last_token_ = 0;
+  std::unordered_map<std::uint64_t, std::unique_ptr<Answer>> answers_;  // UI thread only
+  std::deque<std::pair<std::uint64_t, bridge::Call>> dialog_calls_;     // UI thread only
+  bool in_dialog_call_ = false;
+  SerialWorker worker_;  // last: ends first, while the rest still stands
+};
+
+}  // namespace vestrane::kit

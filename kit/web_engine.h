@@ -1,0 +1,73 @@
+// What the window needs from the web engine under wxWebView: the page loaded
+// and kept as the only document, the page's calls with a way to answer each,
+// scripts run in the page, and the file just dropped on it. One
+// implementation per engine, in a file of its own that CMake picks:
+// kit/webkit_engine.cpp (WebKitGTK) and kit/wx_engine.cpp (every other
+// backend, through wxWidgets' own calls).
+//
+// attach_engine() is called once per web view, right after the view is
+// created and before anything is loaded; the engine lives as long as the
+// window and must be destroyed before the view. UI thread only, but for
+// take_dropped_file(), which any thread may call.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "kit/call_runner.h"
+
+class wxWebView;
+
+namespace vestrane::kit {
+
+struct EngineSettings {
+  // The page as the start-up code gives it: a plain file path, or a "file:"
+  // URL. Where the engine serves the page itself, the page's folder is what
+  // it serves, and nothing outside it.
+  std::string page;
+  bool text_select = true;
+};
+
+// A page call as it arrives, with its way back. Called inside the engine's
+// own signal: it must return at once.
+using MessageSink = std::function<void(std::string message, std::unique_ptr<Answer> answer)>;
+
+class WebEngine {
+ public:
+  virtual ~WebEngine() = default;
+  // How this engine's Answers reply (see CallRunner).
+  virtual ReplyForm reply_form() const = 0;
+  // Developer tools and the inspector on or off (off by default).
+  virtual void set_debug(bool debug) = 0;
+  // Starts loading the page.
+  virtual void load() = 0;
+  // Evaluates a script expression in the page's own world; `done` hears its
+  // value as a string (String(value)), or nullopt when it threw or the engine
+  // cannot tell. `done` runs later on the UI thread, or never once the engine
+  // is gone.
+  virtual void evaluate(const std::string& expression,
+                        std::function<void(std::optional<std::string>)> done) = 0;
+  // The path of the one regular file the user has just dropped on the page,
+  // taken once; nullopt when none is waiting. Any thread.
+  virtual std::optional<std::string> take_dropped_file() = 0;
+};
+
+std::unique_ptr<WebEngine> attach_engine(wxWebView& web_view, const EngineSettings& settings,
+                                         MessageSink sink);
+
+// Runs a script in the web view's page without waiting for it and without
+// wxWidgets' script wrapper, which goes through eval() and so fails in a page
+// whose Content-Security-Policy forbids eval (ours does). UI thread only.
+void run_page_script(wxWebView& web_view, const std::string& script);
+
+// A channel of the page's own world, for test tools: makes
+// window.webkit.messageHandlers.<name>.postMessage(text) (and, where the
+// backend offers it, window.<name>.postMessage) hand each message to
+// `receive`, which runs inside the web view's signal and must return at once.
+// Returns false when the web view offers no such channel. UI thread only.
+bool add_message_channel(wxWebView& web_view, const std::string& name,
+                         std::function<void(std::string message)> receive);
+
+}  // namespace vestrane::kit

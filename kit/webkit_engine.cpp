@@ -1,0 +1,530 @@
+// The web engine under wxWebView on GTK: WebKitGTK, called directly through
+// its own headers.
+//
+// The page is served from an app-private scheme, vestrane://app/, out of the
+// page's own folder (ui/ of the resource folder) and nothing else: no "..",
+// no path that resolves outside that folder, only the file types the page is
+// made of. So 'self' in the page's security policy means exactly the page's
+// own files, where on a file: page it would admit a script from any file on
+// the disk. Every response carries that policy as a header too, so it holds
+// whatever the page's own <meta> says.
+//
+// The view shows the page and nothing else: every navigation to another
+// address (a link, location, a form, a drop, a redirect, a frame) and every
+// new window is refused in the policy decision, before it starts; the
+// engine's "create" signal always answers with no view. Downloads are
+// cancelled.
+//
+// The page's calls reach the program only through a message channel that
+// exists in a script world of its own, into which the relay script is
+// injected in the page's top frame only, and only at the page's address.
+// The page's world hands calls to it as DOM events (see page_calls.h); no
+// other document, frame or world ever sees the channel. A message that still
+// arrives while the view is not on the page is answered as a failed call.
+//
+// wxWidgets connects its own handlers to the view's policy, new-window and
+// context-menu signals; those are disconnected here so that this file alone
+// decides.
+#include <gtk/gtk.h>
+#include <sys/stat.h>
+#include <webkit2/webkit2.h>
+#include <wx/webview.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "kit/page_calls.h"
+#include "kit/web_engine.h"
+
+namespace vestrane::kit {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* SCHEME = "vestrane";
+constexpr std::string_view ORIGIN = "vestrane://app/";
+constexpr const char* CHANNEL_WORLD = "vestrane-channel";
+
+// What the page loads: its own scripts and styles, nothing else.
+constexpr const char* CONTENT_SECURITY_POLICY =
+    "default-src 'none'; script-src 'self'; style-src 'self'; base-uri 'none'; "
+    "form-action 'none'; frame-ancestors 'none'";
+
+struct GFreeDeleter {
+  void operator()(void* memory) const { g_free(memory); }
+};
+using GText = std::unique_ptr<char, GFreeDeleter>;
+
+struct Unref {
+  void operator()(gpointer object) const { g_object_unref(object); }
+};
+template <typename T>
+using Ref = std::unique_ptr<T, Unref>;
+
+// The folder the scheme serves. One web context per process (wxWidgets uses
+// WebKit's default one), so one folder: the window's page folder.
+fs::path& served_folder() {
+  static fs::path folder;
+  return folder;
+}
+
+const char* content_type(const fs::path& file) {
+  static const std::pair<const char*, const char*> TYPES[] = {
+      {".html", "text/html"},     {".js", "text/javascript"}, {".css", "text/css"},
+      {".svg", "image/svg+xml"}, {".png", "image/png"},      {".woff2", "font/woff2"},
+  };
+  const std::string extension = file.extension().string();
+  for (const auto& [known, type] : TYPES) {
+    if (extension == known) return type;
+  }
+  return nullptr;
+}
+
+// The file under the served folder that a vestrane://app/ address names, or
+// nullopt: another host, an empty, "." or ".." step, an escaped '/' or NUL,
+// a path that resolves outside the folder (a link), or not a regular file.
+std::optional<fs::path> served_file(std::string_view uri) {
+  if (uri.substr(0, ORIGIN.size()) != ORIGIN || served_folder().empty()) return std::nullopt;
+  std::string_view rest = uri.substr(ORIGIN.size());
+  rest = rest.substr(0, rest.find_first_of("?#"));
+  const GText decoded(g_uri_unescape_string(std::string(rest).c_str(), "/"));
+  if (!decoded) return std::nullopt;
+  fs::path relative;
+  std::string_view path(decoded.get());
+  while (true) {
+    const auto slash = path.find('/');
+    const std::string_view step = path.substr(0, slash);
+    if (step.empty() || step == "." || step == ".." || step.find('\\') != std::string_view::npos) {
+      return std::nullopt;
+    }
+    relative /= std::string(step);
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  std::error_code error;
+  const fs::path file = fs::canonical(served_folder() / relative, error);
+  if (error || !fs::is_regular_file(file, error)) return std::nullopt;
+  // Inside the folder, step by step: a link out of it does not count.
+  auto [folder_end, file_end] =
+      std::mismatch(served_folder().begin(), served_folder().end(), file.begin(), file.end());
+  if (folder_end != served_folder().end()) return std::nullopt;
+  return file;
+}
+
+void refuse_request(WebKitURISchemeRequest* request) {
+  GError* error =
+      g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "The page has no such file.");
+  webkit_uri_scheme_request_finish_error(request, error);
+  g_error_free(error);
+}
+
+void serve(WebKitURISchemeRequest* request, gpointer /*data*/) {
+  const auto file = served_file(webkit_uri_scheme_request_get_uri(request));
+  const char* type = file ? content_type(*file) : nullptr;
+  if (type == nullptr) {
+    refuse_request(request);
+    return;
+  }
+  std::ifstream in(*file, std::ios::binary);
+  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) {
+    refuse_request(request);
+    return;
+  }
+  const gsize size = content.size();
+  GBytes* bytes = g_bytes_new_take(g_memdup2(content.data(), size), size);
+  Ref<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
+  g_bytes_unref(bytes);
+  Ref<WebKitURISchemeResponse> response(
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
+  webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
+  // The headers replace everything set before them: the type comes after.
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", type);
+  soup_message_headers_append(headers, "Content-Security-Policy", CONTENT_SECURITY_POLICY);
+  soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes them
+  webkit_uri_scheme_response_set_content_type(response.get(), type);
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+void cancel_download(WebKitWebContext* /*context*/, WebKitDownload* download, gpointer /*data*/) {
+  webkit_download_cancel(download);
+}
+
+// Once per process: the scheme on the default context, as a secure one (the
+// page hashes with crypto.subtle, which needs a secure context).
+void register_scheme(WebKitWebContext* context) {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  webkit_web_context_register_uri_scheme(context, SCHEME, &serve, nullptr, nullptr);
+  webkit_security_manager_register_uri_scheme_as_secure(
+      webkit_web_context_get_security_manager(context), SCHEME);
+  g_signal_connect(context, "download-started", G_CALLBACK(&cancel_download), nullptr);
+}
+
+std::string value_text(JSCValue* value) {
+  const GText text(value != nullptr ? jsc_value_to_string(value) : nullptr);
+  return text ? std::string(text.get()) : std::string();
+}
+
+// The direct reply to one message: settles the promise that postMessage()
+// returned in the relay, with a string.
+class WebKitAnswer : public Answer {
+ public:
+  WebKitAnswer(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply)),
+        context_(JSC_CONTEXT(g_object_ref(context))) {}
+  ~WebKitAnswer() override {
+    webkit_script_message_reply_unref(reply_);
+    g_object_unref(context_);
+  }
+  WebKitAnswer(const WebKitAnswer&) = delete;
+  WebKitAnswer& operator=(const WebKitAnswer&) = delete;
+
+  // The text is the ASCII JSON of reply_text(): no NUL inside.
+  void send(std::string text) override {
+    JSCValue* string = jsc_value_new_string(context_, text.c_str());
+    webkit_script_message_reply_return_value(reply_, string);
+    g_object_unref(string);
+  }
+
+ private:
+  WebKitScriptMessageReply* reply_;
+  JSCContext* context_;
+};
+
+class WebKitEngine : public WebEngine {
+ public:
+  WebKitEngine(wxWebView& web_view, const EngineSettings& settings, MessageSink sink)
+      : view_(WEBKIT_WEB_VIEW(web_view.GetNativeBackend())), sink_(std::move(sink)) {
+    locate_page(settings.page);
+    register_scheme(webkit_web_view_get_context(view_));
+
+    // Only this file decides what the view loads, opens and offers.
+    for (const char* signal : {"decide-policy", "create", "context-menu"}) {
+      g_signal_handlers_disconnect_matched(
+          view_, static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
+          g_signal_lookup(signal, WEBKIT_TYPE_WEB_VIEW), 0, nullptr, nullptr, &web_view);
+    }
+    g_signal_connect(view_, "decide-policy", G_CALLBACK(&WebKitEngine::on_decide_policy), this);
+    g_signal_connect(view_, "create", G_CALLBACK(&WebKitEngine::on_create), this);
+    g_signal_connect(view_, "context-menu", G_CALLBACK(&WebKitEngine::on_context_menu), this);
+    g_signal_connect(view_, "drag-data-received", G_CALLBACK(&WebKitEngine::on_drag_data), this);
+    g_signal_connect(view_, "drag-drop", G_CALLBACK(&WebKitEngine::on_drag_drop), this);
+
+    WebKitSettings* engine_settings = webkit_web_view_get_settings(view_);
+    webkit_settings_set_enable_developer_extras(engine_settings, FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(engine_settings, FALSE);
+
+    manager_ = webkit_web_view_get_user_content_manager(view_);
+    g_signal_connect(manager_, "script-message-with-reply-received::vestrane",
+                     G_CALLBACK(&WebKitEngine::on_message), this);
+    if (!webkit_user_content_manager_register_script_message_handler_with_reply(
+            manager_, std::string(PAGE_CHANNEL).c_str(), CHANNEL_WORLD)) {
+      throw std::runtime_error("the web view's page channel could not be registered");
+    }
+    const char* const allow[] = {page_uri_.c_str(), nullptr};
+    add_script(webkit_user_script_new_for_world(channel_relay_script().c_str(),
+                                                WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                                CHANNEL_WORLD, allow, nullptr));
+    const auto names = call_surface_names();
+    add_script(webkit_user_script_new(page_api_script(names, Transport::kIsolatedWorld).c_str(),
+                                      WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr));
+    if (!settings.text_select) {
+      add_script(webkit_user_script_new(
+          "document.addEventListener('DOMContentLoaded', function () {"
+          " document.documentElement.style.userSelect = 'none'; });",
+          WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow,
+          nullptr));
+    }
+  }
+
+  ~WebKitEngine() override {
+    g_cancellable_cancel(cancellable_.get());
+    g_signal_handlers_disconnect_by_data(view_, this);
+    g_signal_handlers_disconnect_by_data(manager_, this);
+  }
+
+  WebKitEngine(const WebKitEngine&) = delete;
+  WebKitEngine& operator=(const WebKitEngine&) = delete;
+
+  ReplyForm reply_form() const override { return ReplyForm::kDirect; }
+
+  void set_debug(bool debug) override {
+    debug_ = debug;
+    webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(view_), debug);
+  }
+
+  void load() override { webkit_web_view_load_uri(view_, page_uri_.c_str()); }
+
+  void evaluate(const std::string& expression,
+                std::function<void(std::optional<std::string>)> done) override {
+    auto* pending = new std::function<void(std::optional<std::string>)>(std::move(done));
+    webkit_web_view_evaluate_javascript(view_, expression.c_str(),
+                                        static_cast<gssize>(expression.size()), nullptr, nullptr,
+                                        cancellable_.get(), &WebKitEngine::on_evaluated, pending);
+  }
+
+  std::optional<std::string> take_dropped_file() override {
+    std::lock_guard lock(dropped_mutex_);
+    return std::exchange(dropped_, std::nullopt);
+  }
+
+ private:
+  using Done = std::function<void(std::optional<std::string>)>;
+
+  // The page's folder and address: vestrane://app/<the page's file name>.
+  void locate_page(const std::string& page) {
+    fs::path path = page;
+    if (page.rfind("file:", 0) == 0) {
+      const GText file(g_filename_from_uri(page.c_str(), nullptr, nullptr));
+      if (file) path = file.get();
+    }
+    path = fs::absolute(path).lexically_normal();
+    std::error_code error;
+    const fs::path folder = fs::weakly_canonical(path.parent_path(), error);
+    served_folder() = error ? path.parent_path() : folder;
+    const GText name(g_uri_escape_string(path.filename().string().c_str(), nullptr, FALSE));
+    page_uri_ = std::string(ORIGIN) + name.get();
+  }
+
+  bool is_page(const char* uri) const {
+    if (uri == nullptr) return false;
+    std::string_view address(uri);
+    return address.substr(0, address.find('#')) == page_uri_;
+  }
+
+  void add_script(WebKitUserScript* script) {
+    webkit_user_content_manager_add_script(manager_, script);
+    webkit_user_script_unref(script);
+  }
+
+  static gboolean on_decide_policy(WebKitWebView* /*view*/, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer data) {
+    auto* self = static_cast<WebKitEngine*>(data);
+    bool allowed = false;
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+      WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+          WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      allowed = self->is_page(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+    } else if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+      auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+      allowed =
+          self->is_page(webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response))) &&
+          webkit_response_policy_decision_is_mime_type_supported(response);
+    }
+    // A new-window action is never allowed.
+    if (allowed) {
+      webkit_policy_decision_use(decision);
+    } else {
+      webkit_policy_decision_ignore(decision);
+    }
+    return TRUE;
+  }
+
+  static GtkWidget* on_create(WebKitWebView* /*view*/, WebKitNavigationAction* /*action*/,
+                              gpointer /*data*/) {
+    return nullptr;  // no new window, ever
+  }
+
+  // Keeps the editing items (Cut, Copy, Paste, Select all and their kin);
+  // drops navigation, link, media and developer items. No menu when nothing
+  // is left.
+  static gboolean on_context_menu(WebKitWebView* /*view*/, WebKitContextMenu* menu,
+                                  GdkEvent* /*event*/, WebKitHitTestResult* /*hit*/,
+                                  gpointer data) {
+    if (static_cast<WebKitEngine*>(data)->debug_) return FALSE;
+    std::vector<WebKitContextMenuItem*> items;
+    for (GList* item = webkit_context_menu_get_items(menu); item != nullptr; item = item->next) {
+      items.push_back(WEBKIT_CONTEXT_MENU_ITEM(item->data));
+    }
+    bool last_kept_is_separator = true;  // no separator at the top
+    for (WebKitContextMenuItem* item : items) {
+      bool keep = false;
+      if (webkit_context_menu_item_is_separator(item)) {
+        keep = !last_kept_is_separator;
+      } else {
+        switch (webkit_context_menu_item_get_stock_action(item)) {
+          case WEBKIT_CONTEXT_MENU_ACTION_CUT:
+          case WEBKIT_CONTEXT_MENU_ACTION_COPY:
+          case WEBKIT_CONTEXT_MENU_ACTION_PASTE:
+          case WEBKIT_CONTEXT_MENU_ACTION_PASTE_AS_PLAIN_TEXT:
+          case WEBKIT_CONTEXT_MENU_ACTION_DELETE:
+          case WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL:
+          case WEBKIT_CONTEXT_MENU_ACTION_INSERT_EMOJI:
+          case WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS:
+          case WEBKIT_CONTEXT_MENU_ACTION_NO_GUESSES_FOUND:
+          case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING:
+          case WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING:
+          case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_GRAMMAR:
+            keep = true;
+            break;
+          default:
+            break;
+        }
+      }
+      if (keep) {
+        last_kept_is_separator = webkit_context_menu_item_is_separator(item);
+      } else {
+        webkit_context_menu_remove(menu, item);
+      }
+    }
+    // A separator left at the end goes too.
+    const guint count = webkit_context_menu_get_n_items(menu);
+    if (count > 0) {
+      WebKitContextMenuItem* last = webkit_context_menu_get_item_at_position(menu, count - 1);
+      if (webkit_context_menu_item_is_separator(last)) webkit_context_menu_remove(menu, last);
+    }
+    return webkit_context_menu_get_n_items(menu) == 0;  // TRUE: no menu at all
+  }
+
+  // The path of a drag's data when it is one local regular file.
+  static std::optional<std::string> one_regular_file(GtkSelectionData* data) {
+    gchar** uris = gtk_selection_data_get_uris(data);
+    if (uris == nullptr) return std::nullopt;
+    std::optional<std::string> path;
+    if (uris[0] != nullptr && uris[1] == nullptr) {
+      gchar* host = nullptr;
+      const GText file(g_filename_from_uri(uris[0], &host, nullptr));
+      const bool local = host == nullptr || host[0] == '\0' || std::string_view(host) == "localhost";
+      g_free(host);
+      struct stat status {};
+      if (file && local && ::stat(file.get(), &status) == 0 && S_ISREG(status.st_mode)) {
+        path = file.get();
+      }
+    }
+    g_strfreev(uris);
+    return path;
+  }
+
+  // The engine asks for a drag's data while it moves over the view, and maybe
+  // again at the drop; the path counts only once that drag has been dropped.
+  static void on_drag_data(GtkWidget* /*widget*/, GdkDragContext* context, gint /*x*/,
+                           gint /*y*/, GtkSelectionData* data, guint /*info*/, guint /*time*/,
+                           gpointer self_data) {
+    auto* self = static_cast<WebKitEngine*>(self_data);
+    if (gtk_selection_data_get_length(data) < 0) return;
+    gchar** uris = gtk_selection_data_get_uris(data);
+    if (uris == nullptr) return;  // another of the drag's forms
+    g_strfreev(uris);
+    self->drag_context_ = context;
+    self->drag_file_ = one_regular_file(data);
+    if (self->dropped_context_ == context) self->keep_drop();
+  }
+
+  static gboolean on_drag_drop(GtkWidget* /*widget*/, GdkDragContext* context, gint /*x*/,
+                               gint /*y*/, guint /*time*/, gpointer self_data) {
+    auto* self = static_cast<WebKitEngine*>(self_data);
+    self->dropped_context_ = context;
+    {
+      std::lock_guard lock(self->dropped_mutex_);
+      self->dropped_.reset();  // an earlier drop never stands for this one
+    }
+    if (self->drag_context_ == context) self->keep_drop();
+    return FALSE;  // the engine handles the drop itself
+  }
+
+  void keep_drop() {
+    std::lock_guard lock(dropped_mutex_);
+    dropped_ = std::exchange(drag_file_, std::nullopt);
+    drag_context_ = nullptr;
+    dropped_context_ = nullptr;
+  }
+
+  static gboolean on_message(WebKitUserContentManager* /*manager*/, JSCValue* value,
+                             WebKitScriptMessageReply* reply, gpointer data) {
+    auto* self = static_cast<WebKitEngine*>(data);
+    auto answer = std::make_unique<WebKitAnswer>(reply, jsc_value_get_context(value));
+    if (!self->is_page(webkit_web_view_get_uri(self->view_))) {
+      // Only the program's own page may call it; nothing runs.
+      answer->send(reply_text({false, {}, "Only the program's own page may call it."}));
+    } else if (!jsc_value_is_string(value)) {
+      answer->send(reply_text({false, {}, "The program could not read this call: it is not a text."}));
+    } else {
+      self->sink_(value_text(value), std::move(answer));
+    }
+    return TRUE;  // answered, now or later
+  }
+
+  static void on_evaluated(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<Done> done(static_cast<Done*>(data));
+    GError* error = nullptr;
+    JSCValue* value =
+        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    if (error != nullptr) {
+      const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+      g_error_free(error);
+      if (!cancelled) (*done)(std::nullopt);  // cancelled: the engine is gone
+      return;
+    }
+    std::string text = value_text(value);
+    g_object_unref(value);
+    (*done)(std::move(text));
+  }
+
+  WebKitWebView* view_;
+  WebKitUserContentManager* manager_ = nullptr;
+  MessageSink sink_;
+  std::string page_uri_;
+  bool debug_ = false;
+  Ref<GCancellable> cancellable_{g_cancellable_new()};
+
+  // Drops: the drag seen last (UI thread), and the file kept for the page.
+  GdkDragContext* drag_context_ = nullptr;  // compared only, never used
+  GdkDragContext* dropped_context_ = nullptr;
+  std::optional<std::string> drag_file_;
+  std::mutex dropped_mutex_;
+  std::optional<std::string> dropped_;
+};
+
+void on_channel_message(WebKitUserContentManager* /*manager*/, WebKitJavascriptResult* result,
+                        gpointer data) {
+  (*static_cast<std::function<void(std::string)>*>(data))(
+      value_text(webkit_javascript_result_get_js_value(result)));
+}
+
+void drop_channel(gpointer data, GClosure* /*closure*/) {
+  delete static_cast<std::function<void(std::string)>*>(data);
+}
+
+}  // namespace
+
+std::unique_ptr<WebEngine> attach_engine(wxWebView& web_view, const EngineSettings& settings,
+                                         MessageSink sink) {
+  if (web_view.GetNativeBackend() == nullptr) throw std::runtime_error("the web view has no engine");
+  return std::make_unique<WebKitEngine>(web_view, settings, std::move(sink));
+}
+
+void run_page_script(wxWebView& web_view, const std::string& script) {
+  webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(web_view.GetNativeBackend()), script.c_str(),
+                                      static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+                                      nullptr, nullptr);
+}
+
+bool add_message_channel(wxWebView& web_view, const std::string& name,
+                         std::function<void(std::string message)> receive) {
+  auto* view = WEBKIT_WEB_VIEW(web_view.GetNativeBackend());
+  if (view == nullptr) return false;
+  WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
+  const std::string signal = "script-message-received::" + name;
+  // The callback lives as long as the connection: WebKit drops it with the view.
+  g_signal_connect_data(manager, signal.c_str(), G_CALLBACK(&on_channel_message),
+                        new std::function<void(std::string)>(std::move(receive)), &drop_channel,
+                        static_cast<GConnectFlags>(0));
+  return webkit_user_content_manager_register_script_message_handler(manager, name.c_str()) != 0;
+}
+
+}  // namespace vestrane::kit

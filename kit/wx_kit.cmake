@@ -1,0 +1,23 @@
+# The wxWidgets window kit (vestrane_kit_wx), included by cmake/Desktop.cmake
+# once wxWidgets has been found. The web engine under wxWebView is a file of
+# its own, picked here:
+# - GTK: WebKitGTK, built against the WebKitGTK headers of the API version
+#   that wxWidgets' GTK web view is linked with (webkit2gtk-4.0 for wx 3.2);
+# - every other backend: wxWidgets' own calls (kit/wx_engine.cpp).
+if(UNIX AND NOT APPLE)
+  pkg_check_modules(WEBKITGTK REQUIRED IMPORTED_TARGET webkit2gtk-4.0)
+  set(vestrane_engine ${PROJECT_SOURCE_DIR}/kit/webkit_engine.cpp)
+  set(vestrane_engine_libs PkgConfig::WEBKITGTK)
+else()
+  set(vestrane_engine ${PROJECT_SOURCE_DIR}/kit/wx_engine.cpp)
+  set(vestrane_engine_libs)
+endif()
+
+add_library(vestrane_kit_wx ${PROJECT_SOURCE_DIR}/kit/wx_kit.cpp ${vestrane_engine})
+target_include_directories(vestrane_kit_wx PUBLIC ${PROJECT_SOURCE_DIR})
+target_include_directories(vestrane_kit_wx SYSTEM PUBLIC ${wxWidgets_INCLUDE_DIRS})
+target_compile_definitions(vestrane_kit_wx PUBLIC ${wxWidgets_DEFINITIONS})
+separate_arguments(vestrane_wx_flags NATIVE_COMMAND "${wxWidgets_CXX_FLAGS}")
+target_compile_options(vestrane_kit_wx PUBLIC ${vestrane_wx_flags})
+target_link_libraries(vestrane_kit_wx PUBLIC vestrane_kit vestrane_bridge ${wxWidgets_LIBRARIES}
+  PRIVATE ${vestrane_engine_libs})
