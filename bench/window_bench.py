@@ -12,9 +12,16 @@ xvfb-run -a, or through the build's window_bench target).
   the transport itself;
 - memory: PSS and RSS of the process tree (the program and the web view's
   processes) a few seconds after start, read from /proc/<pid>/smaps_rollup,
-  for the program itself (vestrane) and for window_harness.
+  for the program itself (vestrane) and for window_harness;
+- the page (--page, or --only page): with 20, 1,000 and 10,000 stored thread
+  entries, one Add to thread and one Delete, each from the click to the
+  first frame drawn after it; process start to the first frame with the
+  stored thread drawn, with 0 and 10,000 entries; and one real keystroke in
+  the message box (typed through the X server) to the end of the frame that
+  shows it, at 960 x 900.
 """
 import argparse
+import json
 import os
 import shutil
 import signal
@@ -105,15 +112,124 @@ return {encode, floor, length: message.length};
 """
 
 
+
+def write_thread(home, count):
+    """A stored thread of `count` entries of everyday size."""
+    folder = os.path.join(home, ".vestrane")
+    os.makedirs(folder, exist_ok=True)
+    entries = [{"time": "2026-01-%02dT%02d:%02d:00.000Z" % (1 + i % 28, i % 24, i % 60),
+                "action": "encode" if i % 2 else "decode",
+                "input": "Meet me at the north gate at %d, bring the second map." % i,
+                "output": "q1zx8kq0 ab7 3zzq %d" % i * 3, "map": "7F3A-91C2-0B4E-55D1"} for i in range(count)]
+    with open(os.path.join(folder, "thread.json"), "w", encoding="utf-8") as f:
+        json.dump(entries, f)
+
+
+def start_page(harness_exe, home, size=(960, 900)):
+    """window_harness on `home`, sized, with its page settled; returns
+    (harness, seconds from process start to the first frame with the thread)."""
+    wall = time.time()
+    h = Harness(harness_exe, home, stderr=subprocess.DEVNULL)
+    shown = h.eval("""
+      while (!document.documentElement.dataset.threadShown) await new Promise((r) => setTimeout(r, 5));
+      await VestraneUI.app.idle();
+      return performance.timeOrigin + Number(document.documentElement.dataset.threadShown);
+    """)["ok"]
+    wid = subprocess.run(["xdotool", "search", "--pid", str(h.proc.pid), "--name", "^Vestrane Desktop$"],
+                         capture_output=True, text=True).stdout.split()
+    if wid:
+        subprocess.run(["xdotool", "windowsize", "--sync", wid[0], str(size[0]), str(size[1])], check=False)
+    return h, shown / 1000 - wall, wid[0] if wid else None
+
+
+# Times one click from the click to the end of the next frame, `runs` times.
+# The frame is awaited from before the click, so that its end is seen before
+# work that the click leaves for after the frame (the thread's store).
+CLICK_JS = """
+const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+const times = [];
+for (let i = 0; i < RUNS; i++) {
+  PREPARE
+  await VestraneUI.app.idle(); await frame();
+  const start = performance.now();
+  const drawn = frame();
+  CLICK
+  await drawn;
+  times.push(performance.now() - start);
+  await VestraneUI.app.idle();
+}
+times.sort((a, b) => a - b);
+return {median: times[times.length >> 1], min: times[0], max: times[times.length - 1]};
+"""
+
+
+def click_times(h, prepare, click, runs=9):
+    js = CLICK_JS.replace("RUNS", str(runs)).replace("PREPARE", prepare).replace("CLICK", click)
+    reply = h.eval(js)
+    if "error" in reply:
+        raise RuntimeError(reply["error"])
+    return reply["ok"]
+
+
+def fmt(r):
+    return f"median {r['median']:.1f} ms (min {r['min']:.1f}, max {r['max']:.1f})"
+
+
+def page_bench(harness_exe, home, runs):
+    prepare_add = ("const box = document.getElementById('message-input'); box.value = 'Message ' + i;"
+                   "box.dispatchEvent(new Event('input')); await VestraneUI.app.panels.message.run(null, false);")
+    for count in (20, 1000, 10000):
+        run_home = tempfile.mkdtemp(dir=home)
+        write_thread(run_home, count)
+        h, _, _ = start_page(harness_exe, run_home)
+        h.eval("document.getElementById('new-map').click(); await VestraneUI.app.idle();"
+               "document.getElementById('live-toggle').click(); return true;")
+        add = click_times(h, prepare_add, "document.getElementById('add-to-thread').click();")
+        delete = click_times(h, "", "Array.from(document.querySelectorAll('#thread-list .entry-delete')).pop().click();")
+        print(f"thread of {count:>6,} entries: add {fmt(add)}; delete {fmt(delete)}")
+        h.close()
+        time.sleep(1)
+
+    for count in (0, 10000):
+        starts = []
+        for _ in range(runs):
+            run_home = tempfile.mkdtemp(dir=home)
+            write_thread(run_home, count)
+            h, shown, _ = start_page(harness_exe, run_home)
+            starts.append(shown)
+            h.close()
+            time.sleep(1)
+        print(f"start to the thread shown, {count:,} entries ({runs} runs): median "
+              f"{statistics.median(starts) * 1000:.0f} ms (runs: {', '.join(f'{s * 1000:.0f}' for s in starts)})")
+
+    h, _, wid = start_page(harness_exe, tempfile.mkdtemp(dir=home))
+    h.eval("document.getElementById('new-map').click(); await VestraneUI.app.idle();"
+           "const box = document.getElementById('message-input'); box.focus();"
+           "window.__keys = [];"
+           "box.addEventListener('keydown', () => { const t = performance.now();"
+           "  requestAnimationFrame(() => setTimeout(() => window.__keys.push(performance.now() - t), 0)); });"
+           "return true;")
+    subprocess.run(["xdotool", "windowfocus", "--sync", wid], check=False)
+    subprocess.run(["xdotool", "type", "--delay", "120", "Meet me at the north gate at seven tonight"], check=True)
+    keys = h.eval("await new Promise((r) => setTimeout(r, 500)); return window.__keys;")["ok"]
+    keys.sort()
+    print(f"keystroke to the end of its frame, 960 x 900 ({len(keys)} keys): median {keys[len(keys) >> 1]:.1f} ms, "
+          f"90th percentile {keys[int(len(keys) * 0.9)]:.1f} ms, max {keys[-1]:.1f} ms")
+    h.close()
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bin", required=True)
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--only", choices=["page"], help="run only the page's figures")
     args = parser.parse_args()
     harness_exe = os.path.join(args.bin, "window_harness")
     program_exe = os.path.join(args.bin, "vestrane")
     home = tempfile.mkdtemp(prefix="vestrane-bench-")
     try:
+        page_bench(harness_exe, home, args.runs)
+        if args.only == "page":
+            return
         starts = []
         for _ in range(args.runs):
             run_home = tempfile.mkdtemp(dir=home)

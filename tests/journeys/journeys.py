@@ -388,6 +388,78 @@ class Journey(unittest.TestCase):
         self.assertEqual(pasted[0], pasted[1])
         self.assertGreater(len(pasted[0]), 19 * 1200)
 
+    def test_the_direction_is_shown_and_a_text_of_the_other_kind_is_offered_the_switch(self):
+        grid = dict(self.new_map())
+        cipher = grid["H"] + grid["I"]
+        shown = self.app.eval("type(%s); await until(() => !$('#offer').hidden, 'the offer');"
+                              "return [$('#output-label').textContent, $('#encode').getAttribute('aria-pressed'),"
+                              " $('#offer-switch').textContent];" % json.dumps(cipher))
+        self.assertEqual(shown, ["Encoded text", "true", "Decode it instead"])
+        switched = self.app.eval("await click('#offer-switch'); await until(() => $('#output').textContent === 'HI');"
+                                 "return [$('#output-label').textContent, $('#decode').getAttribute('aria-pressed'),"
+                                 " $('#offer').hidden, $('#message-input').classList.contains('cipher')];")
+        self.assertEqual(switched, ["Decoded message", "true", True, True])
+        # A plain message while decoding: the offer goes the other way.
+        offer = self.app.eval("type('Meet me at 7'); await sleep(0); return $('#offer-switch').textContent;")
+        self.assertEqual(offer, "Encode it instead")
+
+    def test_delete_offers_undo_and_both_are_stored(self):
+        self.new_map()
+        self.app.eval("$('#live-toggle').click(); for (const t of ['one', 'two', 'three']) {"
+                      " type(t); await click('#add-to-thread'); } return true;")
+        stored = os.path.join(self.home, ".vestrane", "thread.json")
+        inputs = lambda: [e["input"] for e in json.load(open(stored, encoding="utf-8"))]
+        self.assertEqual(inputs(), ["one", "two", "three"])
+        shown = self.app.eval("await click('#thread-list .entry:nth-child(2) .entry-delete');"
+                              "return [$('#undo').hidden, document.activeElement.className];")
+        self.assertEqual(shown[0], False)
+        self.assertIn("entry-delete", shown[1])
+        self.assertEqual(inputs(), ["one", "three"])
+        back = self.app.eval("await click('#undo-button'); return [$('#undo').hidden,"
+                             " $$('#thread-list .entry .entry-text').filter((p, i) => i % 2 === 0).map((p) => p.textContent)];")
+        self.assertEqual(back, [True, ["one", "two", "three"]])
+        self.assertEqual(inputs(), ["one", "two", "three"])
+        # Clearing asks in the danger style and leaves the focus in the message box.
+        cleared = self.app.eval("$('#clear-thread').focus(); $('#clear-thread').click(); await until(() => $('#confirm').open);"
+                                "const danger = $('#confirm-ok').classList.contains('danger-solid');"
+                                "$('#confirm-ok').click(); await idle(); return [danger, document.activeElement.id];")
+        self.assertEqual(cleared, [True, "message-input"])
+
+    def test_plain_sentences_for_maps_that_cannot_be_loaded_or_drawn(self):
+        self.app.dialog(self.file("bom.json", "\ufeff" + json.dumps({"A": "xk"})))
+        said = self.app.eval("await click('#load-map'); await until(alarm); return alarm();")
+        self.assertIn("byte order mark (BOM)", said)
+        self.assertTrue(said.startswith("The map file was not loaded. "), said)
+        latin = self.file("latin.json")
+        with open(latin, "wb") as f:
+            f.write(b'{"A": "caf\xe9"}')
+        self.app.dialog(latin)
+        said = self.app.eval("await click('#load-map'); await until(alarm); return alarm();")
+        self.assertEqual(said, "The map file was not loaded. The file is not UTF-8 text, so it cannot be a map file. "
+                               "The current map is unchanged.")
+        # A map whose code is a number loads, but cannot be drawn as a card: no dialog, and why.
+        self.app.dialog(self.file("number.json", '{"A": "xk", "B": 7}'))
+        self.app.eval("await click('#load-map'); return true;")
+        self.assertEqual(self.app.asked()["kind"], "open")
+        said = self.app.eval("await click('#save-card'); await until(alarm); return alarm();")
+        self.assertEqual(said, "This map cannot be drawn as a card: the code of “B” is not text. Save the map file instead.")
+        self.assertIsNone(self.app.asked())
+
+    def test_the_shortcuts_popover_closes_with_escape_and_outside_clicks_and_zoom_keys_work(self):
+        shown = self.app.eval("""
+          const pop = $('#shortcuts');
+          $('#shortcuts summary').click(); const opened = pop.open;
+          press('Escape'); const after_escape = pop.open;
+          $('#shortcuts summary').click();
+          $('#map-empty').dispatchEvent(new PointerEvent('pointerdown', {bubbles: true}));
+          const after_click = pop.open;
+          $('#message-input').focus();
+          press('+', {ctrlKey: true}); press('+', {ctrlKey: true}); const zoomed = document.documentElement.style.zoom;
+          press('0', {ctrlKey: true}); const reset = document.documentElement.style.zoom;
+          return [opened, after_escape, after_click, zoomed, reset, document.documentElement.scrollHeight === innerHeight];
+        """)
+        self.assertEqual(shown, [True, False, False, "1.25", "1", True])
+
     # ---------------------------------------------------------------- drops and closing
 
     def test_dropped_files_that_are_not_one_map_file_change_nothing(self):

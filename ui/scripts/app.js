@@ -196,11 +196,17 @@
 
   // Stores the whole thread after every change. Stores run one at a time;
   // changes made meanwhile are stored by one more run with the latest thread.
+  // A store starts after the frame that shows the change: making the text
+  // of a long thread takes a while, and the change is seen at once.
   function store_thread() {
     store_again = true;
     if (store_running) return;
     store_running = true;
     pending++;
+    requestAnimationFrame(() => setTimeout(store_loop, 0));
+  }
+
+  function store_loop() {
     (async () => {
       try {
         while (store_again) {
@@ -419,7 +425,8 @@
   status.say('Ready. Make a new map or load a map file to begin.');
   act(async () => {
     await load_thread();
-    document.documentElement.dataset.threadShown = String(performance.now());
+    // The first frame with the stored thread drawn (read by the window benchmark).
+    requestAnimationFrame(() => { document.documentElement.dataset.threadShown = String(performance.now()); });
     await tell_thread_load();
   })();
 

@@ -18,9 +18,19 @@
     return node;
   }
 
+  // Writes a text or an attribute only when it changes: an unchanged write
+  // still makes the engine redo the element's style and layout.
+  function set_text(node, text) {
+    if (node.textContent !== text) node.textContent = text;
+  }
+
+  function set_attr(node, name, value) {
+    if (node.getAttribute(name) !== value) node.setAttribute(name, value);
+  }
+
   function on(node, type, handler, options) {
     node.addEventListener(type, handler, options);
   }
 
-  return { by_id, el, on };
+  return { by_id, el, on, set_text, set_attr };
 });

@@ -5,7 +5,7 @@
 (typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
   'message_panel', ['dom', 'segments', 'message_model', 'wording'], function (dom, segments, message_model, wording) {
   'use strict';
-  const { by_id, el, on } = dom;
+  const { by_id, el, on, set_text, set_attr } = dom;
   const { plural, code_points } = wording;
 
   const LIVE_DELAY_MS = 250;
@@ -45,16 +45,16 @@
     function update() {
       const m = model;
       const has_map = !!m.map;
-      $.input_count.textContent = plural(code_points(m.text), 'character');
+      set_text($.input_count, plural(code_points(m.text), 'character'));
       for (const action of ['encode', 'decode']) {
         const b = $[action];
         const on_it = m.direction === action;
-        b.setAttribute('aria-pressed', String(on_it));
+        set_attr(b, 'aria-pressed', String(on_it));
         b.classList.toggle('selected', on_it);
         b.disabled = !has_map;
       }
       $.message_input.classList.toggle('cipher', m.direction === 'decode');
-      $.output_label.textContent = NAMES[m.direction].output;
+      set_text($.output_label, NAMES[m.direction].output);
       const plan = m.plan();
       const usable = plan.do !== 'none';
       $.copy_output.disabled = !usable;
@@ -62,22 +62,23 @@
       $.add_to_thread.disabled = !usable;
       const stale = !!m.result && plan.do !== 'act';
       $.output.classList.toggle('stale', stale);
-      $.stale_note.hidden = !(stale || plan.do === 'none');
-      $.stale_note.textContent = plan.do === 'none'
+      // While live output is about to catch up, the dimmed output says enough.
+      $.stale_note.hidden = !((stale && !m.live_runs()) || plan.do === 'none');
+      set_text($.stale_note, plan.do === 'none'
         ? plan.reason
         : 'The output is from an earlier text or direction: Copy, Use as input and Add to thread ' +
-          (m.direction === 'encode' ? 'encode' : 'decode') + ' the text first.';
+          (m.direction === 'encode' ? 'encode' : 'decode') + ' the text first.');
       let note;
       if (!has_map) note = 'Make or load a map to encode and decode.';
       else if (!m.live) note = 'Live output is off: press ' + NAMES[m.direction].verb + '.';
       else if (m.text.length > message_model.LIVE_LIMIT) note = 'Live output waits for texts this long: press ' + NAMES[m.direction].verb + '.';
       else note = 'Live: as you type, the text is ' + (m.direction === 'encode' ? 'encoded.' : 'decoded.');
-      $.live_note.textContent = note;
+      set_text($.live_note, note);
       const offer = m.suggestion();
       $.offer.hidden = !offer;
       if (offer) {
-        $.offer_text.textContent = NAMES[m.direction].offer;
-        $.offer_switch.textContent = NAMES[offer].verb + ' it instead';
+        set_text($.offer_text, NAMES[m.direction].offer);
+        set_text($.offer_switch, NAMES[offer].verb + ' it instead');
       }
       if (drawn !== m.result) draw_output();
     }
@@ -242,7 +243,7 @@
     });
 
     const use = counted(() => with_output((r) => {
-      set_text(r.output);
+      put_text(r.output);
       set_direction(r.action === 'encode' ? 'decode' : 'encode');
       $.message_input.focus();
       handlers.say('The output is now the input, to be ' + (model.direction === 'encode' ? 'encoded.' : 'decoded.'));
@@ -250,7 +251,7 @@
 
     const add = counted(() => with_output((r) => handlers.add(r)));
 
-    function set_text(text) {
+    function put_text(text) {
       $.message_input.value = text;
       model.text = text;
       update();

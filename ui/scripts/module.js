@@ -42,6 +42,12 @@
       fail('The script “' + name + '” needs “' + missing.join('”, “') + '”, which did not load.');
     }
     if (Object.prototype.hasOwnProperty.call(UI, name)) fail('The script “' + name + '” was loaded twice.');
-    UI[name] = factory(...deps.map((d) => UI[d]));
+    let api;
+    try {
+      api = factory(...deps.map((d) => UI[d]));
+    } catch (e) {
+      fail('The script “' + name + '” failed: ' + (e && e.message ? e.message : String(e)) + '.');
+    }
+    UI[name] = api;
   };
 })(typeof self !== 'undefined' ? self : this);
