@@ -6,8 +6,8 @@
 
 Shows the real window with a map, an encoded message (one code pointed at)
 and a short thread, in the light and the dark theme, at the window's opening
-size (960 x 900) and at its minimum size (800 x 700). Needs ImageMagick's
-import and xdotool.
+size (960 x 900) and at its minimum size (800 x 700). Needs scrot and
+xdotool.
 """
 import argparse
 import os
@@ -41,7 +41,12 @@ def shoot(path, size=None):
     if size:
         subprocess.run(["xdotool", "windowsize", "--sync", wid, str(size[0]), str(size[1])], check=True)
     time.sleep(1)  # let the web view draw
-    subprocess.run(["import", "-window", wid, path], check=True)
+    geometry = dict(line.split("=") for line in subprocess.run(
+        ["xdotool", "getwindowgeometry", "--shell", wid], capture_output=True, text=True, check=True).stdout.split())
+    area = ",".join(geometry[k] for k in ("X", "Y", "WIDTH", "HEIGHT"))
+    if os.path.exists(path):
+        os.remove(path)
+    subprocess.run(["scrot", "--overwrite", "--autoselect", area, path], check=True)
     print("wrote", path)
 
 

@@ -219,6 +219,16 @@
         }
       }
     });
+    // A list scrolled to its newest entry stays there when the window or the
+    // panel changes size.
+    let at_bottom = true;
+    on($.thread_list, 'scroll', () => {
+      const list = $.thread_list;
+      at_bottom = list.scrollHeight - list.scrollTop - list.clientHeight < 4;
+    }, { passive: true });
+    if (typeof ResizeObserver === 'function') {
+      new ResizeObserver(() => { if (at_bottom) $.thread_list.scrollTop = $.thread_list.scrollHeight; }).observe($.thread_list);
+    }
     on($.undo_button, 'click', undo);
     on($.export_thread, 'click', () => handlers.export());
     on($.clear_thread, 'click', () => handlers.clear());
