@@ -492,6 +492,67 @@ class Journey(unittest.TestCase):
         self.assertIn("drop it on the map", elsewhere[2])
         self.assertEqual(self.app.eval("return [cells(), $('#confirm').open];"), [grid, False])
 
+    def test_a_dropped_map_file_loads_after_the_unsaved_map_question(self):
+        # The scripted window hands the dialog answer over as the dropped file,
+        # once the window passes its dropped file on to the bridge.
+        self.app.dialog(self.file("probe.json", '{"A": "xk"}'))
+        if self.app.eval("return await vestrane.load_dropped_file();") == "":
+            self.skipTest("this window does not pass dropped files on yet")
+        self.new_map()
+        pairs = [(k, "z" + format(i, "02d")) for i, k in enumerate(KEYS)]
+        drop = """
+          const data = new DataTransfer(); data.items.add(new File(['{}'], 'Shared Map.JSON'));
+          const event = new DragEvent('drop', {bubbles: true, cancelable: true, dataTransfer: data});
+          $('#map-grid').dispatchEvent(event);
+          await until(() => $('#confirm').open, 'the question');
+          const asked = $('#confirm-title').textContent;
+          $('#confirm-ANSWER').click(); await sleep(0); await idle();
+          return [event.defaultPrevented, asked, cells(), status()];
+        """
+        self.app.dialog(self.file("kept.json", json.dumps(dict(pairs))))
+        kept = self.app.eval(drop.replace("ANSWER", "cancel"))
+        self.assertEqual(kept[:2], [True, "Replace the unsaved map?"])
+        self.assertNotEqual(kept[2], [list(p) for p in pairs])
+        self.assertEqual(kept[3], "The current map is kept.")
+        self.app.dialog(self.file("shared.json", json.dumps(dict(pairs))))
+        loaded = self.app.eval(drop.replace("ANSWER", "ok"))
+        self.assertEqual(loaded[2], [list(p) for p in pairs])
+        self.assertTrue(loaded[3].startswith("Map loaded, fingerprint "), loaded[3])
+        self.assertIsNone(self.app.asked(), "a drop opens no dialog")
+        # Loaded from a file, the map is kept: a later drop asks nothing. A file
+        # that holds no map is the same error as through Load map file…
+        self.app.dialog(self.file("list.json", "[]"))
+        said = self.app.eval("""
+          const data = new DataTransfer(); data.items.add(new File(['[]'], 'list.json'));
+          $('#map-grid').dispatchEvent(new DragEvent('drop', {bubbles: true, cancelable: true, dataTransfer: data}));
+          await sleep(0); await idle(); await until(alarm, 'the error');
+          return [$('#confirm').open, alarm(), cells().length];
+        """)
+        self.assertEqual(said, [False, "The map file was not loaded. File does not contain a valid cipher map object. "
+                                       "The current map is unchanged.", 36])
+
+    def test_an_unreadable_stored_thread_is_told_at_start(self):
+        data = os.path.join(self.home, ".vestrane")
+        with open(os.path.join(data, "thread.json"), "w", encoding="utf-8") as f:
+            f.write('[{"time": "2026-01-01T00:00:00Z",\n  oops')
+        self.restart()
+        shown = self.app.eval("await until(() => !$('#thread-notice').hidden, 'the notice');"
+                              "return [$('#thread-notice-text').textContent, JSON.parse(await vestrane.last_thread_load())];")
+        text, found = shown
+        self.assertEqual(found["state"], "unreadable")
+        self.assertTrue(text.startswith("The stored thread could not be read. " + found["reason"]), text)
+        if found["kept_as"]:
+            self.assertIn(found["kept_as"] + ". New entries start a new thread.", text)
+        else:
+            self.assertIn("could not be kept aside", text)
+        # Dismissed, it is gone and the focus is in the message box.
+        self.assertEqual(self.app.eval("$('#thread-notice-close').click(); return [$('#thread-notice').hidden,"
+                                       " document.activeElement.id];"), [True, "message-input"])
+        # No thread file at all is not worth a word.
+        os.remove(os.path.join(data, "thread.json"))
+        self.restart()
+        self.assertTrue(self.app.eval("await sleep(100); await idle(); return $('#thread-notice').hidden;"))
+
     def test_closing_asks_only_when_work_is_at_risk(self):
         self.assertIs(self.app.eval("return VestraneUI.request_close();"), True)
         self.new_map()

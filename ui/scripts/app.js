@@ -113,7 +113,7 @@
     if (!(await may_replace('Load the map from the dropped file anyway?'))) return status.say('The current map is kept.');
     const reply = await status.busy('Loading…', call('load_dropped_file'));
     if (reply.kind !== 'result') return failure('The map file was not loaded', reply, 'The current map is unchanged.');
-    if (reply.value === '') return status.alarm('The dropped file could not be read. The map is unchanged.');
+    if (reply.value === '') return status.alarm('The dropped file did not reach the program. The map is unchanged.');
     return show_loaded(reply);
   }
 

@@ -193,6 +193,10 @@
       }
       if (!live) cancel_live();
       if (action && action !== model.direction) { model.direction = action; update(); }
+      if (model.text === '') {
+        if (!live) handlers.say('Type or paste a text to ' + (model.direction === 'encode' ? 'encode.' : 'decode.'));
+        return;
+      }
       const input = model.text;
       const outcome = await model.run(action);
       update();
