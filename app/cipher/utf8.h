@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 namespace vestrane::cipher::utf8 {
 
@@ -17,6 +18,10 @@ struct Step {
   std::size_t next;     // the offset after the code point
   bool well_formed;
 };
+
+inline const unsigned char* bytes_of(std::string_view s) {
+  return reinterpret_cast<const unsigned char*>(s.data());
+}
 
 inline bool is_trail(unsigned char b) { return (b & 0xC0) == 0x80; }
 

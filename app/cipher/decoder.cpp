@@ -1,0 +1,359 @@
+// The decoder: at each position that opens a match attempt, the longest code
+// of the map (4, then 3, then 2 code points) becomes its key; everything else
+// is copied. It works on the UTF-8 bytes directly.
+//
+// Only codes that the scan can ever find are kept: two to four code points,
+// the first of which opens a match attempt. All-ASCII codes, the codes of
+// every generated map, are found through an open-addressing table keyed by
+// their packed bytes and length, with a table by first two bytes that says
+// which lengths occur and usually holds the one code itself. Codes with a
+// character beyond ASCII go into a hash map by their UTF-8 bytes.
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "app/cipher/cipher.h"
+#include "app/cipher/output_buffer.h"
+#include "app/cipher/unicode_data.h"
+#include "app/cipher/utf8.h"
+
+namespace vestrane::cipher {
+namespace {
+
+// Index of an ASCII character that opens a match attempt (a-z, 0-9), or -1.
+constexpr std::array<int8_t, 128> OPENER_INDEX = [] {
+  std::array<int8_t, 128> index{};
+  for (auto& entry : index) entry = -1;
+  for (int c = 'a'; c <= 'z'; ++c) index[c] = static_cast<int8_t>(c - 'a');
+  for (int c = '0'; c <= '9'; ++c) index[c] = static_cast<int8_t>(26 + c - '0');
+  return index;
+}();
+constexpr std::size_t ASCII_OPENERS = 36;
+
+// True when c opens a match attempt: it is Lowercase or has a digit value.
+bool opens_match(char32_t c) { return unicode::is_lowercase(c) || unicode::has_digit_value(c); }
+
+// Up to four bytes of text in one word, in text order in memory.
+uint32_t pack(const unsigned char* s, std::size_t length) {
+  uint32_t w = 0;
+  std::memcpy(&w, s, length);
+  return w;
+}
+
+// The high bit of each byte of a packed word: zero when all four are ASCII.
+constexpr uint32_t HIGH_BITS = 0x80808080u;
+
+// By length n: the mask that keeps the first n bytes of a packed word.
+constexpr std::array<uint32_t, 5> PREFIX_MASKS = [] {
+  std::array<uint32_t, 5> masks{};
+  for (std::size_t n = 0; n <= 4; ++n) {
+    if (n == 4) {
+      masks[n] = 0xFFFFFFFFu;
+    } else if constexpr (std::endian::native == std::endian::little) {
+      masks[n] = (1u << (8 * n)) - 1;
+    } else {
+      masks[n] = ~(0xFFFFFFFFu >> (8 * n));
+    }
+  }
+  return masks;
+}();
+
+// What the decoder writes for one code: its key.
+struct DecodedKey {
+  char bytes[16] = {};  // the key, when it fits; copied whole
+  std::string_view key;
+  uint8_t length = 0;
+  bool fits = false;
+};
+
+// The all-ASCII codes (two to four characters) of a map, by packed bytes and
+// length. find() answers the index that add() was given.
+class AsciiCodeTable {
+ public:
+  // The codes that begin with one pair of characters: their lengths, and
+  // when there is exactly one such code, the code itself, which is then
+  // found without a lookup in the table.
+  struct CodesAfterPair {
+    uint32_t only_code = 0;   // the one code's packed bytes
+    uint8_t lengths = 0;      // bit n: a code of n characters
+    uint8_t only_length = 0;  // the one code's length; 0 when there are several or none
+    uint16_t only_index = 0;  // the one code's index
+  };
+
+  bool empty() const { return codes_.empty(); }
+
+  // A later code equal to an earlier one replaces it.
+  void add(std::string_view code, std::size_t index) {
+    codes_.push_back(Entry{key_of(pack(utf8::bytes_of(code), code.size()), code.size()), index});
+  }
+
+  // Builds the lookup from the codes added; call once, after the last add().
+  void build() {
+    if (codes_.empty()) return;
+    std::size_t size = 64;
+    while (size < 4 * codes_.size()) size *= 2;
+    shift_ = 64 - std::countr_zero(size);
+    slots_.assign(size, Entry{});
+    for (const Entry& code : codes_) {
+      std::size_t at = slot_of(code.key);
+      while (slots_[at].key != 0 && slots_[at].key != code.key) at = (at + 1) & (size - 1);
+      slots_[at] = code;
+    }
+    pairs_.assign(ASCII_OPENERS * 128, CodesAfterPair{});
+    for (const Entry& entry : slots_) {
+      if (entry.key == 0) continue;
+      const auto packed = static_cast<uint32_t>(entry.key);
+      const auto length = static_cast<uint8_t>(entry.key >> 32);
+      unsigned char first_two[4];
+      std::memcpy(first_two, &packed, sizeof packed);  // the code's bytes in text order
+      CodesAfterPair& pair = pairs_[pair_index(first_two[0], first_two[1])];
+      if (pair.lengths == 0 && entry.index <= UINT16_MAX) {
+        pair = CodesAfterPair{packed, 0, length, static_cast<uint16_t>(entry.index)};
+      } else {
+        pair.only_length = 0;  // several codes: the table answers
+      }
+      pair.lengths |= static_cast<uint8_t>(1u << length);
+    }
+  }
+
+  // For an ASCII character that opens a match (an OPENER_INDEX) and the byte after it.
+  const CodesAfterPair& after_pair(int opener, unsigned char second) const {
+    return pairs_[static_cast<std::size_t>(opener) * 128 + second];
+  }
+
+  // The index of the code of `length` characters packed in `packed` (the rest
+  // of the word zero), or -1.
+  std::ptrdiff_t find(uint32_t packed, std::size_t length) const {
+    const uint64_t key = key_of(packed, length);
+    for (std::size_t at = slot_of(key);; at = (at + 1) & (slots_.size() - 1)) {
+      if (slots_[at].key == key) return static_cast<std::ptrdiff_t>(slots_[at].index);
+      if (slots_[at].key == 0) return -1;
+    }
+  }
+
+ private:
+  struct Entry {
+    uint64_t key = 0;  // packed bytes and length; 0 when empty
+    std::size_t index = 0;
+  };
+
+  static uint64_t key_of(uint32_t packed, std::size_t length) {
+    return packed | (static_cast<uint64_t>(length) << 32);
+  }
+  std::size_t slot_of(uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
+  }
+  static std::size_t pair_index(unsigned char first, unsigned char second) {
+    return static_cast<std::size_t>(OPENER_INDEX[first]) * 128 + second;
+  }
+
+  std::vector<Entry> codes_;
+  std::vector<Entry> slots_;
+  int shift_ = 64;
+  std::vector<CodesAfterPair> pairs_;  // by opener index and second byte
+};
+
+class Decoder {
+ public:
+  explicit Decoder(const json::Object& map) {
+    keys_.reserve(map.size());
+    for (const auto& [key, code] : map.members()) {
+      switch (code.kind()) {
+        case json::Value::Kind::kArray:
+          throw Error("the code of \"" + key + "\" is an array");
+        case json::Value::Kind::kObject:
+          throw Error("the code of \"" + key + "\" is an object");
+        case json::Value::Kind::kString:
+          break;
+        default:
+          continue;  // numbers, true, false and null are never found
+      }
+      const std::string& text = code.as_string();
+      if (!findable(text)) continue;
+      const std::size_t index = add_key(key);
+      if (is_ascii(text)) {
+        ascii_codes_.add(text, index);
+      } else {
+        other_codes_[text] = index;
+      }
+    }
+    ascii_codes_.build();
+  }
+
+  std::string decode(std::string_view text) const {
+    const std::size_t per_byte = longest_short_key_;
+    return write_in_blocks(text.size(), per_byte,
+                           [&](OutputBuffer& out, std::size_t begin, std::size_t end) {
+                             return decode_block(out, text, begin, end, per_byte);
+                           });
+  }
+
+ private:
+  static bool is_ascii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  }
+
+  // Two to four code points, the first of which opens a match attempt.
+  static bool findable(std::string_view code) {
+    if (code.size() < 2 || code.size() > 16) return false;  // four code points take 4 to 16 bytes
+    const auto* s = utf8::bytes_of(code);
+    const std::size_t n = code.size();
+    const utf8::Step first = utf8::decode(s, 0, n);
+    if (!opens_match(first.code_point)) return false;
+    std::size_t count = 1;
+    for (std::size_t i = first.next; i < n; i = utf8::next(s, i, n)) ++count;
+    return count >= 2 && count <= 4;
+  }
+
+  std::size_t add_key(std::string_view key) {
+    DecodedKey decoded;
+    decoded.key = key;
+    if (key.size() <= sizeof decoded.bytes) {
+      std::memcpy(decoded.bytes, key.data(), key.size());
+      decoded.length = static_cast<uint8_t>(key.size());
+      decoded.fits = true;
+      longest_short_key_ = std::max<std::size_t>(longest_short_key_, key.size());
+    }
+    keys_.push_back(decoded);
+    return keys_.size() - 1;
+  }
+
+  // Decodes text[begin, end) (and the rest of a code that crosses end).
+  std::size_t decode_block(OutputBuffer& out, std::string_view text, std::size_t begin,
+                           std::size_t end, std::size_t per_byte) const {
+    const auto* s = utf8::bytes_of(text);
+    const std::size_t n = text.size();
+    const bool no_codes = ascii_codes_.empty() && other_codes_.empty();
+    std::size_t i = begin;
+    char* p = out.room((end - i) * per_byte);
+    while (i < end) {
+      const unsigned char b = s[i];
+      Match match;
+      if (b < 0x80) {
+        const int opener = OPENER_INDEX[b];
+        if (opener < 0 || no_codes) {
+          *p++ = static_cast<char>(b);
+          ++i;
+          continue;
+        }
+        if (ascii_codes_.empty() || n - i < 4 || (pack(s + i, 4) & HIGH_BITS) != 0) {
+          match = match_any_code(text, i);
+        } else {
+          // Four ASCII characters ahead: only all-ASCII codes can match.
+          match = match_ascii_code(s, i, opener);
+          if (match.key == nullptr) {
+            *p++ = static_cast<char>(b);
+            ++i;
+            continue;
+          }
+        }
+      } else if (other_codes_.empty()) {
+        // No code holds a character beyond ASCII, so none can start in a
+        // run of such bytes: copy the run.
+        std::size_t run_end = i + 1;
+        while (run_end < end && s[run_end] >= 0x80) ++run_end;
+        std::memcpy(p, s + i, run_end - i);
+        p += run_end - i;
+        i = run_end;
+        continue;
+      } else {
+        match = match_any_code(text, i);
+      }
+      if (match.key == nullptr) {
+        // No code here: copy one code point.
+        std::memcpy(p, s + i, match.end - i);
+        p += match.end - i;
+        i = match.end;
+        continue;
+      }
+      i = match.end;
+      if (match.key->fits) {
+        std::memcpy(p, match.key->bytes, sizeof match.key->bytes);
+        p += match.key->length;
+        continue;
+      }
+      out.commit(p);
+      out.append(match.key->key);
+      p = out.room((end - std::min(i, end)) * per_byte);
+    }
+    out.commit(p);
+    return i;
+  }
+
+  // The key of the code found at a position, and where the code ends; with
+  // no key, where the code point there ends.
+  struct Match {
+    const DecodedKey* key = nullptr;
+    std::size_t end = 0;
+  };
+
+  // With four ASCII bytes at s[i], the first of which opens a match: the
+  // longest all-ASCII code there, or none.
+  Match match_ascii_code(const unsigned char* s, std::size_t i, int opener) const {
+    const uint32_t w = pack(s + i, 4);
+    const AsciiCodeTable::CodesAfterPair& pair = ascii_codes_.after_pair(opener, s[i + 1]);
+    if (pair.only_length != 0) {
+      if ((w & PREFIX_MASKS[pair.only_length]) != pair.only_code) return {};
+      return {&keys_[pair.only_index], i + pair.only_length};
+    }
+    for (std::size_t length = 4; length >= 2; --length) {
+      if ((pair.lengths & (1u << length)) == 0) continue;
+      const std::ptrdiff_t index = ascii_codes_.find(w & PREFIX_MASKS[length], length);
+      if (index >= 0) return {&keys_[static_cast<std::size_t>(index)], i + length};
+    }
+    return {};
+  }
+
+  // The general case, near the end of the text or with characters beyond
+  // ASCII ahead: the longest code of up to four code points at text[i].
+  Match match_any_code(std::string_view text, std::size_t i) const {
+    const auto* s = utf8::bytes_of(text);
+    const std::size_t n = text.size();
+    std::size_t ends[5] = {i, 0, 0, 0, 0};
+    std::size_t available = 0;
+    while (available < 4 && ends[available] < n) {
+      ends[available + 1] = utf8::next(s, ends[available], n);
+      ++available;
+    }
+    for (std::size_t length = available; length >= 2; --length) {
+      const DecodedKey* key = find(text.substr(i, ends[length] - i), length);
+      if (key != nullptr) return {key, ends[length]};
+    }
+    return {nullptr, ends[1]};
+  }
+
+  // Looks up a candidate of `length` code points.
+  const DecodedKey* find(std::string_view candidate, std::size_t length) const {
+    if (candidate.size() == length) {
+      if (ascii_codes_.empty()) return nullptr;
+      const std::ptrdiff_t index =
+          ascii_codes_.find(pack(utf8::bytes_of(candidate), length), length);
+      return index < 0 ? nullptr : &keys_[static_cast<std::size_t>(index)];
+    }
+    if (other_codes_.empty()) return nullptr;
+    const auto found = other_codes_.find(candidate);
+    return found == other_codes_.end() ? nullptr : &keys_[found->second];
+  }
+
+  std::vector<DecodedKey> keys_;
+  AsciiCodeTable ascii_codes_;
+  std::unordered_map<std::string_view, std::size_t> other_codes_;  // codes beyond ASCII
+  std::size_t longest_short_key_ = 1;  // the most bytes of a key that fits
+};
+
+}  // namespace
+
+std::string decode_with_cipher_map(const json::Value& encoded_text, const json::Value& cipher_map) {
+  if (!encoded_text.is_string()) throw Error("the encoded text is not a text");
+  if (!cipher_map.is_object()) throw Error("the cipher map is not an object");
+  return Decoder(cipher_map.as_object()).decode(encoded_text.as_string());
+}
+
+}  // namespace vestrane::cipher
