@@ -1,7 +1,6 @@
 // The program's own Unicode data against ICU, for every code point: the full
 // upper-case form in the root locale, the Lowercase property and the digit
-// values. Also what the codec relies on: a UTF-8 character never upper-cases
-// to more than three times its own length.
+// values. Also what the encoder relies on: how long upper-case forms are.
 #include "app/cipher/unicode_data.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +92,11 @@ TEST(UnicodeData, EveryCodePointMatchesIcu) {
   EXPECT_GT(expansions, 90);
 }
 
-TEST(UnicodeData, AnUpperCaseFormTakesAtMostThreeTimesTheBytesOfItsCharacter) {
+// The encoder writes upper-case forms straight into room it made beforehand:
+// a form takes at most three times the bytes of its character, and a
+// character of three or four bytes whose form is one code point keeps at
+// most its own length.
+TEST(UnicodeData, UpperCaseFormsFitTheRoomTheEncoderMakes) {
   for (char32_t c = 0; c < CODE_POINTS; ++c) {
     if (c >= 0xD800 && c <= 0xDFFF) continue;  // no UTF-8 form
     char bytes[4];
@@ -102,6 +105,9 @@ TEST(UnicodeData, AnUpperCaseFormTakesAtMostThreeTimesTheBytesOfItsCharacter) {
     std::size_t upper = 0;
     for (std::size_t k = 0; k < form.count; ++k) upper += utf8::encode(form.code_points[k], bytes);
     ASSERT_LE(upper, 3 * own) << hex(c);
+    if (own >= 3 && form.count == 1) {
+      ASSERT_LE(upper, own) << hex(c);
+    }
   }
 }
 
