@@ -19,7 +19,6 @@
 #include "app/bridge/bridge.h"
 #include "app/bridge/dialogs.h"
 #include "app/bridge/text_file.h"
-#include "app/memory/bulk_buffer.h"
 
 namespace vestrane::bridge {
 namespace {
@@ -84,10 +83,6 @@ std::string unreadable_reason(std::string_view bytes) {
 std::filesystem::path THREAD_FILE;
 
 void setup() {
-  // Every store and load parses the whole thread into a tree about three
-  // times its size; the heap keeps that memory between them instead of
-  // handing it back and faulting it in again page by page.
-  memory::retain_heap_for_bulk_work();
   {
     std::lock_guard lock(thread_file_mutex);
     folder_lock.unlock();  // a lock on an earlier data folder

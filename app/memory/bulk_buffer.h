@@ -1,4 +1,4 @@
-// Room for large results, and a heap that keeps memory for the next large task.
+// Room for large results.
 //
 // reserve_bulk() is std::string::reserve() for buffers that are about to be
 // filled with megabytes: where the system offers transparent huge pages it
@@ -8,13 +8,9 @@
 // without huge pages get a plain reserve(). The contents of the string are
 // kept, as by reserve().
 //
-// retain_heap_for_bulk_work() sets, once for the process, how much freed
-// memory the allocator keeps for reuse, so that parsing a large document
-// again does not fault in every page of its tree again.
-//
-// Both are hints to the system: when it refuses them, nothing changes but the
-// speed. No state is kept here; calls may run on several threads at once
-// (reserve_bulk() on different strings).
+// The advice is a hint to the system: when it refuses it, nothing changes but
+// the speed. No state is kept here; calls may run on several threads at once
+// on different strings.
 #pragma once
 
 #include <cstddef>
@@ -32,14 +28,5 @@ inline constexpr std::size_t BULK_MIN_BYTES = std::size_t{4} << 20;
 // backed by them; at most one huge page per buffer may then be resident
 // beyond the bytes actually written.
 void reserve_bulk(std::string& s, std::size_t bytes);
-
-// Fixes the allocator's thresholds at the values that its own adaptive rule
-// reaches once it has seen a large block come and go: blocks under 32 MiB come
-// from the heap, and up to 64 MiB of freed memory at its top stays with the
-// process. Without this, which of a large task's buffers raised the
-// thresholds first decides whether the next task finds its memory still
-// mapped or faults all of it in again. Call it once, early; it does nothing
-// where the allocator has no such settings.
-void retain_heap_for_bulk_work();
 
 }  // namespace vestrane::memory

@@ -1,12 +1,10 @@
-// reserve_bulk() and retain_heap_for_bulk_work() on Linux with the GNU C
-// library: madvise(MADV_HUGEPAGE) on new large buffers, and mallopt().
+// reserve_bulk() on Linux: madvise(MADV_HUGEPAGE) on new large buffers.
 //
 // The advice covers only the 2 MiB-aligned interior of a buffer, so it never
 // reaches memory that the allocator gave to anything else. With transparent
 // huge pages set to "madvise" (a common default) this is what lets the kernel
 // fault in the buffer 2 MiB at a time; with "always" it changes nothing, and
 // with "never" or without huge pages it is ignored.
-#include <malloc.h>
 #include <sys/mman.h>
 
 #include <cstdint>
@@ -19,10 +17,6 @@ namespace {
 // The size of a huge page mapped by one page-table entry on x86-64 and on
 // arm64 with 4 KiB pages. Elsewhere the advice on such ranges is harmless.
 constexpr std::uintptr_t HUGE_PAGE_BYTES = std::uintptr_t{2} << 20;
-
-// The ceilings of glibc's adaptive thresholds (64-bit builds).
-constexpr int MMAP_THRESHOLD_BYTES = 32 << 20;
-constexpr int TRIM_THRESHOLD_BYTES = 2 * MMAP_THRESHOLD_BYTES;
 
 void advise_huge_pages(char* data, std::size_t size) {
   const auto start = reinterpret_cast<std::uintptr_t>(data);
@@ -40,12 +34,6 @@ void reserve_bulk(std::string& s, std::size_t bytes) {
   s.reserve(bytes);
   // The buffer holds capacity() characters and the terminating null.
   if (bytes >= BULK_MIN_BYTES) advise_huge_pages(s.data(), s.capacity() + 1);
-}
-
-void retain_heap_for_bulk_work() {
-  // Each call sets the same values; a failure leaves the adaptive rule on.
-  (void)::mallopt(M_MMAP_THRESHOLD, MMAP_THRESHOLD_BYTES);
-  (void)::mallopt(M_TRIM_THRESHOLD, TRIM_THRESHOLD_BYTES);
 }
 
 }  // namespace vestrane::memory
