@@ -11,36 +11,14 @@
 #include "app/bridge/bridge.h"
 #include "app/json/json.h"
 #include "app/svg_renderer/svg_renderer.h"
+#include "bench/thread_text.h"
 
 namespace json = vestrane::json;
 namespace fs = std::filesystem;
 
 namespace {
 
-// A thread of about `mib` MiB in the compact form, entries of the page's kind.
-std::string thread_text(std::int64_t mib) {
-  static constexpr const char* INPUTS[] = {
-      "Meet me at the old bridge at nine, bring the second map",
-      "Caf\xc3\xa9 au lait, r\xc3\xa9sum\xc3\xa9 sent, \xe2\x82\xac"
-      "40 paid",
-      "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82, the parcel is at the station",
-      "All clear \xf0\x9f\x98\x80 see you \"tomorrow\" at the usual place",
-  };
-  const std::size_t target = static_cast<std::size_t>(mib) << 20;
-  json::Array entries;
-  std::size_t size = 2;
-  for (std::size_t i = 0; size < target; ++i) {
-    json::Object entry;
-    entry.set("id", json::Value::integer(static_cast<long long>(i)));
-    entry.set("kind", json::Value::string(i % 3 ? "encode" : "decode"));
-    entry.set("input", json::Value::string(INPUTS[i % 4]));
-    entry.set("output",
-              json::Value::string("zq4k9a1bxx7m3pq0r27ht5t0oakk2u8w1wy6f3b8b9ze4c0ob1ag2"));
-    entries.push_back(json::Value::object(std::move(entry)));
-    size += json::write_compact(entries.back()).size() + 2;
-  }
-  return json::write_compact(json::Value::array(std::move(entries)));
-}
+using vestrane::bench::thread_text;
 
 // A HOME of our own beside the build, on the disk rather than in memory;
 // removed when the program ends.
