@@ -4,6 +4,7 @@
 #include "main.h"
 
 #include <exception>
+#include <fstream>
 #include <iostream>
 #include <system_error>
 
@@ -15,9 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// This file's own path as the compiler saw it; its folder is the resource
-// directory when the program runs from the source tree.
-constexpr const char* START_FILE = __FILE__;
+// A developer build writes this file beside its programs: one line, the
+// path of the start-up file main.cpp in the source tree it was built from
+// (see cmake/SourceMarker.cmake). The path is read at run time rather than
+// compiled in, so that no build path ends up in a program.
+constexpr const char* SOURCE_MARKER = "vestrane.source";
 
 constexpr const char* TITLE = "Vestrane Desktop";
 constexpr int WIDTH = 960;
@@ -41,8 +44,17 @@ int fail_start(kit::Kit& kit, const std::string& description) {
 
 fs::path _resolve_base_dir() { return _resolve_base_dir(kit::current_platform()); }
 
+fs::path _start_file(const fs::path& executable) {
+  std::ifstream marker(executable.parent_path() / SOURCE_MARKER, std::ios::binary);
+  std::string line;
+  if (!marker || !std::getline(marker, line)) return executable;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.empty()) return executable;
+  return fs::path(std::u8string(line.begin(), line.end()));
+}
+
 fs::path _resolve_base_dir(const kit::Platform& platform) {
-  return _resolve_base_dir(platform, START_FILE);
+  return _resolve_base_dir(platform, _start_file(platform.executable));
 }
 
 fs::path _resolve_base_dir(const kit::Platform& platform, const fs::path& start_file) {

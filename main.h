@@ -21,12 +21,18 @@ int run_app(const kit::Platform& platform, kit::Kit& kit);
 // The resource directory: the folder the package names; in a package that
 // names none (a macOS bundle), <executable's folder>/../Resources normalised
 // lexically; run from the source tree, the absolute folder of start_file
-// (by default this program's start-up file). Without a platform: the running
-// program's own (kit::current_platform()).
+// (by default _start_file(platform.executable)). Without a platform: the
+// running program's own (kit::current_platform()).
 std::filesystem::path _resolve_base_dir();
 std::filesystem::path _resolve_base_dir(const kit::Platform& platform);
 std::filesystem::path _resolve_base_dir(const kit::Platform& platform,
                                         const std::filesystem::path& start_file);
+
+// The start-up file of the source tree that a developer build names in the
+// file vestrane.source beside its executable (first line, UTF-8); without
+// that file (or with an empty one), the executable itself, whose folder then
+// serves as the resource directory.
+std::filesystem::path _start_file(const std::filesystem::path& executable);
 
 // The "file:" URL of an absolute path: every byte of its UTF-8 form except
 // A-Z a-z 0-9 - . _ ~ and '/' written as %XX (upper-case hex).

@@ -237,11 +237,39 @@ TEST(ResolveBaseDir, SourceTreeIsTheStartFilesFolderWhateverTheWorkingFolder) {
   EXPECT_EQ(_resolve_base_dir(platform, "/src/vestrane/main.cpp"), "/src/vestrane");
   EXPECT_EQ(_resolve_base_dir(platform, "src/../vestrane/./main.cpp"),
             (fs::absolute(cwd) / "vestrane").lexically_normal());
-  // The program's own start-up file: the top of this source tree.
-  EXPECT_EQ(fs::canonical(_resolve_base_dir(platform)), fs::canonical(VESTRANE_TEST_SOURCE_DIR));
-  EXPECT_TRUE(fs::is_regular_file(_resolve_base_dir(platform) / "main.cpp"));
-  EXPECT_EQ(_resolve_base_dir(), _resolve_base_dir(platform));  // this test runs unpackaged
+  // This test program runs unpackaged from the build folder, whose marker
+  // names the top of this source tree.
+  EXPECT_EQ(fs::canonical(_resolve_base_dir()), fs::canonical(VESTRANE_TEST_SOURCE_DIR));
+  EXPECT_TRUE(fs::is_regular_file(_resolve_base_dir() / "main.cpp"));
   fs::current_path(saved);
+}
+
+TEST(ResolveBaseDir, SourceTreeIsNamedByTheMarkerBesideTheExecutable) {
+  const fs::path root = fs::temp_directory_path() / ("vestrane-marker-" + std::to_string(getpid()));
+  fs::create_directories(root / "build");
+  kit::Platform platform;
+  platform.os_name = "Linux";
+  platform.executable = root / "build" / "vestrane";
+  struct Case {
+    std::optional<std::string> marker;  // nullopt: no marker file
+    fs::path expected;
+  };
+  const std::vector<Case> cases = {
+      {"/src/tree \xc3\xa9/main.cpp\n", "/src/tree \xc3\xa9"},
+      {"/src/crlf/main.cpp\r\nsecond line\n", "/src/crlf"},
+      {"/src/no-newline/main.cpp", "/src/no-newline"},
+      // Without a usable marker the program looks beside itself, never in
+      // a folder remembered from the build.
+      {std::nullopt, root / "build"},
+      {"", root / "build"},
+      {"\n/src/late/main.cpp\n", root / "build"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(root / "build" / "vestrane.source");
+    if (c.marker) std::ofstream(root / "build" / "vestrane.source", std::ios::binary) << *c.marker;
+    EXPECT_EQ(_resolve_base_dir(platform), c.expected) << c.marker.value_or("(none)");
+  }
+  fs::remove_all(root);
 }
 
 TEST_F(StartUp, PackagedIsToldByTheInstallTree) {
