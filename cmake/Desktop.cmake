@@ -3,13 +3,14 @@
 #
 # Where the program finds its page and icons (see kit/platform.h):
 # - Linux and other Unix systems: <prefix>/bin/vestrane with the resources in
-#   <prefix>/share/vestrane beside the marker file vestrane.packaged. The
-#   Debian package (cpack -G DEB) installs that tree under /usr.
+#   <prefix>/share/vestrane beside the marker file vestrane.packaged, the
+#   desktop entry, AppStream metainfo, icons and manual page. The Debian
+#   package (debian/) installs that tree under /usr.
 # - macOS: an application bundle; the page and icons in Contents/Resources.
 # - Windows: the resources and the marker beside vestrane.exe, the .ico also
 #   built into the .exe.
 # Run from the build folder the program is not packaged and loads the page
-# from the source tree.
+# from the source tree that the file vestrane.source beside it names.
 find_package(wxWidgets 3.2 REQUIRED COMPONENTS webview core base)
 
 include(${PROJECT_SOURCE_DIR}/kit/wx_kit.cmake)
@@ -17,6 +18,12 @@ include(${PROJECT_SOURCE_DIR}/kit/wx_kit.cmake)
 add_executable(vestrane main.cpp)
 target_link_libraries(vestrane PRIVATE vestrane_kit_wx vestrane_kit vestrane_bridge)
 set_target_properties(vestrane PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+if(NOT APPLE)
+  # Run from the build folder (vestrane, window_harness), the program finds
+  # the source tree through this file; it is never installed.
+  include(${PROJECT_SOURCE_DIR}/cmake/SourceMarker.cmake)
+  vestrane_source_marker(vestrane)
+endif()
 
 set(VESTRANE_ASSETS ${PROJECT_SOURCE_DIR}/assets/vestrane.ico ${PROJECT_SOURCE_DIR}/assets/vestrane.icns)
 
@@ -64,33 +71,35 @@ elseif(WIN32)
   set(CPACK_GENERATOR ZIP)
 else()
   # <prefix>/bin and <prefix>/share/vestrane: the names the program looks for.
+  # The Debian package (debian/, scripts/package) installs this tree under /usr.
   set(vestrane_data share/vestrane)
+  set(vestrane_id app.vestrane.vestrane)
   install(TARGETS vestrane RUNTIME DESTINATION bin)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/ui DESTINATION ${vestrane_data})
   install(FILES ${VESTRANE_ASSETS} ${PROJECT_SOURCE_DIR}/assets/vestrane.svg
     DESTINATION ${vestrane_data}/assets)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/vestrane.packaged DESTINATION ${vestrane_data})
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/linux/vestrane.desktop DESTINATION share/applications)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/linux/${vestrane_id}.desktop
+    DESTINATION share/applications)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/linux/${vestrane_id}.metainfo.xml
+    DESTINATION share/metainfo)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/linux/vestrane.1 DESTINATION share/man/man1)
   foreach(size 16 24 32 48 64 128 256 512)
     install(FILES ${PROJECT_SOURCE_DIR}/assets/png/${size}.png
       DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME vestrane.png)
   endforeach()
   install(FILES ${PROJECT_SOURCE_DIR}/assets/vestrane.svg DESTINATION share/icons/hicolor/scalable/apps)
-  set(CPACK_GENERATOR DEB)
-  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 endif()
 
-set(CPACK_PACKAGE_NAME vestrane)
-set(CPACK_PACKAGE_VENDOR "Vestrane Desktop")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Cipher maps and encoded messages, without any network")
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_INSTALL_DIRECTORY "Vestrane Desktop")
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Vestrane Desktop developers <vestrane@localhost>")
-set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "Makes random cipher maps, encodes and decodes messages with them, saves\nmaps as SVG cards or JSON files and keeps a running thread of messages.\nWorks entirely offline.")
-set(CPACK_SET_DESTDIR OFF)
-include(CPack)
+# CPack makes the macOS disk image and the Windows packages; on Linux the
+# Debian source package in debian/ is the one way to a package.
+if(APPLE OR WIN32)
+  set(CPACK_PACKAGE_NAME vestrane)
+  set(CPACK_PACKAGE_VENDOR "The Vestrane Desktop developers")
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Cipher maps and encoded messages, without any network")
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_PACKAGE_INSTALL_DIRECTORY "Vestrane Desktop")
+  set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+  set(CPACK_STRIP_FILES ON)
+  include(CPack)
+endif()
