@@ -2,16 +2,20 @@
 """The real window under a display (run with xvfb-run -a): window_harness
 and the program itself, with a temporary HOME each time.
 
-    test_window.py --bin <folder with vestrane and window_harness> [--cpack <build folder>]
+    test_window.py --bin <folder with vestrane and window_harness>
+                   [--install <build folder> | --root <folder>]
 
-With --cpack the Debian package is made in that build folder, unpacked into a
-temporary root, and the same tests run against the installed tree: the
-program and a harness placed beside it, both finding the installed page.
+With --install the build folder is installed under /usr in a temporary root
+(`cmake --install`, the layout of the Debian package); with --root the
+program is already installed under <folder>/usr (`--root /` after
+`dpkg -i`). The same tests then run against the installed tree: the program
+and a harness placed beside it for the run, both finding the installed page.
 """
 import argparse
 import http.server
 import json
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -446,14 +450,11 @@ class InstallTreeTest(unittest.TestCase):
         self.assertEqual(harness.close(), 0)
 
 
-def unpack_package(build):
-    """Makes the .deb in the build folder and unpacks it; returns the root."""
-    subprocess.run(["cpack", "-G", "DEB", "-B", os.path.join(build, "packages")], cwd=build,
-                   check=True, stdout=subprocess.DEVNULL)
-    debs = [f for f in os.listdir(os.path.join(build, "packages")) if f.endswith(".deb")]
-    assert len(debs) == 1, debs
-    root = tempfile.mkdtemp(prefix="vestrane-deb-")
-    subprocess.run(["dpkg-deb", "-x", os.path.join(build, "packages", debs[0]), root], check=True)
+def install_tree(build):
+    """Installs the build folder under /usr in a temporary root; returns the root."""
+    root = tempfile.mkdtemp(prefix="vestrane-root-")
+    subprocess.run(["cmake", "--install", build, "--prefix", "/usr"], check=True,
+                   env=dict(os.environ, DESTDIR=root), stdout=subprocess.DEVNULL)
     return root
 
 
@@ -461,32 +462,60 @@ class PackageTest(unittest.TestCase):
     def test_package_contents(self):
         usr = os.path.join(ARGS.bin_root, "usr")
         for path in ["bin/vestrane", "share/vestrane/ui/index.html", "share/vestrane/assets/vestrane.ico",
-                     "share/vestrane/vestrane.packaged", "share/applications/vestrane.desktop",
+                     "share/vestrane/vestrane.packaged",
+                     "share/applications/app.vestrane.vestrane.desktop",
+                     "share/metainfo/app.vestrane.vestrane.metainfo.xml",
                      "share/icons/hicolor/256x256/apps/vestrane.png"]:
             self.assertTrue(os.path.isfile(os.path.join(usr, path)), path)
         self.assertTrue(os.access(os.path.join(usr, "bin", "vestrane"), os.X_OK))
+        man = os.path.join(usr, "share", "man", "man1", "vestrane.1")
+        self.assertTrue(os.path.isfile(man) or os.path.isfile(man + ".gz"), man)
+        # Nothing from the build folder comes along.
+        self.assertFalse(os.path.exists(os.path.join(usr, "bin", "vestrane.source")))
+
+    def test_window_has_every_icon_size(self):
+        home = tempfile.mkdtemp(prefix="vestrane-window-")
+        self.addCleanup(shutil.rmtree, home, True)
+        proc = subprocess.Popen([os.path.join(ARGS.bin, "vestrane")], env=child_env(home),
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            wid = x_window(proc.pid)
+            # The whole property (xprop reads only the first part of it by default).
+            icons = subprocess.run(["xprop", "-len", "100000000", "-id", wid, "_NET_WM_ICON"],
+                                   capture_output=True, text=True).stdout
+            sizes = set(re.findall(r"Icon \((\d+) x \d+\)", icons))
+            self.assertEqual(sizes, {"16", "24", "32", "48", "64", "128", "256"})
+        finally:
+            proc.send_signal(signal.SIGTERM)
+            proc.wait(timeout=TIMEOUT)
 
 
 def main():
     global ARGS
     parser = argparse.ArgumentParser()
     parser.add_argument("--bin", required=True)
-    parser.add_argument("--cpack")
+    parser.add_argument("--install")
+    parser.add_argument("--root")
     ARGS, rest = parser.parse_known_args()
     suites = [WindowTest, EscapeTest, InstallTreeTest]
-    root = None
-    if ARGS.cpack:
-        root = unpack_package(ARGS.cpack)
+    root = ARGS.root or (install_tree(ARGS.install) if ARGS.install else None)
+    harness = None
+    if root:
         # The harness beside the installed program finds the installed resources.
-        shutil.copy(os.path.join(ARGS.bin, "window_harness"), os.path.join(root, "usr", "bin"))
+        harness = os.path.join(root, "usr", "bin", "window_harness")
+        shutil.copy(os.path.join(ARGS.bin, "window_harness"), harness)
         ARGS.bin = os.path.join(root, "usr", "bin")
         suites = [WindowTest, PackageTest]
         ARGS.bin_root = root
     loader = unittest.TestLoader()
     suite = unittest.TestSuite(loader.loadTestsFromTestCase(s) for s in suites)
-    result = unittest.TextTestRunner(verbosity=2).run(suite)
-    if root:
-        shutil.rmtree(root, ignore_errors=True)
+    try:
+        result = unittest.TextTestRunner(verbosity=2).run(suite)
+    finally:
+        if ARGS.install:
+            shutil.rmtree(root, ignore_errors=True)
+        elif harness:
+            os.remove(harness)
     sys.exit(0 if result.wasSuccessful() else 1)
 
 
