@@ -476,10 +476,16 @@ class PackageTest(unittest.TestCase):
     def test_window_has_every_icon_size(self):
         home = tempfile.mkdtemp(prefix="vestrane-window-")
         self.addCleanup(shutil.rmtree, home, True)
+        errors = open(os.path.join(home, "stderr.txt"), "w+")
+        self.addCleanup(errors.close)
         proc = subprocess.Popen([os.path.join(ARGS.bin, "vestrane")], env=child_env(home),
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                stdout=subprocess.DEVNULL, stderr=errors)
         try:
-            wid = x_window(proc.pid)
+            try:
+                wid = x_window(proc.pid)
+            except TimeoutError:
+                errors.seek(0)
+                self.fail(f"no window; exit code {proc.poll()}, stderr: {errors.read()[-2000:]}")
             # The whole property (xprop reads only the first part of it by default).
             icons = subprocess.run(["xprop", "-len", "100000000", "-id", wid, "_NET_WM_ICON"],
                                    capture_output=True, text=True).stdout
