@@ -6,9 +6,10 @@
 #   <prefix>/share/vestrane beside the marker file vestrane.packaged, the
 #   desktop entry, AppStream metainfo, icons and manual page. The Debian
 #   package (debian/) installs that tree under /usr.
-# - macOS: an application bundle; the page and icons in Contents/Resources.
-# - Windows: the resources and the marker beside vestrane.exe, the .ico also
-#   built into the .exe.
+# - macOS: an application bundle; the page and icons in Contents/Resources,
+#   the libraries it loads inside it (cpack: a disk image).
+# - Windows: the resources, the marker and the DLLs beside vestrane.exe, the
+#   .ico also built into the .exe (cpack: an NSIS installer and a ZIP).
 # Run from the build folder the program is not packaged and loads the page
 # from the source tree that the file vestrane.source beside it names.
 find_package(wxWidgets 3.2 REQUIRED COMPONENTS webview core base)
@@ -28,15 +29,23 @@ endif()
 set(VESTRANE_ASSETS ${PROJECT_SOURCE_DIR}/assets/vestrane.ico ${PROJECT_SOURCE_DIR}/assets/vestrane.icns)
 
 if(APPLE)
-  # Contents/MacOS/vestrane with ui/ and assets/ in Contents/Resources.
+  # "Vestrane Desktop.app": Contents/MacOS/Vestrane Desktop, the page and icons
+  # in Contents/Resources, the .icns at the top of Resources for the Finder.
+  # Installing (and so cpack's disk image) copies into the bundle every
+  # library the program loads from outside macOS and signs the bundle.
+  set(VESTRANE_BUNDLE_NAME "Vestrane Desktop")
+  set(VESTRANE_APP_ID app.vestrane.vestrane)
+  if(NOT CMAKE_OSX_DEPLOYMENT_TARGET)
+    message(FATAL_ERROR "CMAKE_OSX_DEPLOYMENT_TARGET is not set (CMakeLists.txt sets 11.0)")
+  endif()
+  # Configured here with @ONLY, so that CMake's own pass over the template
+  # finds nothing left to replace.
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/macos/Info.plist.in
+    ${CMAKE_BINARY_DIR}/bundle/Info.plist @ONLY)
   set_target_properties(vestrane PROPERTIES
     MACOSX_BUNDLE TRUE
-    OUTPUT_NAME "Vestrane Desktop"
-    MACOSX_BUNDLE_BUNDLE_NAME "Vestrane Desktop"
-    MACOSX_BUNDLE_GUI_IDENTIFIER "org.vestrane.desktop"
-    MACOSX_BUNDLE_SHORT_VERSION_STRING ${PROJECT_VERSION}
-    MACOSX_BUNDLE_BUNDLE_VERSION ${PROJECT_VERSION}
-    MACOSX_BUNDLE_INFO_PLIST ${PROJECT_SOURCE_DIR}/packaging/macos/Info.plist.in)
+    OUTPUT_NAME ${VESTRANE_BUNDLE_NAME}
+    MACOSX_BUNDLE_INFO_PLIST ${CMAKE_BINARY_DIR}/bundle/Info.plist)
   file(GLOB_RECURSE vestrane_ui_files RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/ui/*)
   foreach(file ${vestrane_ui_files})
@@ -53,9 +62,26 @@ if(APPLE)
   set_source_files_properties(${CMAKE_BINARY_DIR}/bundle/vestrane.icns PROPERTIES
     MACOSX_PACKAGE_LOCATION Resources)
   install(TARGETS vestrane BUNDLE DESTINATION .)
+  # BundleUtilities copies each library from outside macOS (Homebrew's
+  # wxWidgets and what it loads) into the bundle, points the load commands
+  # at the copies and fails when anything still points outside. Rewriting
+  # load commands voids the linker's signature, and Apple silicon runs no
+  # unsigned code: the libraries and then the bundle are signed ad hoc (a
+  # release for other people is signed with a Developer ID instead).
+  install(CODE [[
+    include(BundleUtilities)
+    set(BU_CHMOD_BUNDLE_ITEMS ON)
+    set(app "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/Vestrane Desktop.app")
+    fixup_bundle("${app}" "" "")
+    file(GLOB libraries "${app}/Contents/MacOS/*.dylib" "${app}/Contents/Frameworks/*")
+    foreach(library IN LISTS libraries)
+      execute_process(COMMAND codesign --force --sign - "${library}" COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+    execute_process(COMMAND codesign --force --sign - "${app}" COMMAND_ERROR_IS_FATAL ANY)
+  ]])
   set(CPACK_GENERATOR DragNDrop)
 elseif(WIN32)
-  # vestrane.exe with ui\, assets\ and the marker beside it.
+  # vestrane.exe with ui\, assets\, the marker and the DLLs it loads beside it.
   set(VESTRANE_ICO ${PROJECT_SOURCE_DIR}/assets/vestrane.ico)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/vestrane.rc.in ${CMAKE_BINARY_DIR}/vestrane.rc @ONLY)
   target_sources(vestrane PRIVATE ${CMAKE_BINARY_DIR}/vestrane.rc)
@@ -64,11 +90,49 @@ elseif(WIN32)
     # A GUI program that starts at main().
     target_link_options(vestrane PRIVATE /ENTRY:mainCRTStartup)
   endif()
-  install(TARGETS vestrane RUNTIME DESTINATION .)
+  install(TARGETS vestrane RUNTIME_DEPENDENCY_SET vestrane_libraries RUNTIME DESTINATION .)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/ui DESTINATION .)
   install(FILES ${VESTRANE_ASSETS} DESTINATION assets)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/vestrane.packaged DESTINATION .)
-  set(CPACK_GENERATOR ZIP)
+  # The DLLs that the program loads and Windows does not ship: looked up in
+  # vcpkg's bin folder (packages are made from a Release build) and in
+  # VESTRANE_DLL_DIRS; Windows' own DLLs and API sets stay out.
+  set(VESTRANE_DLL_DIRS "" CACHE STRING "More folders to look for the program's DLLs in")
+  set(vestrane_dll_dirs ${VESTRANE_DLL_DIRS})
+  if(DEFINED VCPKG_INSTALLED_DIR AND DEFINED VCPKG_TARGET_TRIPLET)
+    list(APPEND vestrane_dll_dirs "${VCPKG_INSTALLED_DIR}/${VCPKG_TARGET_TRIPLET}/bin")
+  endif()
+  install(RUNTIME_DEPENDENCY_SET vestrane_libraries DESTINATION .
+    PRE_EXCLUDE_REGEXES "^api-ms-" "^ext-ms-"
+    POST_EXCLUDE_REGEXES "[/\\][Ss][Yy][Ss][Tt][Ee][Mm]32[/\\]" "[/\\][Ss][Yy][Ss][Ww][Oo][Ww]64[/\\]"
+    DIRECTORIES ${vestrane_dll_dirs})
+  # wxWidgets may load the WebView2 loader at run time rather than link it,
+  # so the dependency scan cannot see it.
+  find_file(VESTRANE_WEBVIEW2_LOADER WebView2Loader.dll PATHS ${vestrane_dll_dirs} NO_DEFAULT_PATH)
+  if(VESTRANE_WEBVIEW2_LOADER)
+    install(FILES ${VESTRANE_WEBVIEW2_LOADER} DESTINATION .)
+  endif()
+  # The compiler's run-time DLLs (MSVC: vcruntime, msvcp), beside the program.
+  set(CMAKE_INSTALL_SYSTEM_RUNTIME_DESTINATION .)
+  include(InstallRequiredSystemLibraries)
+
+  # The installer: Program Files\Vestrane Desktop, a Start menu entry and a
+  # desktop shortcut, an uninstaller; the ZIP holds the same folder.
+  set(CPACK_GENERATOR NSIS ZIP)
+  file(TO_NATIVE_PATH ${VESTRANE_ICO} vestrane_ico_native)
+  set(CPACK_NSIS_PACKAGE_NAME "Vestrane Desktop")
+  set(CPACK_NSIS_DISPLAY_NAME "Vestrane Desktop")
+  set(CPACK_NSIS_MUI_ICON ${vestrane_ico_native})
+  set(CPACK_NSIS_MUI_UNIICON ${vestrane_ico_native})
+  set(CPACK_NSIS_INSTALLED_ICON_NAME vestrane.exe)
+  set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+  set(CPACK_PACKAGE_EXECUTABLES vestrane "Vestrane Desktop")
+  set(CPACK_CREATE_DESKTOP_LINKS vestrane)
+  set(CPACK_NSIS_MUI_FINISHPAGE_RUN vestrane.exe)
+  set(CPACK_NSIS_URL_INFO_ABOUT https://vestrane.app/)
+  set(CPACK_NSIS_CONTACT packaging@vestrane.app)
+  set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+  set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "Vestrane Desktop")
 else()
   # <prefix>/bin and <prefix>/share/vestrane: the names the program looks for.
   # The Debian package (debian/, scripts/package) installs this tree under /usr.
