@@ -242,6 +242,44 @@ class WindowTest(unittest.TestCase):
         with open(os.path.join(self.home, ".vestrane", "thread.json"), encoding="utf-8") as f:
             self.assertIn("kept", f.read())
 
+    def test_closing_asks_only_when_work_is_at_risk(self):
+        # Nothing at risk: the window closes at once, writing nothing.
+        h = self.start()
+        time.sleep(0.5)
+        before = snapshot(self.home)
+        self.assertEqual(h.send({"cmd": "ask_close"}), {"ok": True})
+        self.assertEqual(h.proc.wait(timeout=10), 0)
+        self.assertEqual(snapshot(self.home), before)
+        # An unsaved map: the page asks; Cancel keeps the window, and so does
+        # Ctrl+Q asked again; "Close anyway" closes it.
+        h = self.start()
+        self.assertTrue(h.eval("document.getElementById('new-map').click();"
+                               "for (let i = 0; i < 100 && document.getElementById('fingerprint').hidden; i++)"
+                               "  await new Promise((r) => setTimeout(r, 50));"
+                               "await new Promise((r) => setTimeout(r, 200));"
+                               "return !document.getElementById('fingerprint').hidden;")["ok"])
+        wid = x_window(h.proc.pid)
+        for ask in ("harness", "ctrl+q"):
+            if ask == "harness":
+                self.assertEqual(h.send({"cmd": "ask_close"}), {"ok": True})
+            else:
+                subprocess.run(["xdotool", "windowfocus", "--sync", wid], check=True)
+                subprocess.run(["xdotool", "key", "--window", wid, "ctrl+q"], check=True)
+            asked = h.eval("for (let i = 0; i < 100 && !document.getElementById('confirm').open; i++)"
+                           "  await new Promise((r) => setTimeout(r, 50));"
+                           "return document.getElementById('confirm').open;")
+            self.assertEqual(asked, {"ok": True}, ask)
+            time.sleep(3.5)  # past the time the window waits for the page's answer
+            self.assertIsNone(h.proc.poll())
+            self.assertEqual(h.eval("document.getElementById('confirm-cancel').click(); return 1"), {"ok": 1})
+        h.send({"cmd": "ask_close"})
+        h.eval("for (let i = 0; i < 100 && !document.getElementById('confirm').open; i++)"
+               "  await new Promise((r) => setTimeout(r, 50));"
+               "const other = document.getElementById('confirm-other');"
+               "[...document.querySelectorAll('#confirm button')]"
+               "  .find((b) => !b.hidden && b.textContent === 'Close anyway').click(); return 1")
+        self.assertEqual(h.proc.wait(timeout=10), 0)
+
     def test_end_of_input_closes_the_window(self):
         h = self.start()
         h.proc.stdin.close()

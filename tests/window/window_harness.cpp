@@ -22,8 +22,12 @@
 //          the page so far, in order, with the moment it was sent on the
 //          system's monotonic clock (CLOCK_MONOTONIC, as Python's time.monotonic())
 //   {"cmd": "close"}
-//       -> {"ok": true}, then closes the window as the user would; the process
-//          exits with the program's exit code when the event loop has ended
+//       -> {"ok": true}, then closes the window without asking the page (as
+//          the system does at log-out); the process exits with the program's
+//          exit code when the event loop has ended
+//   {"cmd": "ask_close"}
+//       -> {"ok": true}, then asks to close the window as the user does (the
+//          page may keep it, and asks the user); requests go on being read
 // A line that is not such a request gets {"error": "<message>"}. End of input
 // closes the window too. Start-up failures end the process before any window,
 // exactly as the program does (non-zero exit, one message on stderr).
@@ -204,6 +208,9 @@ class Harness {
           closing_ = true;
         }
         answer(R"({"ok": true})");
+        frame_->Close(true);
+      } else if (name == "ask_close") {
+        answer(R"({"ok": true})");
         frame_->Close();
       } else {
         throw std::runtime_error("unknown command: " + name);
@@ -286,6 +293,8 @@ int main() {
   }
   // The reader thread may still wait on stdin: end without unwinding it.
   std::cout.flush();
-  std::fflush(nullptr);
+  // Not fflush(nullptr): the reader thread may hold stdin's lock in getline.
+  std::fflush(stdout);
+  std::fflush(stderr);
   std::_Exit(code);
 }
