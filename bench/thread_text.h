@@ -1,15 +1,39 @@
 // The thread that the JSON and the file benchmarks work on: entries shaped as
 // the page stores them (time, action, input, output, map fingerprint), with
-// text beyond ASCII, quotes and a backslash in the inputs.
+// messages that hold text beyond ASCII, quotes and a backslash, and cipher
+// text about two and a half times as long.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "app/json/json.h"
 
 namespace vestrane::bench {
+
+// Cipher text of the shape the encoder gives: every ASCII letter and digit
+// replaced by a code of two to four characters, everything else kept.
+inline std::string cipher_text_of(std::string_view message) {
+  static constexpr const char* CODES[] = {
+      "q7",  "k2x", "a9",  "zz1", "m0", "b4c1", "e5",  "r8t", "uu",  "h3",  "j6k", "n1",
+      "p2w", "s9",  "t0",  "v3x", "w4", "x5y",  "y6",  "c7d", "d8",  "f9g", "g0",  "i1j",
+      "l2",  "o3p", "rr4", "k9z", "jj", "mq",   "ww2", "vv",  "e0z", "tt",  "b0b", "nn7"};
+  std::string out;
+  for (const char c : message) {
+    if (c >= 'a' && c <= 'z') {
+      out += CODES[c - 'a'];
+    } else if (c >= 'A' && c <= 'Z') {
+      out += CODES[c - 'A'];
+    } else if (c >= '0' && c <= '9') {
+      out += CODES[26 + (c - '0')];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
 
 // A thread of at least `mib` MiB in the compact form (one entry more at most).
 inline std::string thread_text(std::int64_t mib) {
@@ -28,10 +52,11 @@ inline std::string thread_text(std::int64_t mib) {
     json::Object entry;
     entry.set("time", json::Value::string("2024-05-" + std::to_string(10 + i % 20) +
                                           "T12:" + std::to_string(10 + i % 50) + ":00.000Z"));
-    entry.set("action", json::Value::string(i % 3 ? "encode" : "decode"));
-    entry.set("input", json::Value::string(INPUTS[i % 4]));
-    entry.set("output", json::Value::string("zq4k9a1bxx7m3pq0r27ht5t0oakk2u8w1wy6f3b8b9ze4c0ob1ag2"
-                                            "s5d7n9nh1"));
+    const bool encode = i % 3 != 0;
+    const std::string message = INPUTS[i % 4];
+    entry.set("action", json::Value::string(encode ? "encode" : "decode"));
+    entry.set("input", json::Value::string(encode ? message : cipher_text_of(message)));
+    entry.set("output", json::Value::string(encode ? cipher_text_of(message) : message));
     entry.set("map", json::Value::string("7F3A-" + std::to_string(1000 + i % 9000)));
     entries.push_back(json::Value::object(std::move(entry)));
     size += json::write_compact(entries.back()).size() + 1;  // and a comma
