@@ -221,7 +221,10 @@ class WebKitEngine : public WebEngine {
     g_signal_connect(view_, "create", G_CALLBACK(&WebKitEngine::on_create), this);
     g_signal_connect(view_, "context-menu", G_CALLBACK(&WebKitEngine::on_context_menu), this);
     g_signal_connect(view_, "drag-data-received", G_CALLBACK(&WebKitEngine::on_drag_data), this);
-    g_signal_connect(view_, "drag-drop", G_CALLBACK(&WebKitEngine::on_drag_drop), this);
+    // The engine's own drop handler stops the signal's emission, so the drop
+    // is seen through an emission hook, which runs before any handler.
+    drop_hook_ = g_signal_add_emission_hook(g_signal_lookup("drag-drop", GTK_TYPE_WIDGET), 0,
+                                            &WebKitEngine::on_drag_drop, this, nullptr);
 
     WebKitSettings* engine_settings = webkit_web_view_get_settings(view_);
     webkit_settings_set_enable_developer_extras(engine_settings, FALSE);
@@ -253,6 +256,7 @@ class WebKitEngine : public WebEngine {
   }
 
   ~WebKitEngine() override {
+    g_signal_remove_emission_hook(g_signal_lookup("drag-drop", GTK_TYPE_WIDGET), drop_hook_);
     g_cancellable_cancel(cancellable_.get());
     g_signal_handlers_disconnect_by_data(view_, this);
     g_signal_handlers_disconnect_by_data(manager_, this);
@@ -425,16 +429,18 @@ class WebKitEngine : public WebEngine {
     if (self->dropped_context_ == context) self->keep_drop();
   }
 
-  static gboolean on_drag_drop(GtkWidget* /*widget*/, GdkDragContext* context, gint /*x*/,
-                               gint /*y*/, guint /*time*/, gpointer self_data) {
+  static gboolean on_drag_drop(GSignalInvocationHint* /*hint*/, guint count, const GValue* values,
+                               gpointer self_data) {
     auto* self = static_cast<WebKitEngine*>(self_data);
+    if (count < 2 || g_value_get_object(&values[0]) != self->view_) return TRUE;
+    auto* context = static_cast<GdkDragContext*>(g_value_get_object(&values[1]));
     self->dropped_context_ = context;
     {
       std::lock_guard lock(self->dropped_mutex_);
       self->dropped_.reset();  // an earlier drop never stands for this one
     }
     if (self->drag_context_ == context) self->keep_drop();
-    return FALSE;  // the engine handles the drop itself
+    return TRUE;  // the hook stays
   }
 
   void keep_drop() {
@@ -480,6 +486,7 @@ class WebKitEngine : public WebEngine {
   MessageSink sink_;
   std::string page_uri_;
   bool debug_ = false;
+  gulong drop_hook_ = 0;
   Ref<GCancellable> cancellable_{g_cancellable_new()};
 
   // Drops: the drag seen last (UI thread), and the file kept for the page.

@@ -94,7 +94,12 @@ def drag_files(paths, to):
         for step in range(1, 31):
             xdotool("mousemove", x + (to[0] - x) * step // 30, y + (to[1] - y) * step // 30)
             time.sleep(0.03)
-        time.sleep(0.5)  # the web view asks for the drag's data as it moves
+        # A few moves on the spot: the page hears dragover and says where a
+        # drop may land before the button goes up.
+        for step in range(8):
+            time.sleep(0.1)
+            xdotool("mousemove", to[0] + step % 2, to[1] + step % 2)
+        time.sleep(0.3)
         xdotool("mouseup", 1)
         assert source.stdout.readline().strip() == "dropped"
     finally:
@@ -435,6 +440,75 @@ fetch('http://127.0.0.1:PORT/stolen').catch(function () {});
                 self.assert_untouched()
 
 
+class DropTest(unittest.TestCase):
+    """Real drops of files on the map: one map file loads as a map, a card or
+    a text file gets its message; nothing navigates."""
+
+    UNTIL = ("const until = async (test) => { for (let i = 0; i < 100 && !test(); i++)"
+             " await new Promise((r) => setTimeout(r, 50)); return test(); };"
+             "const $ = (q) => document.querySelector(q);")
+
+    def setUp(self):
+        self.home = tempfile.mkdtemp(prefix="vestrane-drop-")
+        self.addCleanup(shutil.rmtree, self.home, True)
+        self.harness = Harness(os.path.join(ARGS.bin, "window_harness"), self.home)
+        self.addCleanup(self.harness.kill)
+        self.assertEqual(self.harness.ready, {"ready": True})
+
+    def new_saved_map(self, path):
+        """Makes a new map in the page and saves it as a map file; its fingerprint."""
+        h = self.harness
+        self.assertEqual(h.send({"cmd": "dialog", "answer": path}), {"ok": True})
+        return h.eval(self.UNTIL +
+                      "const before = $('#fingerprint').textContent; $('#new-map').click();"
+                      "await until(() => !$('#fingerprint').hidden && $('#fingerprint').textContent !== before);"
+                      "$('#save-map').click(); await until(() => $('#status').textContent.includes('aved'));"
+                      "return $('#fingerprint').textContent;")["ok"]
+
+    def drop_on_map(self, path):
+        h = self.harness
+        h.eval("document.getElementById('status-alert').textContent = ''; return 1")
+        rect = h.eval("const r = document.getElementById('map-grid').getBoundingClientRect();"
+                      "return [r.x + r.width / 2, r.y + r.height / 2];")["ok"]
+        wid = x_window(h.proc.pid)
+        out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid], capture_output=True,
+                             text=True, check=True).stdout
+        geometry = dict(line.split("=", 1) for line in out.split())
+        drag_files([path], (int(geometry["X"]) + int(rect[0]), int(geometry["Y"]) + int(rect[1])))
+
+    def test_dropped_files(self):
+        h = self.harness
+        first = self.new_saved_map(os.path.join(self.home, "first.json"))
+        second = self.new_saved_map(os.path.join(self.home, "second.json"))
+        self.assertNotEqual(first, second)
+        # The map file as its open dialog loads it.
+        self.assertEqual(h.send({"cmd": "dialog", "answer": os.path.join(self.home, "first.json")}),
+                         {"ok": True})
+        loaded = h.eval("return await vestrane.load_json_file()")["ok"]
+        self.drop_on_map(os.path.join(self.home, "first.json"))
+        time.sleep(1)
+        got = h.eval("return [document.getElementById('fingerprint').textContent, location.href,"
+                     " await vestrane.load_dropped_file()];")["ok"]
+        self.assertEqual(got[1], PAGE_ADDRESS)
+        if got[0] != first:
+            # The page did not take the drop itself: the kit still holds the
+            # file that was dropped, and it loads as the dialog loads it.
+            self.assertEqual(got[2], loaded)
+        # Taken once: nothing is waiting any more.
+        self.assertEqual(h.eval("return await vestrane.load_dropped_file()"), {"ok": ""})
+        card = os.path.join(self.home, "card.svg")
+        text = os.path.join(self.home, "notes.txt")
+        for path in (card, text):
+            with open(path, "w", encoding="utf-8") as f:
+                f.write("<svg xmlns='http://www.w3.org/2000/svg'/>" if path == card else "notes")
+            before = h.eval("return document.getElementById('fingerprint').textContent")["ok"]
+            self.drop_on_map(path)
+            time.sleep(1)
+            self.assertEqual(h.eval("return [document.getElementById('fingerprint').textContent,"
+                                    " location.href]"), {"ok": [before, PAGE_ADDRESS]})
+        self.assertEqual(h.close(), 0)
+
+
 class InstallTreeTest(unittest.TestCase):
     """window_harness copied into an install tree of our making."""
 
@@ -541,7 +615,7 @@ def main():
     parser.add_argument("--install")
     parser.add_argument("--root")
     ARGS, rest = parser.parse_known_args()
-    suites = [WindowTest, EscapeTest, InstallTreeTest]
+    suites = [WindowTest, EscapeTest, DropTest, InstallTreeTest]
     root = ARGS.root or (install_tree(ARGS.install) if ARGS.install else None)
     harness = None
     if root:
