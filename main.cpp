@@ -10,6 +10,7 @@
 
 #include "app/bridge/bridge.h"
 #include "kit/appkit_icon.h"
+#include "kit/second_start.h"
 
 namespace vestrane {
 namespace {
@@ -99,6 +100,16 @@ int run_app(const kit::Platform& platform, kit::Kit& kit) {
   } catch (const std::exception& e) {
     return fail_start(kit, e.what());
   }
+  // One program per user's data: a second start brings the running window to
+  // the front and ends, touching nothing.
+  const fs::path socket = kit::second_start_socket(bridge::THREAD_FILE.parent_path());
+  if (!bridge::hold_data_folder()) {
+    if (kit::tell_running_program(socket)) return 0;
+    const std::string message = "Vestrane Desktop is already running.";
+    std::cerr << message << std::endl;
+    kit.show_startup_failure(message);
+    return 0;
+  }
   const bridge::Bridge bridge;
   try {
     const fs::path base_dir = _resolve_base_dir(platform);
@@ -117,6 +128,7 @@ int run_app(const kit::Platform& platform, kit::Kit& kit) {
     settings.resizable = true;
     settings.text_select = true;
     kit.create_window(settings, bridge);
+    kit.listen_for_second_start(socket);
 
     if (mac && is_file(icon_path)) {
       kit.start(kit::StartCallback{&_set_mac_icon, icon_path.string()}, false);

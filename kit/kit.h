@@ -12,6 +12,7 @@
 // code calls it from the main thread only.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <variant>
@@ -56,6 +57,12 @@ class Kit {
   // Shows the window, loads its page and runs the event loop until the window
   // is closed. debug = false: no developer tools, no inspector.
   virtual void start(const StartMode& mode, bool debug) = 0;
+
+  // Brings the window to the front whenever the program is started again
+  // on the same data (see second_start.h), from start() on. Called after
+  // create_window(), by the program that holds the data folder. A kit that
+  // cannot keeps this default, which does nothing.
+  virtual void listen_for_second_start(const std::filesystem::path& socket) { (void)socket; }
 
   // Tells the user that the program could not start, in a native message box
   // when a display is there; does nothing otherwise. Never throws.

@@ -20,6 +20,7 @@
 
 #include "kit/call_runner.h"
 #include "kit/page_calls.h"
+#include "kit/second_start.h"
 #include "kit/web_engine.h"
 
 namespace vestrane::kit {
@@ -216,13 +217,29 @@ void WxKit::start(const StartMode& mode, bool debug) {
     wxIconBundle icons(from_utf8(*icon), wxBITMAP_TYPE_ICO);
     if (icons.IsOk()) frame->SetIcons(icons);
   }
+  std::unique_ptr<SecondStartListener> listener;
+  if (second_start_socket_) {
+    listener = std::make_unique<SecondStartListener>(*second_start_socket_, [frame] {
+      wxTheApp->CallAfter([frame] {
+        frame->Iconize(false);
+        frame->Show();
+        frame->Raise();
+        frame->RequestUserAttention();
+      });
+    });
+  }
   // The load goes to the web process first: it runs while the window is shown.
   frame->load();
   frame->Show();
   wxTheApp->OnRun();
+  listener.reset();
   frame_ = nullptr;
   web_view_ = nullptr;
   clean_up();
+}
+
+void WxKit::listen_for_second_start(const std::filesystem::path& socket) {
+  second_start_socket_ = socket;
 }
 
 void WxKit::show_startup_failure(const std::string& message) noexcept {

@@ -24,7 +24,9 @@
 // process; use it from the main thread.
 #pragma once
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/bridge/dialogs.h"
@@ -51,6 +53,7 @@ class WxKit : public Kit {
 
   void create_window(const WindowSettings& settings, const bridge::Bridge& host) override;
   void start(const StartMode& mode, bool debug) override;
+  void listen_for_second_start(const std::filesystem::path& socket) override;
   void show_startup_failure(const std::string& message) noexcept override;
 
  private:
@@ -61,6 +64,7 @@ class WxKit : public Kit {
   bool initialised_ = false;
   wxFrame* frame_ = nullptr;  // owned by wxWidgets
   wxWebView* web_view_ = nullptr;
+  std::optional<std::filesystem::path> second_start_socket_;
 };
 
 }  // namespace vestrane::kit

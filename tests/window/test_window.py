@@ -285,6 +285,19 @@ class WindowTest(unittest.TestCase):
                "  .find((b) => !b.hidden && b.textContent === 'Close anyway').click(); return 1")
         self.assertEqual(h.proc.wait(timeout=10), 0)
 
+    def test_a_second_start_brings_the_first_window_forward(self):
+        h = self.start()
+        self.assertEqual(h.eval("return await vestrane.persist_thread('[\"first\"]')"), {"ok": True})
+        time.sleep(0.5)
+        before = snapshot(self.home)
+        out = subprocess.run([os.path.join(ARGS.bin, "vestrane")], env=child_env(self.home),
+                             capture_output=True, text=True, timeout=TIMEOUT)
+        self.assertEqual((out.returncode, out.stdout, out.stderr), (0, "", ""))
+        self.assertEqual(snapshot(self.home), before)
+        self.assertIsNone(h.proc.poll())
+        self.assertEqual(h.eval("return await vestrane.load_thread()"), {"ok": '["first"]'})
+        self.assertEqual(h.close(), 0)
+
     def test_end_of_input_closes_the_window(self):
         h = self.start()
         h.proc.stdin.close()
