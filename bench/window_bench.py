@@ -125,6 +125,20 @@ def write_thread(home, count):
         json.dump(entries, f)
 
 
+def close_page(h):
+    """Closes the window; when the page asks first (an unsaved map), answers
+    "Close anyway"."""
+    if h.eval("return VestraneUI.request_close();") == {"ok": False}:
+        js = ("for (let i = 0; i < 200 && !document.getElementById('confirm').open; i++)"
+              " await new Promise((r) => setTimeout(r, 10));"
+              "Array.from(document.querySelectorAll('#confirm button'))"
+              ".find((b) => b.textContent === 'Close anyway').click(); return true;")
+        h.proc.stdin.write((json.dumps({"cmd": "eval", "js": js}) + "\n").encode())
+        h.proc.stdin.flush()
+        return h.proc.wait(timeout=TIMEOUT)
+    return h.close()
+
+
 def start_page(harness_exe, home, size=(960, 900)):
     """window_harness on `home`, sized, with its page settled; returns
     (harness, seconds from process start to the first frame with the thread)."""
@@ -187,7 +201,7 @@ def page_bench(harness_exe, home, runs):
         add = click_times(h, prepare_add, "document.getElementById('add-to-thread').click();")
         delete = click_times(h, "", "Array.from(document.querySelectorAll('#thread-list .entry-delete')).pop().click();")
         print(f"thread of {count:>6,} entries: add {fmt(add)}; delete {fmt(delete)}")
-        h.close()
+        close_page(h)
         time.sleep(1)
 
     for count in (0, 10000):
@@ -197,7 +211,7 @@ def page_bench(harness_exe, home, runs):
             write_thread(run_home, count)
             h, shown, _ = start_page(harness_exe, run_home)
             starts.append(shown)
-            h.close()
+            close_page(h)
             time.sleep(1)
         print(f"start to the thread shown, {count:,} entries ({runs} runs): median "
               f"{statistics.median(starts) * 1000:.0f} ms (runs: {', '.join(f'{s * 1000:.0f}' for s in starts)})")
@@ -215,7 +229,7 @@ def page_bench(harness_exe, home, runs):
     keys.sort()
     print(f"keystroke to the end of its frame, 960 x 900 ({len(keys)} keys): median {keys[len(keys) >> 1]:.1f} ms, "
           f"90th percentile {keys[int(len(keys) * 0.9)]:.1f} ms, max {keys[-1]:.1f} ms")
-    h.close()
+    close_page(h)
 
 def main():
     parser = argparse.ArgumentParser()

@@ -63,6 +63,16 @@ const fingerprint = () => $('#fingerprint-value').textContent;
 """
 
 
+# Answers the page's close question with "Close anyway".
+CLOSE_ANYWAY = """
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+for (let i = 0; i < 200 && !document.getElementById('confirm').open; i++) await sleep(10);
+const button = Array.from(document.querySelectorAll('#confirm button')).find((b) => b.textContent === 'Close anyway');
+if (button) button.click();
+return !!button;
+"""
+
+
 class Harness:
     """One run of window_harness (through the window tests' client), with the
     page helpers in front of every script."""
@@ -89,12 +99,24 @@ class Harness:
         return self.client.send({"cmd": "asked"})["ok"]
 
     def close(self):
+        """Closes the window as the user would; when the page asks first
+        (unsaved map, thread not stored), answers "Close anyway"."""
         if self.proc.poll() is None:
             try:
-                self.client.send({"cmd": "close"})
+                # Asked first, as the window asks on close: false means the
+                # page now shows its question, whose "Close anyway" closes the
+                # window (the script's own answer never comes).
+                if self.client.eval("return VestraneUI.request_close();") == {"ok": False}:
+                    self.proc.stdin.write((json.dumps({"cmd": "eval", "js": CLOSE_ANYWAY}) + "\n").encode())
+                    self.proc.stdin.flush()
+                else:
+                    self.client.send({"cmd": "close"})
             except (EOFError, TimeoutError, BrokenPipeError):
                 pass
-            self.proc.stdin.close()
+            try:
+                self.proc.stdin.close()
+            except BrokenPipeError:
+                pass
         return self.proc.wait(timeout=TIMEOUT)
 
 
@@ -530,6 +552,19 @@ class Journey(unittest.TestCase):
         """)
         self.assertEqual(said, [False, "The map file was not loaded. File does not contain a valid cipher map object. "
                                        "The current map is unchanged.", 36])
+
+    def test_save_map_file_in_the_close_question_saves_then_closes(self):
+        grid = self.new_map()
+        path = self.file("on-close.json")
+        self.app.dialog(path)
+        self.assertIs(self.app.eval("return VestraneUI.request_close();"), False)
+        self.app.proc.stdin.write((json.dumps({"cmd": "eval", "js": PRELUDE +
+            "await until(() => $('#confirm').open); $('#confirm-ok').click(); await sleep(30000); return true;"})
+            + "\n").encode())
+        self.app.proc.stdin.flush()
+        self.assertEqual(self.app.proc.wait(timeout=TIMEOUT), 0)
+        with open(path, encoding="utf-8") as f:
+            self.assertEqual([[k, v] for k, v in json.load(f).items()], grid)
 
     def test_an_unreadable_stored_thread_is_told_at_start(self):
         data = os.path.join(self.home, ".vestrane")
