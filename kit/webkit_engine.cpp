@@ -512,6 +512,10 @@ void drop_channel(gpointer data, GClosure* /*closure*/) {
 std::unique_ptr<WebEngine> attach_engine(wxWebView& web_view, const EngineSettings& settings,
                                          MessageSink sink) {
   if (web_view.GetNativeBackend() == nullptr) throw std::runtime_error("the web view has no engine");
+  // The program's file dialogs add nothing to the desktop's recent files.
+  if (GtkSettings* gtk = gtk_settings_get_default()) {
+    g_object_set(gtk, "gtk-recent-files-enabled", FALSE, nullptr);
+  }
   return std::make_unique<WebKitEngine>(web_view, settings, std::move(sink));
 }
 

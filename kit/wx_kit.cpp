@@ -2,7 +2,9 @@
 
 #include <wx/app.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/utils.h>
 #include <wx/iconbndl.h>
 #include <wx/imagbmp.h>
 #include <wx/init.h>
@@ -51,6 +53,7 @@ class MainFrame : public wxFrame, public bridge::Window {
                 settings.resizable ? wxDEFAULT_FRAME_STYLE
                                    : wxDEFAULT_FRAME_STYLE & ~(wxRESIZE_BORDER | wxMAXIMIZE_BOX)),
         dialogs_(dialogs),
+        min_client_(settings.min_width, settings.min_height),
         close_timer_(this) {
     web_view_ = wxWebView::New(this, wxID_ANY);
     if (web_view_ == nullptr) throw std::runtime_error("the web view could not be created");
@@ -58,7 +61,14 @@ class MainFrame : public wxFrame, public bridge::Window {
     sizer->Add(web_view_, 1, wxEXPAND);
     SetSizer(sizer);
     SetClientSize(wxSize(settings.width, settings.height));
-    SetMinClientSize(wxSize(settings.min_width, settings.min_height));
+    SetMinClientSize(min_client_);
+    // The frame learns its decorations from the window manager only once it
+    // is shown, and wx then keeps the outer minimum, which shrinks the inner
+    // one by the decorations: set the inner minimum again once they are known.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+      event.Skip();
+      if (GetMinClientSize() != min_client_) SetMinClientSize(min_client_);
+    });
 
     engine_ = attach_engine(*web_view_, EngineSettings{settings.page, settings.text_select},
                             [this](std::string message, std::unique_ptr<Answer> answer) {
@@ -98,10 +108,12 @@ class MainFrame : public wxFrame, public bridge::Window {
     wxFileDialog chooser(this,
                          dialog.title.empty() ? wxString(wxFileSelectorPromptStr)
                                               : from_utf8(dialog.title),
-                         wxEmptyString,
+                         last_folder_.empty() ? wxGetHomeDir() : last_folder_,
                          dialog.suggested_name ? from_utf8(*dialog.suggested_name) : wxString(),
                          from_utf8(wx_wildcard(dialog.filter)), style);
     if (chooser.ShowModal() != wxID_OK) return bridge::DialogAnswer{};
+    // The next dialog of this run opens where this one ended.
+    last_folder_ = wxFileName(chooser.GetPath()).GetPath();
     return to_utf8(chooser.GetPath());
   }
 
@@ -150,6 +162,8 @@ class MainFrame : public wxFrame, public bridge::Window {
   }
 
   bridge::Window* dialogs_;
+  wxSize min_client_;
+  wxString last_folder_;  // of the last file dialog answered; the home folder before
   wxWebView* web_view_ = nullptr;
   wxTimer close_timer_;
   bool asking_ = false;

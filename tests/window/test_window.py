@@ -163,6 +163,24 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(self.harness.eval("return typeof window.vestrane.load_json_file"),
                          {"ok": "function"})
 
+    def test_minimum_size_under_a_decorating_window_manager(self):
+        wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(wm.wait, TIMEOUT)
+        self.addCleanup(wm.terminate)
+        time.sleep(1)  # openbox manages the screen
+        self.start()
+        wid = x_window(self.harness.proc.pid)
+        props = ""
+        for _ in range(50):
+            props = subprocess.run(["xprop", "-id", wid, "_NET_FRAME_EXTENTS", "WM_NORMAL_HINTS"],
+                                   capture_output=True, text=True).stdout
+            if "_NET_FRAME_EXTENTS(CARDINAL)" in props and "800 by 700" in props:
+                break
+            time.sleep(0.1)
+        self.assertIn("_NET_FRAME_EXTENTS(CARDINAL)", props)  # decorated
+        self.assertIn("program specified minimum size: 800 by 700", props)
+        self.assertEqual(self.harness.close(), 0)
+
     def test_page_calls_of_each_kind(self):
         h = self.start()
         # A text.
