@@ -216,20 +216,29 @@ def page_bench(harness_exe, home, runs):
         print(f"start to the thread shown, {count:,} entries ({runs} runs): median "
               f"{statistics.median(starts) * 1000:.0f} ms (runs: {', '.join(f'{s * 1000:.0f}' for s in starts)})")
 
+    # A real keystroke in the message box, and for comparison in a bare text
+    # box laid over the page, in the same window under the same load.
     h, _, wid = start_page(harness_exe, tempfile.mkdtemp(dir=home))
-    h.eval("document.getElementById('new-map').click(); await VestraneUI.app.idle();"
-           "const box = document.getElementById('message-input'); box.focus();"
-           "window.__keys = [];"
-           "box.addEventListener('keydown', () => { const t = performance.now();"
-           "  requestAnimationFrame(() => setTimeout(() => window.__keys.push(performance.now() - t), 0)); });"
-           "return true;")
-    subprocess.run(["xdotool", "windowfocus", "--sync", wid], check=False)
-    subprocess.run(["xdotool", "type", "--delay", "120", "Meet me at the north gate at seven tonight"], check=True)
-    keys = h.eval("await new Promise((r) => setTimeout(r, 500)); return window.__keys;")["ok"]
-    keys.sort()
-    print(f"keystroke to the end of its frame, 960 x 900 ({len(keys)} keys): median {keys[len(keys) >> 1]:.1f} ms, "
-          f"90th percentile {keys[int(len(keys) * 0.9)]:.1f} ms, max {keys[-1]:.1f} ms")
+    h.eval("document.getElementById('new-map').click(); await VestraneUI.app.idle(); return true;")
+    for title, setup in (
+            ("the message box", "const box = document.getElementById('message-input');"),
+            ("a bare text box over the page (baseline)",
+             "const box = document.createElement('textarea'); box.id = 'bare';"
+             "box.style.position = 'fixed'; box.style.left = '20px'; box.style.top = '20px';"
+             "box.style.width = '400px'; box.style.height = '80px'; box.style.zIndex = '20';"
+             "document.body.append(box);")):
+        h.eval(setup + "box.focus(); window.__keys = [];"
+               "box.addEventListener('keydown', () => { const t = performance.now();"
+               "  requestAnimationFrame(() => setTimeout(() => window.__keys.push(performance.now() - t), 0)); });"
+               "return true;")
+        subprocess.run(["xdotool", "windowfocus", "--sync", wid], check=False, stderr=subprocess.DEVNULL)
+        subprocess.run(["xdotool", "type", "--delay", "120", "Meet me at the north gate at seven tonight"], check=True)
+        keys = h.eval("await new Promise((r) => setTimeout(r, 500)); return window.__keys;")["ok"]
+        keys.sort()
+        print(f"keystroke to the end of its frame in {title}, 960 x 900 ({len(keys)} keys): median "
+              f"{keys[len(keys) >> 1]:.1f} ms, 90th percentile {keys[int(len(keys) * 0.9)]:.1f} ms, max {keys[-1]:.1f} ms")
     close_page(h)
+
 
 def main():
     parser = argparse.ArgumentParser()
