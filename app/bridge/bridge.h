@@ -3,8 +3,8 @@
 // A Bridge has no state of its own; every operation works from its arguments
 // and from files (the thread file, and files the user picks in a dialog on,
 // or drops onto, the first window). The process keeps one record: what the
-// last load_thread found, which last_thread_load tells. Arguments arrive as JSON values, exactly as the page passed them,
-// so an argument that is not a text is seen here. Each operation answers the
+// last load_thread found, which last_thread_load tells. Arguments arrive as JSON values, exactly as
+// the page passed them, so an argument that is not a text is seen here. Each operation answers the
 // failures it takes with its own reply (an error reply, false, "[]" or "");
 // any exception that escapes an operation ends the page's call as a failed
 // call (see dispatcher.h).
@@ -52,7 +52,8 @@ class Bridge {
   // Cipher operations.
   std::string generate_map() const;
   std::string encode_text(const json::Value& text, const json::Value& cipher_map_json) const;
-  std::string decode_text(const json::Value& encoded_text, const json::Value& cipher_map_json) const;
+  std::string decode_text(const json::Value& encoded_text,
+                          const json::Value& cipher_map_json) const;
   // Map files.
   bool save_svg(const json::Value& cipher_map_json) const;
   bool save_json(const json::Value& cipher_map_json) const;

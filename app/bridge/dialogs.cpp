@@ -23,6 +23,10 @@ std::optional<std::string> chosen_path(const DialogAnswer& answer) {
   return std::nullopt;
 }
 
+std::optional<std::string> ask_for_path(const FileDialog& dialog) {
+  return chosen_path(first_window().ask(dialog));
+}
+
 void add_window(Window& window) {
   std::lock_guard lock(registry_mutex);
   registry().push_back(&window);

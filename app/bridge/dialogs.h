@@ -62,4 +62,8 @@ void remove_window(Window& window);
 // The program's first window; throws DialogError when no window is open.
 Window& first_window();
 
+// Asks the first window for the dialog: the chosen path by the dialog rule,
+// or nullopt when the user cancelled. Throws DialogError when asking fails.
+std::optional<std::string> ask_for_path(const FileDialog& dialog);
+
 }  // namespace vestrane::bridge

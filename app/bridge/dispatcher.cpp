@@ -16,9 +16,13 @@ constexpr std::array<Operation, 11> OPERATIONS{{
     {"generate_map", 0, false,
      [](const Bridge& b, std::span<const json::Value>) { return text(b.generate_map()); }},
     {"encode_text", 2, false,
-     [](const Bridge& b, std::span<const json::Value> a) { return text(b.encode_text(a[0], a[1])); }},
+     [](const Bridge& b, std::span<const json::Value> a) {
+       return text(b.encode_text(a[0], a[1]));
+     }},
     {"decode_text", 2, false,
-     [](const Bridge& b, std::span<const json::Value> a) { return text(b.decode_text(a[0], a[1])); }},
+     [](const Bridge& b, std::span<const json::Value> a) {
+       return text(b.decode_text(a[0], a[1]));
+     }},
     {"save_svg", 1, true,
      [](const Bridge& b, std::span<const json::Value> a) { return flag(b.save_svg(a[0])); }},
     {"save_json", 1, true,
@@ -79,7 +83,8 @@ Call parse_call(std::string_view message) {
   Call call;
   if (const json::Value* id = object.find("id")) call.id = *id;
   const json::Value* op = object.find("op");
-  if (op == nullptr || !op->is_string()) throw std::runtime_error("a call needs \"op\" as a string");
+  if (op == nullptr || !op->is_string())
+    throw std::runtime_error("a call needs \"op\" as a string");
   call.op = op->as_string();
   if (const json::Value* args = object.find("args")) {
     if (!args->is_array()) throw std::runtime_error("\"args\" must be an array");

@@ -1,6 +1,7 @@
 // The map files: the map card and the map file saved through a save dialog,
 // and a map loaded back from a file chosen in an open dialog or dropped on
 // the window.
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -8,7 +9,7 @@
 
 #include "app/bridge/bridge.h"
 #include "app/bridge/dialogs.h"
-#include "app/bridge/text_file.h"
+#include "app/bridge/files.h"
 #include "app/svg_renderer/svg_renderer.h"
 
 namespace vestrane::bridge {
@@ -20,6 +21,8 @@ constexpr std::string_view JSON_FILTER = "JSON Files (*.json)";
 constexpr std::string_view JSON_NAME = "vestrane-cipher-map.json";
 constexpr std::string_view LOAD_FAILED = "Failed to load file: ";
 constexpr std::string_view NOT_A_MAP = "File does not contain a valid cipher map object.";
+// A generated map file is under 1 KiB.
+constexpr std::uint64_t MAX_MAP_FILE_SIZE = std::uint64_t{16} << 20;
 
 // A file whose bytes are not UTF-8: not an answer the page gets, the call fails.
 class EncodingError : public std::runtime_error {
@@ -40,33 +43,38 @@ std::optional<json::Value> read_map_argument(const json::Value& cipher_map_json)
 
 // Asks the first window for a dialog; nullopt when asking fails or the user
 // cancels.
-std::optional<std::string> ask_for_path(FileDialog::Kind kind, std::string_view title,
-                                        std::string_view filter,
-                                        std::optional<std::string_view> suggested_name) {
+std::optional<std::string> ask_or_cancel(FileDialog::Kind kind, std::string_view title,
+                                         std::string_view filter,
+                                         std::optional<std::string_view> suggested_name) {
   FileDialog dialog;
   dialog.kind = kind;
   dialog.title = std::string(title);
   dialog.filter = std::string(filter);
   if (suggested_name) dialog.suggested_name = std::string(*suggested_name);
   try {
-    return chosen_path(first_window().ask(dialog));
+    return ask_for_path(dialog);
   } catch (const DialogError&) {
     return std::nullopt;
   }
 }
 
-// Asks where to save, then writes the text; false on cancel or any failure
-// of the dialog or the file system.
+// Asks where to save, then replaces the file with the text, all or nothing;
+// false on cancel or any failure of the dialog or the file system.
 bool save_through_dialog(std::string_view title, std::string_view filter,
                          std::string_view suggested_name, std::string_view text) {
-  const auto path = ask_for_path(FileDialog::Kind::kSave, title, filter, suggested_name);
+  const auto path = ask_or_cancel(FileDialog::Kind::kSave, title, filter, suggested_name);
   if (!path) return false;
   try {
-    text_file::write_text_file(text_file::path_from_utf8(*path), text);
+    files::replace_text_file(files::path_from_utf8(*path), text);
   } catch (const std::system_error&) {
     return false;
   }
   return true;
+}
+
+// The error reply of a load that failed, with the reason.
+std::string load_failed(std::string_view reason) {
+  return json::error_reply(std::string(LOAD_FAILED) + std::string(reason));
 }
 
 // Loads the map file at the path the user chose or dropped; "" when there is
@@ -75,17 +83,25 @@ std::string load_map_file(const std::optional<std::string>& path) {
   if (!path) return "";
   std::string bytes;
   try {
-    bytes = text_file::read_text_file(text_file::path_from_utf8(*path));
+    // Only a regular file is read, and none far larger than a map, so that
+    // a pipe, a device or a huge file never holds the window.
+    bytes = files::read_file(files::path_from_utf8(*path), MAX_MAP_FILE_SIZE);
   } catch (const std::system_error& e) {
-    return json::error_reply(std::string(LOAD_FAILED) + e.code().message());
+    if (e.code() == files::Refusal::kTooLarge) {
+      return load_failed("The file is larger than 16 MiB, far too large for a map file.");
+    }
+    if (e.code() == files::Refusal::kNotARegularFile) {
+      return load_failed("Not a regular file (a device, a pipe or another special file).");
+    }
+    return load_failed(e.code().message());
   }
   // Checked before reading the JSON, whose reader would call it a syntax fault.
-  if (!text_file::is_valid_utf8(bytes)) throw EncodingError("the file is not valid UTF-8 text");
+  if (!files::is_valid_utf8(bytes)) throw EncodingError("the file is not valid UTF-8 text");
   json::Value value;
   try {
     value = json::parse(bytes);
   } catch (const json::Error& e) {
-    return json::error_reply(std::string(LOAD_FAILED) + e.what());
+    return load_failed(e.what());
   }
   if (!value.is_object() || value.as_object().empty()) return json::error_reply(NOT_A_MAP);
   return json::write_compact(value);
@@ -114,7 +130,7 @@ bool Bridge::save_json(const json::Value& cipher_map_json) const {
 
 std::string Bridge::load_json_file() const {
   return load_map_file(
-      ask_for_path(FileDialog::Kind::kOpen, "Load map file", JSON_FILTER, std::nullopt));
+      ask_or_cancel(FileDialog::Kind::kOpen, "Load map file", JSON_FILTER, std::nullopt));
 }
 
 std::string Bridge::load_dropped_file() const {

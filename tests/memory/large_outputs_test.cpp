@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/bridge/text_file.h"
+#include "app/bridge/files.h"
 #include "app/cipher/cipher.h"
 #include "app/json/json.h"
 #include "app/memory/bulk_buffer.h"
@@ -109,7 +109,7 @@ TEST(LargeOutputs, ReadingALargeFileGivesEveryByte) {
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 131 + i / 4093);
   std::ofstream(path, std::ios::binary) << bytes;
 
-  EXPECT_EQ(bridge::text_file::read_text_file(path), bytes);
+  EXPECT_EQ(bridge::files::read_file(path), bytes);
   std::filesystem::remove_all(folder);
 }
 

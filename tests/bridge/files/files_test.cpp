@@ -1,5 +1,6 @@
-// The text file rule and the folder helpers, on real files.
-#include "app/bridge/text_file.h"
+// The file layer on real files: the text file rule, whole-file reads and
+// replaces, and the folder helpers.
+#include "app/bridge/files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,14 +13,14 @@
 namespace {
 
 namespace fs = std::filesystem;
-namespace text_file = vestrane::bridge::text_file;
+namespace files = vestrane::bridge::files;
 using vestrane_test::names_in;
 using vestrane_test::read_bytes;
 using vestrane_test::write_bytes;
 
-class TextFile : public vestrane_test::TempHome {
+class Files : public vestrane_test::TempHome {
  protected:
-  TextFile() { setup_bridge_ = false; }
+  Files() { setup_bridge_ = false; }
   void SetUp() override {
     TempHome::SetUp();
     fs::create_directories(home_);
@@ -32,51 +33,51 @@ mode_t mode_of(const fs::path& path) {
   return info.st_mode & 07777;
 }
 
-// What each '\n' of a written text becomes on this system.
-std::string native(std::string text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') {
-      out += text_file::NATIVE_LINE_BREAK;
-    } else {
-      out += c;
-    }
+TEST(LineBreaks, EachLineFeedBecomesTheGivenBreak) {
+  const struct {
+    std::string text, line_break, expected;
+  } cases[] = {
+      {"", "\r\n", ""},
+      {"no break", "\r\n", "no break"},
+      {"a\nb\n", "\r\n", "a\r\nb\r\n"},
+      {"\n\n", "\r\n", "\r\n\r\n"},
+      {"cr lf\r\n stays\r", "\r\n", "cr lf\r\r\n stays\r"},
+      {"\u00e9\n\U0001F600", "\r\n", "\u00e9\r\n\U0001F600"},
+      {"a\nb\r\n", "\n", "a\nb\r\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(files::with_line_breaks(c.text, c.line_break), c.expected) << c.text;
   }
-  return out;
 }
 
-TEST_F(TextFile, WritesUtf8WithNativeLineBreaksAndReplacesTheWholeFile) {
-  EXPECT_EQ(text_file::NATIVE_LINE_BREAK, "\n");  // this build's system
-  const fs::path path = home_ / "out.txt";
-  write_bytes(path, std::string(1000, 'x'));
+TEST_F(Files, ReplacesTheWholeFileWithNativeLineBreaks) {
   const std::string text = "first\nsecond\r\nthird\r\n\u00e9\U0001F600";
-  text_file::write_text_file(path, text);
-  EXPECT_EQ(read_bytes(path), native(text));
-  text_file::write_text_file(path, "");
-  EXPECT_EQ(read_bytes(path), "");
-
   const fs::path replaced = home_ / "replaced.txt";
   write_bytes(replaced, std::string(1000, 'x'));
-  text_file::replace_text_file(replaced, text);
-  EXPECT_EQ(read_bytes(replaced), native(text));
-  EXPECT_EQ(mode_of(replaced), 0600u);
-  EXPECT_EQ(names_in(home_), (std::vector<std::string>{"out.txt", "replaced.txt"}));
+  files::replace_text_file(replaced, text);
+  EXPECT_EQ(read_bytes(replaced), files::with_line_breaks(text, files::NATIVE_LINE_BREAK));
+  files::replace_text_file(replaced, "");
+  EXPECT_EQ(read_bytes(replaced), "");
+  const fs::path created = home_ / "created.txt";
+  files::replace_text_file(created, "a\nb\r\n");
+  EXPECT_EQ(read_bytes(created), VESTRANE_TEST_ON_WINDOWS ? "a\r\nb\r\r\n" : "a\nb\r\n");
+  EXPECT_EQ(names_in(home_), (std::vector<std::string>{"created.txt", "replaced.txt"}));
 }
 
-TEST_F(TextFile, ReadsEveryByteAndKeepsAByteOrderMark) {
+TEST_F(Files, ReadsEveryByteAndKeepsAByteOrderMark) {
   const fs::path path = home_ / "in.txt";
   const std::string bytes = "\xEF\xBB\xBF{}\r\n\xFF";
   write_bytes(path, bytes);
-  EXPECT_EQ(text_file::read_text_file(path), bytes);
+  EXPECT_EQ(files::read_file(path), bytes);
   const std::string large(3 << 20, 'q');
   write_bytes(path, large);
-  EXPECT_EQ(text_file::read_text_file(path), large);
+  EXPECT_EQ(files::read_file(path), large);
 }
 
-TEST_F(TextFile, FailuresCarryTheSystemsDescription) {
+TEST_F(Files, FailuresCarryTheSystemsDescription) {
   const auto read_failure = [](const fs::path& path) {
     try {
-      text_file::read_text_file(path);
+      files::read_file(path);
     } catch (const std::system_error& e) {
       return e.code().message();
     }
@@ -84,12 +85,11 @@ TEST_F(TextFile, FailuresCarryTheSystemsDescription) {
   };
   EXPECT_EQ(read_failure(home_ / "missing.json"), "No such file or directory");
   EXPECT_EQ(read_failure(home_), "Is a directory");
-  EXPECT_THROW(text_file::write_text_file(home_, "x"), std::system_error);
-  EXPECT_THROW(text_file::write_text_file(home_ / "no" / "such.txt", "x"), std::system_error);
-  EXPECT_THROW(text_file::replace_text_file(home_ / "no" / "such.txt", "x"), std::system_error);
+  EXPECT_THROW(files::replace_text_file(home_, "x"), std::system_error);
+  EXPECT_THROW(files::replace_text_file(home_ / "no" / "such.txt", "x"), std::system_error);
 }
 
-TEST_F(TextFile, Utf8Validity) {
+TEST_F(Files, Utf8Validity) {
   const std::pair<std::string, bool> cases[] = {
       {"", true},
       {"plain ASCII that is longer than eight bytes", true},
@@ -105,13 +105,12 @@ TEST_F(TextFile, Utf8Validity) {
       {"\x80", false},          // lone continuation byte
       {"\xE2\x28\xA1", false},  // bad continuation
   };
-  for (const auto& [bytes, valid] : cases)
-    EXPECT_EQ(text_file::is_valid_utf8(bytes), valid) << bytes;
+  for (const auto& [bytes, valid] : cases) EXPECT_EQ(files::is_valid_utf8(bytes), valid) << bytes;
 }
 
-TEST_F(TextFile, PrivateFolderWithMissingParents) {
+TEST_F(Files, PrivateFolderWithMissingParents) {
   const fs::path folder = home_ / "a" / "b" / ".vestrane";
-  text_file::create_private_folder(folder);
+  files::create_private_folder(folder);
   EXPECT_TRUE(fs::is_directory(folder));
   EXPECT_EQ(mode_of(folder), 0700u);
 
@@ -120,22 +119,22 @@ TEST_F(TextFile, PrivateFolderWithMissingParents) {
   fs::create_directory(open_folder);
   ::chmod(open_folder.c_str(), 0755);
   write_bytes(open_folder / "kept", "kept");
-  text_file::create_private_folder(open_folder);
+  files::create_private_folder(open_folder);
   EXPECT_EQ(mode_of(open_folder), 0755u);
   EXPECT_EQ(read_bytes(open_folder / "kept"), "kept");
 
   write_bytes(home_ / "plain", "");
-  EXPECT_THROW(text_file::create_private_folder(home_ / "plain"), std::system_error);
-  EXPECT_THROW(text_file::create_private_folder(home_ / "plain" / "below"), std::system_error);
+  EXPECT_THROW(files::create_private_folder(home_ / "plain"), std::system_error);
+  EXPECT_THROW(files::create_private_folder(home_ / "plain" / "below"), std::system_error);
 }
 
-TEST_F(TextFile, HomeFolderFromHomeOrThePasswordDatabase) {
-  EXPECT_EQ(text_file::home_folder(), home_);
+TEST_F(Files, HomeFolderFromHomeOrThePasswordDatabase) {
+  EXPECT_EQ(files::home_folder(), home_);
   ::setenv("HOME", "", 1);
-  const fs::path from_database = text_file::home_folder();
+  const fs::path from_database = files::home_folder();
   EXPECT_FALSE(from_database.empty());
   ::unsetenv("HOME");
-  EXPECT_EQ(text_file::home_folder(), from_database);
+  EXPECT_EQ(files::home_folder(), from_database);
 }
 
 }  // namespace

@@ -1,0 +1,117 @@
+// The parts of the file layer that every system shares.
+#include "app/bridge/files.h"
+
+#include "app/json/scan.h"
+
+namespace vestrane::bridge::files {
+
+std::string with_line_breaks(std::string_view text, std::string_view line_break) {
+  std::string out;
+  out.reserve(text.size() + (line_break.size() > 1 ? text.size() / 16 : 0));
+  for (std::size_t from = 0;;) {
+    const std::size_t at = text.find('\n', from);
+    if (at == std::string_view::npos) {
+      out.append(text.substr(from));
+      return out;
+    }
+    out.append(text.substr(from, at - from));
+    out.append(line_break);
+    from = at + 1;
+  }
+}
+
+bool is_valid_utf8(std::string_view bytes) {
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  while (p != end) {
+    if (static_cast<unsigned char>(*p) < 0x80) {
+      ++p;
+      continue;
+    }
+    const std::size_t length = json::detail::utf8_sequence_length(p, end);
+    if (length == 0) return false;
+    p += length;
+  }
+  return true;
+}
+
+std::filesystem::path path_from_utf8(std::string_view utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string path_to_utf8(const std::filesystem::path& path) {
+  const std::u8string utf8 = path.u8string();
+  return std::string(utf8.begin(), utf8.end());
+}
+
+namespace {
+
+class RefusalCategory : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "vestrane-files"; }
+  std::string message(int code) const override {
+    switch (static_cast<Refusal>(code)) {
+      case Refusal::kNotARegularFile:
+        return "Not a regular file";
+      case Refusal::kTooLarge:
+        return "File too large";
+    }
+    return "Refused";
+  }
+};
+
+}  // namespace
+
+const std::error_category& refusal_category() {
+  static const RefusalCategory category;
+  return category;
+}
+
+std::error_code make_error_code(Refusal refusal) {
+  return {static_cast<int>(refusal), refusal_category()};
+}
+
+Identity replace_text_file(const std::filesystem::path& path, std::string_view text,
+                           Permissions permissions) {
+  if constexpr (NATIVE_LINE_BREAK == "\n") {
+    return replace_file(path, text, permissions);
+  } else {
+    return replace_file(path, with_line_breaks(text, NATIVE_LINE_BREAK), permissions);
+  }
+}
+
+std::string temporary_name(std::string_view destination_name, std::uint64_t process,
+                           std::uint64_t counter) {
+  // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) about
+  // "." + std::string.
+  std::string name = ".";
+  name += destination_name;
+  name += '.';
+  name += std::to_string(process);
+  name += '.';
+  name += std::to_string(counter);
+  name += ".tmp";
+  return name;
+}
+
+bool is_temporary_name(std::string_view name, std::string_view destination_name) {
+  if (name.size() < destination_name.size() + 2 || name[0] != '.') return false;
+  if (name.substr(1, destination_name.size()) != destination_name) return false;
+  std::string_view rest = name.substr(1 + destination_name.size());
+  // ".<digits>.<digits>.tmp"
+  if (!rest.ends_with(".tmp")) return false;
+  rest.remove_suffix(4);
+  int numbers = 0;
+  while (!rest.empty()) {
+    if (rest[0] != '.') return false;
+    rest.remove_prefix(1);
+    std::size_t digits = 0;
+    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+    if (digits == 0) return false;
+    rest.remove_prefix(digits);
+    ++numbers;
+  }
+  return numbers == 2;
+}
+
+}  // namespace vestrane::bridge::files

@@ -1,0 +1,293 @@
+// The file layer on POSIX systems.
+#include <fcntl.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "app/bridge/files.h"
+#include "app/memory/bulk_buffer.h"
+
+namespace vestrane::bridge::files {
+namespace {
+
+namespace fs = std::filesystem;
+
+[[noreturn]] void throw_errno(int error, const std::string& what) {
+  throw std::system_error(error, std::generic_category(), what);
+}
+
+[[noreturn]] void throw_refusal(Refusal refusal, const std::string& what) {
+  throw std::system_error(make_error_code(refusal), what);
+}
+
+// Owns one file descriptor and closes it unless release() took it back.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Hands the descriptor to the caller, who closes it.
+  int release() { return std::exchange(fd_, -1); }
+  // Closes the descriptor and reports the failure of close() itself, which is
+  // where some file systems first report a failed write.
+  void close_checked(const std::string& what) {
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0 && errno != EINTR) throw_errno(errno, what);
+  }
+
+ private:
+  int fd_;
+};
+
+int open_retrying(const char* path, int flags, mode_t mode) {
+  for (;;) {
+    const int fd = ::open(path, flags, mode);
+    if (fd >= 0 || errno != EINTR) return fd;
+  }
+}
+
+void write_all(int fd, std::string_view bytes, const std::string& what) {
+  // Some systems refuse single writes above 2 GiB; a chunk of 1 GiB is always taken.
+  constexpr std::size_t MAX_CHUNK = std::size_t{1} << 30;
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), std::min(bytes.size(), MAX_CHUNK));
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      throw_errno(errno, what);
+    }
+    if (written == 0) throw_errno(EIO, what);
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+void sync(int fd, const std::string& what) {
+  while (::fsync(fd) != 0) {
+    if (errno != EINTR) throw_errno(errno, what);
+  }
+}
+
+// Flushes a folder's entries (a rename inside it) to the disk, as far as the
+// system allows; the rename has taken effect either way.
+void sync_folder(const fs::path& folder) {
+  const int fd = open_retrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+Identity identity_of(const struct stat& info) {
+  return Identity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                  static_cast<std::uint64_t>(info.st_size),
+                  static_cast<std::uint64_t>(info.st_mtim.tv_sec) * 1000000000u +
+                      static_cast<std::uint64_t>(info.st_mtim.tv_nsec)};
+}
+
+// The path that a link at `path` finally names (a chain of links followed
+// to its end, which need not exist); `path` itself when it is no link.
+fs::path final_target(fs::path path, const std::string& what) {
+  for (int hops = 0;; ++hops) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    if (hops >= 40) throw_errno(ELOOP, what);
+    std::error_code error;
+    const fs::path target = fs::read_symlink(path, error);
+    if (error) throw std::system_error(error, what);
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+}
+
+std::atomic<std::uint64_t> temp_counter{0};
+
+}  // namespace
+
+std::optional<Identity> identify(const fs::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT) return std::nullopt;
+    throw_errno(errno, "cannot look at " + path.string());
+  }
+  return identity_of(info);
+}
+
+std::string read_file(const fs::path& path, std::uint64_t max_size) {
+  const std::string what = "cannot read " + path.string();
+  // Without O_NONBLOCK, opening a FIFO waits for a writer.
+  Descriptor file(open_retrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+  if (file.get() < 0) throw_errno(errno, what);
+
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0) throw_errno(errno, what);
+  if (S_ISDIR(info.st_mode)) throw_errno(EISDIR, what);
+  if (!S_ISREG(info.st_mode)) throw_refusal(Refusal::kNotARegularFile, what);
+  if (static_cast<std::uint64_t>(info.st_size) > max_size) throw_refusal(Refusal::kTooLarge, what);
+  // The size is a hint: one byte more lets a single read() see the end of a
+  // file that kept its size, and a file that grows or shrinks meanwhile is
+  // still read to its end (within the limit). A large file is read into huge
+  // pages where the system has them.
+  std::string bytes;
+  std::size_t filled = 0;
+  const std::size_t expected =
+      info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : std::size_t{4096};
+  memory::reserve_bulk(bytes, expected);
+  bytes.resize(expected);
+  for (;;) {
+    if (filled == bytes.size()) bytes.resize(bytes.size() + bytes.size() / 2 + 4096);
+    const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw_errno(errno, what);
+    }
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+    if (filled > max_size) throw_refusal(Refusal::kTooLarge, what);
+  }
+  bytes.resize(filled);
+  file.close_checked(what);
+  return bytes;
+}
+
+Identity replace_file(const fs::path& path, std::string_view bytes, Permissions permissions) {
+  const std::string what = "cannot store " + path.string();
+  const fs::path target = final_target(path, what);
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+
+  // An existing destination must be one the user may write, as writing it in
+  // place would need; a file that nobody may write is left alone even by root.
+  struct stat existing {};
+  bool exists = false;
+  if (::stat(target.c_str(), &existing) == 0) {
+    exists = true;
+    if (S_ISDIR(existing.st_mode)) throw_errno(EISDIR, what);
+    if (!S_ISREG(existing.st_mode)) throw_refusal(Refusal::kNotARegularFile, what);
+    if (::access(target.c_str(), W_OK) != 0) throw_errno(errno, what);
+    if ((existing.st_mode & 0222) == 0) throw_errno(EACCES, what);
+  } else if (errno != ENOENT) {
+    throw_errno(errno, what);
+  }
+
+  // A new file of our own beside the target; O_EXCL never reuses another's.
+  const std::string name = target.filename().string();
+  fs::path temp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0; ++attempt) {
+    temp = folder /
+           temporary_name(name, static_cast<std::uint64_t>(::getpid()), temp_counter.fetch_add(1));
+    fd = open_retrying(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && (errno != EEXIST || attempt >= 100)) throw_errno(errno, what);
+  }
+
+  Descriptor file(fd);
+  Identity written;
+  try {
+    if (exists && permissions == Permissions::kKeepExisting) {
+      // Owner and group where the system allows (best effort), then the
+      // permissions, which a change of owner may have cut.
+      if (::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+        [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid);
+      }
+      if (::fchmod(fd, existing.st_mode & 07777) != 0) throw_errno(errno, what);
+    }
+    write_all(fd, bytes, what);
+    sync(fd, what);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) throw_errno(errno, what);
+    written = identity_of(info);
+    file.close_checked(what);
+    if (::rename(temp.c_str(), target.c_str()) != 0) throw_errno(errno, what);
+  } catch (...) {
+    ::unlink(temp.c_str());
+    throw;
+  }
+  sync_folder(folder);
+  return written;
+}
+
+bool create_private_file(const fs::path& path, std::string_view bytes) {
+  const std::string what = "cannot create " + path.string();
+  const int fd = open_retrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    if (errno == EEXIST) return false;
+    throw_errno(errno, what);
+  }
+  Descriptor file(fd);
+  try {
+    write_all(fd, bytes, what);
+    sync(fd, what);
+    file.close_checked(what);
+  } catch (...) {
+    ::unlink(path.c_str());
+    throw;
+  }
+  sync_folder(path.has_parent_path() ? path.parent_path() : fs::path("."));
+  return true;
+}
+
+void create_private_folder(const fs::path& folder) {
+  std::error_code ignored;
+  if (fs::is_directory(folder, ignored)) return;
+  const fs::path parent = folder.parent_path();
+  if (!parent.empty()) fs::create_directories(parent);
+  if (::mkdir(folder.c_str(), 0700) != 0) {
+    const int error = errno;
+    if (error == EEXIST && fs::is_directory(folder, ignored)) return;  // made meanwhile
+    throw_errno(error, "cannot create the folder " + folder.string());
+  }
+}
+
+fs::path home_folder() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    return fs::path(home);
+  }
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE) {
+    buffer.resize(buffer.size() * 2);
+  }
+  if (found == nullptr || found->pw_dir == nullptr || *found->pw_dir == '\0') {
+    throw std::runtime_error("the system names no home folder for the current user");
+  }
+  return fs::path(found->pw_dir);
+}
+
+void prepare_process() {
+  // With SIGXFSZ at its default, a write beyond RLIMIT_FSIZE ends the process.
+  ::signal(SIGXFSZ, SIG_IGN);
+}
+
+bool FolderLock::try_lock(const fs::path& folder) {
+  unlock();
+  const int fd = open_retrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) throw_errno(errno, "cannot open the folder " + folder.string());
+  Descriptor owned(fd);
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) return false;
+    if (errno != EINTR) throw_errno(errno, "cannot lock the folder " + folder.string());
+  }
+  handle_ = owned.release();
+  return true;
+}
+
+void FolderLock::unlock() {
+  // Closing the last descriptor of the open folder lets the lock go.
+  if (handle_ != INVALID) ::close(static_cast<int>(handle_));
+  handle_ = INVALID;
+}
+
+}  // namespace vestrane::bridge::files

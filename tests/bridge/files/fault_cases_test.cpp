@@ -1,0 +1,315 @@
+// Faults of the files the user keeps, one table through bridge_driver and the
+// real Bridge: each case lays out files, runs requests in a fresh driver
+// (under a file-size limit where it says so, with SIGXFSZ at its default),
+// and checks every reply, the bytes, kind and permissions of the files
+// afterwards, and that no temporary file is left anywhere.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/bridge/files.h"
+#include "tests/bridge/files/temp_home.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vestrane_test::names_in;
+using vestrane_test::read_bytes;
+using vestrane_test::write_bytes;
+
+constexpr mode_t NO_MODE = 0;
+
+// One file after the requests, by its path below the case's folder. "{kept}"
+// stands for the one kept-aside thread copy in the data folder.
+struct After {
+  std::string path;
+  std::optional<std::string> bytes;  // nullopt: nothing is there
+  mode_t mode = NO_MODE;             // checked when set
+  std::optional<std::string> link;   // the path stays a link to this target
+};
+
+struct FaultCase {
+  std::string name;
+  std::function<void(const fs::path& dir)> arrange;
+  std::vector<std::string> requests;  // {dir} is the case's folder
+  std::vector<std::string> replies;   // exact; "*" at the end: a prefix; {kept}: the copy's path
+  std::vector<After> after;
+  std::string limit = "";  // a file-size limit for the driver, in 512-byte blocks
+  bool needs_non_root = false;
+};
+
+const std::string THREAD = "home/.vestrane/thread.json";
+const std::string STORED_THREAD = "[\n  \"kept\"\n]";
+// A map and an export that do not fit under a 1-block (512 bytes) limit.
+const std::string BIG_TEXT(2000, 'x');
+const std::string BIG_MAP_ARG = R"(["{\"A\": \")" + BIG_TEXT + R"(\"}"])";
+
+std::string replace_all(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+mode_t mode_of(const fs::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : NO_MODE;
+}
+
+void thread_file(const fs::path& dir, const std::string& bytes) {
+  fs::create_directories(dir / "home/.vestrane");
+  write_bytes(dir / THREAD, bytes);
+}
+
+std::vector<FaultCase> fault_cases() {
+  const auto unreadable_thread = [](const std::string& name, const std::string& bytes,
+                                    const std::string& reason) {
+    return FaultCase{
+        name,
+        [bytes](const fs::path& dir) { thread_file(dir, bytes); },
+        {R"({"op": "load_thread", "args": []})", R"({"op": "last_thread_load", "args": []})",
+         R"({"op": "persist_thread", "args": ["[1]"]})"},
+        {R"({"ok": "[]", "asked": null})",
+         R"({"ok": "{\"state\": \"unreadable\", \"reason\": \")" + reason +
+             R"(\", \"kept_as\": \"{kept}\"}", "asked": null})",
+         R"({"ok": true, "asked": null})"},
+        {{THREAD, "[\n  1\n]", 0600}, {"{kept}", bytes, 0600}},
+    };
+  };
+  return {
+      unreadable_thread("truncated thread", "[\n  \"a\",\n  \"b",
+                        "The file is not valid JSON (unexpected end of text at line 3, column 5)."),
+      unreadable_thread("thread with a byte-order mark", "\xEF\xBB\xBF[]",
+                        "The file starts with a byte-order mark, which a thread file never has."),
+      unreadable_thread("thread not UTF-8", "[\"caf\xE9\"]", "The file is not UTF-8 text."),
+      unreadable_thread("thread not an array", "{\"a\": 1}",
+                        "The file holds JSON, but not a list of thread entries."),
+      unreadable_thread("empty thread", "", "The file is empty."),
+      {"store over a broken thread without a load first",
+       [](const fs::path& dir) { thread_file(dir, "[1, 2"); },
+       {R"({"op": "persist_thread", "args": ["[3]"]})"},
+       {R"({"ok": true, "asked": null})"},
+       {{THREAD, "[\n  3\n]"}, {"{kept}", "[1, 2"}}},
+      {"thread without read permission",
+       [](const fs::path& dir) {
+         thread_file(dir, STORED_THREAD);
+         ::chmod((dir / THREAD).c_str(), 0200);
+       },
+       {R"({"op": "load_thread", "args": []})", R"({"op": "last_thread_load", "args": []})",
+        R"({"op": "persist_thread", "args": ["[1]"]})"},
+       {R"({"ok": "[]", "asked": null})",
+        R"({"ok": "{\"state\": \"unreadable\", \"reason\": \"The file could not be read (Permission denied).\", \"kept_as\": null}", "asked": null})",
+        R"({"ok": false, "asked": null})"},
+       {{THREAD, STORED_THREAD, 0200}},
+       "",
+       /*needs_non_root=*/true},
+      {"read-only thread file",
+       [](const fs::path& dir) {
+         thread_file(dir, STORED_THREAD);
+         ::chmod((dir / THREAD).c_str(), 0444);
+       },
+       {R"({"op": "persist_thread", "args": ["[1]"]})", R"({"op": "load_thread", "args": []})"},
+       {R"({"ok": false, "asked": null})", R"({"ok": "[\"kept\"]", "asked": null})"},
+       {{THREAD, STORED_THREAD, 0444}}},
+      {"symlinked thread file is stored through to its target",
+       [](const fs::path& dir) {
+         fs::create_directories(dir / "synced");
+         write_bytes(dir / "synced/thread.json", STORED_THREAD);
+         fs::create_directories(dir / "home/.vestrane");
+         fs::create_symlink("../../synced/thread.json", dir / THREAD);
+       },
+       {R"({"op": "load_thread", "args": []})", R"({"op": "persist_thread", "args": ["[1]"]})"},
+       {R"({"ok": "[\"kept\"]", "asked": null})", R"({"ok": true, "asked": null})"},
+       {{THREAD, "[\n  1\n]", NO_MODE, "../../synced/thread.json"},
+        {"synced/thread.json", "[\n  1\n]"}}},
+      {"stale temporary thread files are removed at the next store",
+       [](const fs::path& dir) {
+         thread_file(dir, STORED_THREAD);
+         write_bytes(dir / "home/.vestrane/.thread.json.4242.7.tmp", "[\"old message\"]");
+         write_bytes(dir / "home/.vestrane/.thread.json.notours", "x");
+       },
+       {R"({"op": "persist_thread", "args": ["[1]"]})"},
+       {R"({"ok": true, "asked": null})"},
+       {{THREAD, "[\n  1\n]"},
+        {"home/.vestrane/.thread.json.4242.7.tmp", std::nullopt},
+        {"home/.vestrane/.thread.json.notours", "x"}}},
+      // A full disk: the driver's files may not grow beyond 512 bytes.
+      {"file-size limit during a thread store",
+       [](const fs::path& dir) { thread_file(dir, STORED_THREAD); },
+       {R"({"op": "persist_thread", "args": ["[\")" + BIG_TEXT + R"(\"]"]})",
+        R"({"op": "load_thread", "args": []})"},
+       {R"({"ok": false, "asked": null})", R"({"ok": "[\"kept\"]", "asked": null})"},
+       {{THREAD, STORED_THREAD}},
+       "1"},
+      {"file-size limit while saving over a map file, a card and an export",
+       [](const fs::path& dir) {
+         write_bytes(dir / "m.json", "old map");
+         write_bytes(dir / "c.svg", "old card");
+         write_bytes(dir / "t.txt", "old export");
+       },
+       {R"({"op": "save_json", "args": )" + BIG_MAP_ARG + R"(, "dialog": "{dir}/m.json"})",
+        R"({"op": "save_svg", "args": )" + BIG_MAP_ARG + R"(, "dialog": "{dir}/c.svg"})",
+        R"({"op": "save_thread", "args": [")" + BIG_TEXT + R"("], "dialog": "{dir}/t.txt"})"},
+       {R"({"ok": false, "asked": *)", R"({"ok": false, "asked": *)",
+        R"({"failed": "cannot store {dir}/t.txt: File too large", "asked": *)"},
+       {{"m.json", "old map"}, {"c.svg", "old card"}, {"t.txt", "old export"}},
+       "1"},
+      {"new map files, cards and exports are private",
+       [](const fs::path&) {},
+       {R"({"op": "save_json", "args": ["{\"A\": \"b\"}"], "dialog": "{dir}/m.json"})",
+        R"({"op": "save_svg", "args": ["{}"], "dialog": "{dir}/c.svg"})",
+        R"({"op": "save_thread", "args": ["a\nb"], "dialog": "{dir}/t.txt"})"},
+       {R"({"ok": true, "asked": *)", R"({"ok": true, "asked": *)", R"({"ok": true, "asked": *)"},
+       {{"m.json", "{\n  \"A\": \"b\"\n}", 0600}, {"t.txt", "a\nb", 0600}}},
+      {"an existing destination keeps its permissions",
+       [](const fs::path& dir) {
+         for (const char* name : {"m.json", "c.svg", "t.txt"}) {
+           write_bytes(dir / name, "old");
+           ::chmod((dir / name).c_str(), 0640);
+         }
+       },
+       {R"({"op": "save_json", "args": ["{\"A\": \"b\"}"], "dialog": "{dir}/m.json"})",
+        R"({"op": "save_svg", "args": ["{}"], "dialog": "{dir}/c.svg"})",
+        R"({"op": "save_thread", "args": ["x"], "dialog": "{dir}/t.txt"})"},
+       {R"({"ok": true, "asked": *)", R"({"ok": true, "asked": *)", R"({"ok": true, "asked": *)"},
+       {{"m.json", "{\n  \"A\": \"b\"\n}", 0640}, {"t.txt", "x", 0640}}},
+      {"a read-only map file is not saved over",
+       [](const fs::path& dir) {
+         write_bytes(dir / "m.json", "old map");
+         ::chmod((dir / "m.json").c_str(), 0444);
+       },
+       {R"({"op": "save_json", "args": ["{\"A\": \"b\"}"], "dialog": "{dir}/m.json"})"},
+       {R"({"ok": false, "asked": *)"},
+       {{"m.json", "old map", 0444}}},
+      {"a symlinked destination is replaced at its target and stays a link",
+       [](const fs::path& dir) {
+         fs::create_directories(dir / "real");
+         write_bytes(dir / "real/m.json", "old map");
+         ::chmod((dir / "real/m.json").c_str(), 0640);
+         fs::create_symlink("real/m.json", dir / "m.json");
+         fs::create_symlink("real/new.txt", dir / "t.txt");  // a link to nothing yet
+       },
+       {R"({"op": "save_json", "args": ["{\"A\": \"b\"}"], "dialog": "{dir}/m.json"})",
+        R"({"op": "save_thread", "args": ["x"], "dialog": "{dir}/t.txt"})"},
+       {R"({"ok": true, "asked": *)", R"({"ok": true, "asked": *)"},
+       {{"m.json", "{\n  \"A\": \"b\"\n}", NO_MODE, "real/m.json"},
+        {"real/m.json", "{\n  \"A\": \"b\"\n}", 0640},
+        {"t.txt", "x", NO_MODE, "real/new.txt"},
+        {"real/new.txt", "x", 0600}}},
+      {"the load dialog refuses what is not a regular map file, at once",
+       [](const fs::path& dir) {
+         ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+         fs::create_directories(dir / "folder.json");
+         // 16 MiB and one byte, without writing them.
+         write_bytes(dir / "huge.json", "");
+         fs::resize_file(dir / "huge.json", (std::uintmax_t{16} << 20) + 1);
+         write_bytes(dir / "limit.json", "{\"A\": \"b\"}");
+         fs::resize_file(dir / "limit.json", std::uintmax_t{16} << 20);  // NULs: no JSON
+       },
+       {R"({"op": "load_json_file", "args": [], "dialog": "{dir}/fifo.json"})",
+        R"({"op": "load_json_file", "args": [], "dialog": "/dev/zero"})",
+        R"({"op": "load_json_file", "args": [], "dialog": "{dir}/folder.json"})",
+        R"({"op": "load_json_file", "args": [], "dialog": "{dir}/huge.json"})",
+        R"({"op": "load_dropped_file", "args": [], "dialog": "{dir}/fifo.json"})",
+        R"({"op": "load_json_file", "args": [], "dialog": "{dir}/limit.json"})"},
+       {R"({"ok": "{\"error\": \"Failed to load file: Not a regular file (a device, a pipe or another special file).\"}", "asked": *)",
+        R"({"ok": "{\"error\": \"Failed to load file: Not a regular file (a device, a pipe or another special file).\"}", "asked": *)",
+        R"({"ok": "{\"error\": \"Failed to load file: Is a directory\"}", "asked": *)",
+        R"({"ok": "{\"error\": \"Failed to load file: The file is larger than 16 MiB, far too large for a map file.\"}", "asked": *)",
+        R"({"ok": "{\"error\": \"Failed to load file: Not a regular file (a device, a pipe or another special file).\"}", "asked": null})",
+        R"({"ok": "{\"error\": \"Failed to load file: unexpected character *)"},
+       {}},
+  };
+}
+
+class FaultCases : public vestrane_test::TempHome {
+ protected:
+  FaultCases() { setup_bridge_ = false; }
+};
+
+TEST_F(FaultCases, RepliesAndFilesAfterEachFault) {
+  for (const FaultCase& c : fault_cases()) {
+    SCOPED_TRACE(c.name);
+    if (c.needs_non_root && ::geteuid() == 0) continue;  // permission bits do not bind root
+    const fs::path dir = root_ / "case";
+    fs::create_directories(dir / "home");
+    c.arrange(dir);
+
+    std::string requests;
+    for (const std::string& request : c.requests) {
+      requests += replace_all(request, "{dir}", dir.string()) + "\n";
+    }
+    write_bytes(root_ / "requests", requests);
+    // `timeout` turns a freeze into a failure instead of a hung test.
+    const std::string command =
+        (c.limit.empty() ? "" : "ulimit -f " + c.limit + "; ") + "HOME='" +
+        (dir / "home").string() + "' timeout 20 '" BRIDGE_DRIVER_PATH "' < '" +
+        (root_ / "requests").string() + "' > '" + (root_ / "replies").string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+
+    std::string kept;
+    const fs::path data = dir / "home/.vestrane";
+    if (fs::exists(data)) {
+      for (const std::string& name : names_in(data)) {
+        if (name.starts_with("thread.unreadable-") && name.ends_with(".json")) {
+          EXPECT_TRUE(kept.empty()) << "a second copy: " << name;
+          kept = (data / name).string();
+        }
+      }
+    }
+    const std::string out = read_bytes(root_ / "replies");
+    std::vector<std::string> replies;
+    for (std::size_t from = 0, end; (end = out.find('\n', from)) != std::string::npos;
+         from = end + 1) {
+      replies.push_back(out.substr(from, end - from));
+    }
+    ASSERT_EQ(replies.size(), c.replies.size()) << out;
+    for (std::size_t i = 0; i < replies.size(); ++i) {
+      std::string expected =
+          replace_all(replace_all(c.replies[i], "{dir}", dir.string()), "{kept}", kept);
+      if (expected.ends_with("*")) {
+        expected.pop_back();
+        EXPECT_TRUE(replies[i].starts_with(expected)) << replies[i];
+      } else {
+        EXPECT_EQ(replies[i], expected);
+      }
+    }
+
+    for (const After& after : c.after) {
+      const fs::path path = after.path == "{kept}" ? fs::path(kept) : dir / after.path;
+      SCOPED_TRACE(path.string());
+      if (!after.bytes) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+        continue;
+      }
+      ASSERT_FALSE(path.empty());
+      EXPECT_EQ(read_bytes(path), *after.bytes);
+      if (after.mode != NO_MODE) EXPECT_EQ(mode_of(path), after.mode);
+      if (after.link) {
+        ASSERT_TRUE(fs::is_symlink(path));
+        EXPECT_EQ(fs::read_symlink(path), *after.link);
+      }
+    }
+    // No temporary file of any store or save, anywhere in the case.
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_FALSE(name.ends_with(".tmp") && name != ".thread.json.4242.7.tmp") << entry.path();
+      EXPECT_FALSE(name.ends_with(".tmp") && !fs::exists(entry.path())) << entry.path();
+    }
+    if (fs::exists(data)) {
+      for (const std::string& name : names_in(data)) {
+        EXPECT_FALSE(vestrane::bridge::files::is_temporary_name(name, "thread.json")) << name;
+      }
+    }
+    fs::remove_all(dir);
+  }
+}
+
+}  // namespace
