@@ -3,7 +3,6 @@
 #include "app/bridge/files.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <string>
 #include <system_error>
@@ -15,6 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace files = vestrane::bridge::files;
 using vestrane_test::names_in;
+using vestrane_test::set_home_variable;
 using vestrane_test::read_bytes;
 using vestrane_test::write_bytes;
 
@@ -27,11 +27,8 @@ class Files : public vestrane_test::TempHome {
   }
 };
 
-mode_t mode_of(const fs::path& path) {
-  struct stat info {};
-  EXPECT_EQ(::stat(path.c_str(), &info), 0);
-  return info.st_mode & 07777;
-}
+using vestrane_test::mode_of;
+using vestrane_test::ON_WINDOWS;
 
 TEST(LineBreaks, EachLineFeedBecomesTheGivenBreak) {
   const struct {
@@ -62,6 +59,20 @@ TEST_F(Files, ReplacesTheWholeFileWithNativeLineBreaks) {
   files::replace_text_file(created, "a\nb\r\n");
   EXPECT_EQ(read_bytes(created), VESTRANE_TEST_ON_WINDOWS ? "a\r\nb\r\r\n" : "a\nb\r\n");
   EXPECT_EQ(names_in(home_), (std::vector<std::string>{"created.txt", "replaced.txt"}));
+  if (!ON_WINDOWS) EXPECT_EQ(mode_of(created), 0600u);
+}
+
+// Names outside ASCII, in the folder and in the file, read and replaced.
+TEST_F(Files, Utf8PathsEverywhere) {
+  const fs::path folder = home_ / files::path_from_utf8("D\u00fcrer \u00e9t\u00e9 \u6771\u4eac");
+  files::create_private_folder(folder);
+  const std::string name = "\u00e9\U0001F600.json";
+  const fs::path path = folder / files::path_from_utf8(name);
+  EXPECT_EQ(files::path_to_utf8(path.filename()), name);
+  write_bytes(path, "old");
+  files::replace_text_file(path, "new\n");
+  EXPECT_EQ(files::read_file(path), files::with_line_breaks("new\n", files::NATIVE_LINE_BREAK));
+  EXPECT_EQ(names_in(folder), std::vector<std::string>{name});
 }
 
 TEST_F(Files, ReadsEveryByteAndKeepsAByteOrderMark) {
@@ -112,15 +123,15 @@ TEST_F(Files, PrivateFolderWithMissingParents) {
   const fs::path folder = home_ / "a" / "b" / ".vestrane";
   files::create_private_folder(folder);
   EXPECT_TRUE(fs::is_directory(folder));
-  EXPECT_EQ(mode_of(folder), 0700u);
+  if (!ON_WINDOWS) EXPECT_EQ(mode_of(folder), 0700u);
 
   // An existing folder and what is in it are left as they are.
   const fs::path open_folder = home_ / "open";
   fs::create_directory(open_folder);
-  ::chmod(open_folder.c_str(), 0755);
+  const unsigned mode = mode_of(open_folder);
   write_bytes(open_folder / "kept", "kept");
   files::create_private_folder(open_folder);
-  EXPECT_EQ(mode_of(open_folder), 0755u);
+  EXPECT_EQ(mode_of(open_folder), mode);
   EXPECT_EQ(read_bytes(open_folder / "kept"), "kept");
 
   write_bytes(home_ / "plain", "");
@@ -128,13 +139,27 @@ TEST_F(Files, PrivateFolderWithMissingParents) {
   EXPECT_THROW(files::create_private_folder(home_ / "plain" / "below"), std::system_error);
 }
 
-TEST_F(Files, HomeFolderFromHomeOrThePasswordDatabase) {
+// The home variable (HOME; USERPROFILE on Windows) first, else the system's
+// record of the user (the password database; the profile).
+TEST_F(Files, HomeFolderFromTheVariableOrTheSystem) {
   EXPECT_EQ(files::home_folder(), home_);
-  ::setenv("HOME", "", 1);
-  const fs::path from_database = files::home_folder();
-  EXPECT_FALSE(from_database.empty());
-  ::unsetenv("HOME");
-  EXPECT_EQ(files::home_folder(), from_database);
+  const fs::path unusual = home_ / files::path_from_utf8("Ren\u00e9e \u00c5berg");
+  set_home_variable(unusual);
+  EXPECT_EQ(files::home_folder(), unusual);
+  set_home_variable(std::nullopt);
+  const fs::path from_system = files::home_folder();
+  EXPECT_FALSE(from_system.empty());
+  EXPECT_NE(from_system, unusual);
+#ifdef _WIN32
+  // HOME is no Windows variable and is never read there.
+  ::SetEnvironmentVariableW(L"HOME", unusual.c_str());
+  EXPECT_EQ(files::home_folder(), from_system);
+  ::SetEnvironmentVariableW(L"HOME", nullptr);
+#else
+  ::setenv("HOME", "", 1);  // empty counts as unset
+  EXPECT_EQ(files::home_folder(), from_system);
+#endif
+  set_home_variable(home_);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // save_svg, save_json and load_json_file with scripted dialogs and real files.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include <functional>
 #include <optional>
@@ -19,6 +22,7 @@ namespace bridge = vestrane::bridge;
 using vestrane::bridge::ArgumentError;
 using vestrane::json::Value;
 using vestrane_test::names_in;
+using vestrane_test::native;
 using vestrane_test::read_bytes;
 using vestrane_test::write_bytes;
 
@@ -55,7 +59,7 @@ TEST_F(MapFiles, SaveSvgWritesTheCard) {
   EXPECT_TRUE(bridge_.save_svg(text("{}")));
   EXPECT_EQ(asked(), SVG_DIALOG);
   EXPECT_EQ(read_bytes(files_ / "card"),
-            vestrane::svg_renderer::render_cipher_map_svg(Value::object()));
+            native(vestrane::svg_renderer::render_cipher_map_svg(Value::object())));
 
   // A list of paths: the first is used. Non-ASCII keys are written as UTF-8.
   window_.answer_with(std::vector<std::string>{path("first.svg"), path("second.svg")});
@@ -128,7 +132,7 @@ TEST_F(MapFiles, SaveJsonWritesTheIndentedAsciiForm) {
     window_.answer_with(path("map"));  // no extension is added
     EXPECT_TRUE(bridge_.save_json(text(map_text))) << map_text;
     EXPECT_EQ(asked(), JSON_DIALOG);
-    EXPECT_EQ(read_bytes(files_ / "map"), file) << map_text;
+    EXPECT_EQ(read_bytes(files_ / "map"), native(file)) << map_text;
   }
   window_.answer_with(path("map"));
   EXPECT_FALSE(bridge_.save_json(text("{nope}")));
@@ -176,12 +180,14 @@ TEST_F(MapFiles, LoadJsonFileFailures) {
   EXPECT_EQ(bridge_.load_json_file(), PREFIX + "Is a directory\"}");
   window_.answer_with(std::vector<std::string>{path("missing.json"), path("folder.json")});
   EXPECT_EQ(bridge_.load_json_file(), PREFIX + "No such file or directory\"}");
-  if (::geteuid() != 0) {
+#ifndef _WIN32
+  if (::geteuid() != 0) {  // permission bits do not bind root
     write_bytes(files_ / "locked.json", "{}");
     fs::permissions(files_ / "locked.json", fs::perms::none);
     window_.answer_with(path("locked.json"));
     EXPECT_EQ(bridge_.load_json_file(), PREFIX + "Permission denied\"}");
   }
+#endif
   // Bytes that are not UTF-8 end the call as a failed call, not as a reply.
   write_bytes(files_ / "latin1.json", "{\"A\": \"caf\xE9\"}");
   window_.answer_with(path("latin1.json"));
