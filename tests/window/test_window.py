@@ -298,9 +298,10 @@ class WindowTest(unittest.TestCase):
         h.send({"cmd": "ask_close"})
         h.eval("for (let i = 0; i < 100 && !document.getElementById('confirm').open; i++)"
                "  await new Promise((r) => setTimeout(r, 50));"
-               "const other = document.getElementById('confirm-other');"
-               "[...document.querySelectorAll('#confirm button')]"
-               "  .find((b) => !b.hidden && b.textContent === 'Close anyway').click(); return 1")
+               "const anyway = [...document.querySelectorAll('#confirm button')]"
+               "  .find((b) => !b.hidden && b.textContent === 'Close anyway');"
+               # Clicked after this answer: the window may be gone right after.
+               "setTimeout(() => anyway.click(), 100); return 1")
         self.assertEqual(h.proc.wait(timeout=10), 0)
 
     def test_a_second_start_brings_the_first_window_forward(self):
