@@ -39,13 +39,17 @@
     let codes = [];
     let active = -1;
     let pending = 0;
+    let count_timer = null;
+    const COUNT_DELAY_MS = 300;
 
     // ------------------------------------------------------------ drawing
 
     function update() {
       const m = model;
       const has_map = !!m.map;
-      set_text($.input_count, plural(code_points(m.text), 'character'));
+      // While the user types, the count waits for a pause: redrawing it on
+      // every keystroke costs the window a full frame's paint.
+      if (!count_timer) set_text($.input_count, plural(code_points(m.text), 'character'));
       for (const action of ['encode', 'decode']) {
         const b = $[action];
         const on_it = m.direction === action;
@@ -269,6 +273,8 @@
 
     on($.message_input, 'input', () => {
       model.text = $.message_input.value;
+      clearTimeout(count_timer);
+      count_timer = setTimeout(() => { count_timer = null; update(); }, COUNT_DELAY_MS);
       update();
       schedule_live(LIVE_DELAY_MS);
     });
@@ -325,7 +331,7 @@
         update();
         schedule_live(0);
       },
-      busy: () => pending > 0 || live_timer !== null,
+      busy: () => pending > 0 || live_timer !== null || count_timer !== null,
     };
   }
 
