@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -128,6 +129,15 @@ Value parse(std::string_view text);
 
 // The compact reply form: one line, ", " and ": " separators, ASCII escaping on.
 std::string write_compact(const Value& value);
+
+// write_compact(parse(text)) for text that holds an array, written straight
+// from the text without building its values: the same bytes, without an
+// allocation for each string. nullopt when the text is not such an array, is
+// not valid JSON, or has an object with a repeated member name or more than
+// COMPACT_ARRAY_MEMBERS members (those the reader resolves, and a caller takes
+// parse() and write_compact() for them).
+inline constexpr std::size_t COMPACT_ARRAY_MEMBERS = 64;
+std::optional<std::string> compact_array_text(std::string_view text);
 
 // The indented file form: two spaces per level, members and elements on lines
 // of their own, lines separated by '\n', no line break after the last bracket.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string>
 #include <system_error>
@@ -13,8 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/json/emit.h"
 #include "app/json/json.h"
 #include "app/json/scan.h"
+#include "app/memory/bulk_buffer.h"
 
 namespace vestrane::json {
 namespace detail {
@@ -121,6 +124,70 @@ class Reader {
     skip_whitespace();
     if (p_ != end_) fail_unexpected();
     return result;
+  }
+
+  // Writes the compact form of the array that the text holds to out, as
+  // write_compact() writes it, reading and writing in one pass; false when
+  // the text holds anything else or an object that this pass leaves to the
+  // reader (see compact_array_text()). Throws Error on some syntax faults.
+  bool rewrite_compact_array(std::string& out) {
+    struct Open {
+      bool is_object;
+      std::size_t names;  // its member names from here on in name_spans_
+      std::size_t name_bytes;
+    };
+    std::vector<Open> stack;
+    skip_whitespace();
+    if (p_ == end_ || *p_ != '[') return false;
+    for (;;) {
+      skip_whitespace();
+      if (p_ == end_) return false;
+      const char c = *p_;
+      if (c == '[' || c == '{') {
+        if (stack.size() == MAX_DEPTH) return false;
+        const bool is_object = c == '{';
+        const char close = is_object ? '}' : ']';
+        ++p_;
+        out += c;
+        skip_whitespace();
+        if (p_ != end_ && *p_ == close) {
+          ++p_;
+          out += close;
+        } else {
+          stack.push_back(Open{is_object, name_spans_.size(), name_bytes_.size()});
+          if (is_object && !rewrite_name(stack.back(), out)) return false;
+          continue;
+        }
+      } else if (c == '"') {
+        append_string(out, read_string_view(), true);
+      } else {
+        append_scalar(out, read_scalar(), true);
+      }
+
+      // After a value: the next one, or the end of every container that ends here.
+      for (;;) {
+        skip_whitespace();
+        if (stack.empty()) return p_ == end_;
+        if (p_ == end_) return false;
+        const Open& open = stack.back();
+        const char d = *p_;
+        if (d == ',') {
+          ++p_;
+          out.append(", ", 2);
+          if (open.is_object) {
+            skip_whitespace();
+            if (!rewrite_name(open, out)) return false;
+          }
+          break;
+        }
+        if (d != (open.is_object ? '}' : ']')) return false;
+        ++p_;
+        out += d;
+        name_spans_.resize(open.names);
+        name_bytes_.resize(open.name_bytes);
+        stack.pop_back();
+      }
+    }
   }
 
  private:
@@ -256,6 +323,48 @@ class Reader {
     } else if (members.size() > LINEAR_MEMBERS) {
       frame.index.build(members);
     }
+  }
+
+  // Reads a member name and its colon for rewrite_compact_array(), writing
+  // them; false when the name is already in the object or the object has
+  // grown beyond COMPACT_ARRAY_MEMBERS members.
+  bool rewrite_name(const auto& open, std::string& out) {
+    if (p_ == end_ || *p_ != '"') return false;
+    const std::string_view name = read_string_view();
+    if (name_spans_.size() - open.names == COMPACT_ARRAY_MEMBERS) return false;
+    const std::string_view seen = name_bytes_;
+    for (std::size_t i = open.names; i < name_spans_.size(); ++i) {
+      if (seen.substr(name_spans_[i].first, name_spans_[i].second) == name) return false;
+    }
+    name_spans_.emplace_back(name_bytes_.size(), name.size());
+    name_bytes_.append(name);
+    append_string(out, name, true);
+    skip_whitespace();
+    if (p_ == end_ || *p_ != ':') return false;
+    ++p_;
+    out.append(": ", 2);
+    return true;
+  }
+
+  // Reads a string whose opening quote is at p_: a view of the text itself
+  // when the string has no escapes, else of its decoded text in scratch_,
+  // valid until the next read.
+  std::string_view read_string_view() {
+    const char* quote = p_;
+    const char* start = ++p_;
+    for (;;) {
+      p_ += plain_run_length<0x80>(p_, end_);
+      if (p_ == end_ || static_cast<unsigned char>(*p_) < 0x80) break;
+      skip_utf8_run();
+    }
+    if (p_ != end_ && *p_ == '"') {
+      ++p_;
+      return std::string_view(start, static_cast<std::size_t>(p_ - 1 - start));
+    }
+    p_ = quote;
+    scratch_.clear();
+    read_string(scratch_);
+    return scratch_;
   }
 
   // Reads a member name and its colon into a new pending scratch member.
@@ -534,10 +643,40 @@ class Reader {
   const char* end_;
   std::vector<Value> values_;            // elements of the open arrays
   std::vector<Object::Member> members_;  // members of the open objects
+  // For rewrite_compact_array(): the member names of the open objects, as
+  // (offset, length) in name_bytes_, and the text of an escaped string.
+  std::vector<std::pair<std::size_t, std::size_t>> name_spans_;
+  std::string name_bytes_;
+  std::string scratch_;
 };
 
 }  // namespace detail
 
 Value parse(std::string_view text) { return detail::Reader(text).read_document(); }
+
+std::optional<std::string> compact_array_text(std::string_view text) {
+  // Room for the whole reply at once: the text's own length and, for each
+  // byte beyond ASCII, the two more that its \u escape may take (a two-byte
+  // sequence becomes six bytes, a four-byte one twelve). What the compact
+  // form drops (the file's indents) leaves room for the rest.
+  std::size_t beyond_ascii = 0;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  for (; end - p >= 8; p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    // The top bits, one per byte, summed into the highest byte.
+    beyond_ascii +=
+        static_cast<std::size_t>((((word >> 7) & 0x0101010101010101ull) * 0x0101010101010101ull) >> 56);
+  }
+  for (; p != end; ++p) beyond_ascii += static_cast<unsigned char>(*p) >> 7;
+  std::string out;
+  memory::reserve_bulk(out, text.size() + 2 * beyond_ascii + 64);
+  try {
+    if (detail::Reader(text).rewrite_compact_array(out)) return out;
+  } catch (const Error&) {
+  }
+  return std::nullopt;
+}
 
 }  // namespace vestrane::json

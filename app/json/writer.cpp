@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/json/emit.h"
 #include "app/json/json.h"
 #include "app/json/scan.h"
 #include "app/memory/bulk_buffer.h"
@@ -67,6 +68,10 @@ void append_escaped_control(std::string& out, unsigned char c) {
       append_u_escape(out, c);
   }
 }
+
+}  // namespace
+
+namespace detail {
 
 void append_string(std::string& out, std::string_view s, bool ascii) {
   const char* p = s.data();
@@ -184,6 +189,13 @@ void append_scalar(std::string& out, const Value& value, bool ascii) {
       break;
   }
 }
+
+}  // namespace detail
+
+namespace {
+
+using detail::append_scalar;
+using detail::append_string;
 
 void write_compact_to(std::string& out, const Value& value) {
   switch (value.kind()) {

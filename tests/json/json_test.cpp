@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -303,6 +304,44 @@ TEST(JsonWriter, ErrorReply) {
             R"({"error": "q\"\\ \u00e9\ud83d\ude00\n\u007f"})");
   EXPECT_EQ(json::error_reply(""), R"({"error": ""})");
   EXPECT_EQ(json::error_reply("bad \xff byte"), R"({"error": "bad \ufffd byte"})");
+}
+
+TEST(JsonWriter, CompactArrayTextWritesWhatTheTreeWrites) {
+  std::string many = "[{";
+  for (int i = 0; i < 64; ++i) many += (i ? ",\"m" : "\"m") + std::to_string(i) + "\": " + std::to_string(i);
+  many += "}]";
+  const std::vector<std::string> texts = {
+      "[]",
+      " [ ] ",
+      "[\n  {\n    \"time\": \"2024\",\n    \"input\": \"caf\xc3\xa9 \xf0\x9f\x98\x80 \\\"q\\\" \\\\\"\n  }\n]",
+      R"([0, -0, -0.0, 1E2, 0.1e-3, 1e400, -1e-400, 123456789012345678901234567890, NaN, -Infinity])",
+      R"([true, false, null, "", {}, [], [[{}]], {"a": {"a": {"a": []}}}])",
+      R"(["\u0000\u001f\u007f\u00e9\ud83d\ude00 \"\\\/\b\f\n\r\t", "\u2028"])",
+      "[\"\x7f\xe2\x82\xac\"]",
+      R"([{"\u00e9": 1, "\u00c3\u00a9": 2, "e\u0301": 3}])",  // names alike only when decoded
+      many,
+  };
+  for (const auto& text : texts) {
+    SCOPED_TRACE(text);
+    const std::optional<std::string> reply = json::compact_array_text(text);
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(*reply, json::write_compact(json::parse(text)));
+  }
+  // Left to the reader: no array at the top, faults, repeated names (also
+  // when only their escapes differ), objects beyond the member limit.
+  const std::vector<std::string> refused = {
+      "{}", "\"a\"", "1", "", "[1,]", "[1] x", "[\"\xff\"]", "[{\"a\" 1}]", "[{1: 2}]",
+      R"([{"a": 1, "b": 2, "a": 3}])", R"([{"a": {"b": 1, "b": 2}}])", R"([{"\u0061": 1, "a": 2}])",
+      std::string(json::MAX_DEPTH + 1, '[') + std::string(json::MAX_DEPTH + 1, ']'),
+      many.substr(0, many.size() - 2) + ", \"last\": 0}]",
+  };
+  for (const auto& text : refused) {
+    SCOPED_TRACE(text.substr(0, 40));
+    EXPECT_FALSE(json::compact_array_text(text).has_value());
+  }
+  // Names of sibling objects do not meet.
+  EXPECT_EQ(json::compact_array_text(R"([{"a": 1}, {"a": {"a": 2}}])"),
+            R"([{"a": 1}, {"a": {"a": 2}}])");
 }
 
 TEST(JsonRoundTrip, WrittenTextReadsBackEqual) {
