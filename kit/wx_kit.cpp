@@ -55,7 +55,14 @@ class MainFrame : public wxFrame, public bridge::Window {
         dialogs_(dialogs),
         min_client_(settings.min_width, settings.min_height),
         close_timer_(this) {
+#if defined(__WXMSW__)
+    // Edge (WebView2) only: never wx's fallback to the old IE engine, which
+    // cannot run the page. WxKit::create_window checks the runtime first.
+    web_view_ = wxWebView::New(this, wxID_ANY, wxWebViewDefaultURLStr, wxDefaultPosition,
+                               wxDefaultSize, wxWebViewBackendEdge);
+#else
     web_view_ = wxWebView::New(this, wxID_ANY);
+#endif
     if (web_view_ == nullptr) throw std::runtime_error("the web view could not be created");
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(web_view_, 1, wxEXPAND);
@@ -215,6 +222,14 @@ void WxKit::clean_up() {
 
 void WxKit::create_window(const WindowSettings& settings, const bridge::Bridge& host) {
   if (!initialise()) throw std::runtime_error("no display to open the window on");
+#if defined(__WXMSW__)
+  if (!wxWebView::IsBackendAvailable(wxWebViewBackendEdge)) {
+    throw std::runtime_error(
+        "it needs the Microsoft Edge WebView2 Runtime, which is not installed. Get it from "
+        "Microsoft at https://developer.microsoft.com/microsoft-edge/webview2/ "
+        "(\"Evergreen Bootstrapper\"), then start Vestrane Desktop again.");
+  }
+#endif
   auto* frame = new MainFrame(settings, host, hooks_.dialogs, hooks_.on_settled);
   frame_ = frame;
   web_view_ = &frame->web_view();
