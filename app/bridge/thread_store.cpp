@@ -228,7 +228,10 @@ std::string Bridge::load_thread() const {
   try {
     // The usual thread is rewritten straight from its text; the reader takes
     // the rest (and finds what is wrong with the text).
-    if (std::optional<std::string> reply = json::compact_array_text(bytes)) return std::move(*reply);
+    if (std::optional<std::string> reply = json::compact_array_text(bytes)) {
+      known_thread = identity;
+      return std::move(*reply);
+    }
     const json::Value thread = json::parse(bytes);
     if (thread.is_array()) {
       known_thread = identity;
