@@ -666,8 +666,8 @@ std::optional<std::string> compact_array_text(std::string_view text) {
     std::uint64_t word;
     std::memcpy(&word, p, 8);
     // The top bits, one per byte, summed into the highest byte.
-    beyond_ascii +=
-        static_cast<std::size_t>((((word >> 7) & 0x0101010101010101ull) * 0x0101010101010101ull) >> 56);
+    beyond_ascii += static_cast<std::size_t>(
+        (((word >> 7) & 0x0101010101010101ull) * 0x0101010101010101ull) >> 56);
   }
   for (; p != end; ++p) beyond_ascii += static_cast<unsigned char>(*p) >> 7;
   std::string out;

@@ -308,12 +308,15 @@ TEST(JsonWriter, ErrorReply) {
 
 TEST(JsonWriter, CompactArrayTextWritesWhatTheTreeWrites) {
   std::string many = "[{";
-  for (int i = 0; i < 64; ++i) many += (i ? ",\"m" : "\"m") + std::to_string(i) + "\": " + std::to_string(i);
+  for (int i = 0; i < 64; ++i) {
+    many += (i ? ",\"m" : "\"m") + std::to_string(i) + "\": " + std::to_string(i);
+  }
   many += "}]";
   const std::vector<std::string> texts = {
       "[]",
       " [ ] ",
-      "[\n  {\n    \"time\": \"2024\",\n    \"input\": \"caf\xc3\xa9 \xf0\x9f\x98\x80 \\\"q\\\" \\\\\"\n  }\n]",
+      "[\n  {\n    \"time\": \"2024\",\n    \"input\": \"caf\xc3\xa9 \xf0\x9f\x98\x80 \\\"q\\\" "
+      "\\\\\"\n  }\n]",
       R"([0, -0, -0.0, 1E2, 0.1e-3, 1e400, -1e-400, 123456789012345678901234567890, NaN, -Infinity])",
       R"([true, false, null, "", {}, [], [[{}]], {"a": {"a": {"a": []}}}])",
       R"(["\u0000\u001f\u007f\u00e9\ud83d\ude00 \"\\\/\b\f\n\r\t", "\u2028"])",
@@ -330,8 +333,18 @@ TEST(JsonWriter, CompactArrayTextWritesWhatTheTreeWrites) {
   // Left to the reader: no array at the top, faults, repeated names (also
   // when only their escapes differ), objects beyond the member limit.
   const std::vector<std::string> refused = {
-      "{}", "\"a\"", "1", "", "[1,]", "[1] x", "[\"\xff\"]", "[{\"a\" 1}]", "[{1: 2}]",
-      R"([{"a": 1, "b": 2, "a": 3}])", R"([{"a": {"b": 1, "b": 2}}])", R"([{"\u0061": 1, "a": 2}])",
+      "{}",
+      "\"a\"",
+      "1",
+      "",
+      "[1,]",
+      "[1] x",
+      "[\"\xff\"]",
+      "[{\"a\" 1}]",
+      "[{1: 2}]",
+      R"([{"a": 1, "b": 2, "a": 3}])",
+      R"([{"a": {"b": 1, "b": 2}}])",
+      R"([{"\u0061": 1, "a": 2}])",
       std::string(json::MAX_DEPTH + 1, '[') + std::string(json::MAX_DEPTH + 1, ']'),
       many.substr(0, many.size() - 2) + ", \"last\": 0}]",
   };
