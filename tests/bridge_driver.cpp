@@ -7,6 +7,7 @@
 // paths, or {"fail": "<message>"} to make asking fail.
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "app/bridge/bridge.h"
@@ -24,18 +25,16 @@ std::string respond(const vestrane::bridge::Bridge& bridge, kit::ScriptedWindow&
                     const std::string& line) {
   vestrane::json::Object out;
   try {
+    // The request is a page call (the dispatcher reads it) with one more
+    // member, the dialog answer.
     Value request = vestrane::json::parse(line);
-    if (!request.is_object()) throw std::runtime_error("a request must be a JSON object");
-    const auto& fields = request.as_object();
-    const Value* op = fields.find("op");
-    if (op == nullptr || !op->is_string()) throw std::runtime_error("\"op\" must be a string");
-    vestrane::json::Array args;
-    if (const Value* given = fields.find("args")) {
-      if (!given->is_array()) throw std::runtime_error("\"args\" must be an array");
-      args = given->as_array();
+    std::optional<Value> dialog;
+    if (request.is_object()) {
+      if (const Value* answer = request.as_object().find("dialog")) dialog = *answer;
     }
-    vestrane::test_support::script_dialog(window, fields.find("dialog"), "dialog");
-    auto reply = vestrane::bridge::call(bridge, op->as_string(), args);
+    const vestrane::bridge::Call call = vestrane::bridge::parse_call(std::move(request));
+    vestrane::test_support::script_dialog(window, dialog ? &*dialog : nullptr, "dialog");
+    auto reply = vestrane::bridge::call(bridge, call.op, call.args);
     if (reply.ok) {
       out.set("ok", std::move(reply.result));
     } else {
@@ -51,6 +50,9 @@ std::string respond(const vestrane::bridge::Bridge& bridge, kit::ScriptedWindow&
 }  // namespace
 
 int main() {
+  // Standard streams unsynced from C's stdio, so that reading long requests
+  // costs little beside the operations they ask for.
+  std::ios::sync_with_stdio(false);
   try {
     vestrane::bridge::setup();
   } catch (const std::exception& e) {

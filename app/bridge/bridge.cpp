@@ -1,26 +1,26 @@
 // The three cipher operations: the cipher core put at the page's disposal.
 #include "app/bridge/bridge.h"
+#include "app/bridge/map_argument.h"
 
 #include <exception>
 
 #include "app/cipher/cipher.h"
 
 namespace vestrane::bridge {
-namespace {
 
-// Reads a map text. A map argument that is not a text is not taken here: the
-// page's call fails.
-json::Value read_map_text(const json::Value& cipher_map_json) {
+json::Value read_map_argument(const json::Value& cipher_map_json) {
   if (!cipher_map_json.is_string()) throw ArgumentError("cipher_map_json must be a text");
   return json::parse(cipher_map_json.as_string());
 }
+
+namespace {
 
 template <typename Transform>
 std::string run_cipher(const json::Value& input, const json::Value& cipher_map_json,
                        std::string_view failure_prefix, Transform transform) {
   json::Value cipher_map;
   try {
-    cipher_map = read_map_text(cipher_map_json);
+    cipher_map = read_map_argument(cipher_map_json);
   } catch (const json::Error& e) {
     return json::error_reply(std::string("Invalid cipher map JSON: ") + e.what());
   }

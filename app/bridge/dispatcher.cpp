@@ -76,19 +76,22 @@ Reply call(const Bridge& bridge, std::string_view op, std::span<const json::Valu
   return reply;
 }
 
-Call parse_call(std::string_view message) {
-  json::Value value = json::parse(message);
-  if (!value.is_object()) throw std::runtime_error("a call must be a JSON object");
-  const json::Object& object = value.as_object();
+Call parse_call(std::string_view message) { return parse_call(json::parse(message)); }
+
+Call parse_call(json::Value message) {
+  if (!message.is_object()) throw std::runtime_error("a call must be a JSON object");
+  const json::Object& object = message.as_object();
   Call call;
   if (const json::Value* id = object.find("id")) call.id = *id;
   const json::Value* op = object.find("op");
-  if (op == nullptr || !op->is_string())
+  if (op == nullptr || !op->is_string()) {
     throw std::runtime_error("a call needs \"op\" as a string");
+  }
   call.op = op->as_string();
   if (const json::Value* args = object.find("args")) {
     if (!args->is_array()) throw std::runtime_error("\"args\" must be an array");
-    call.args = args->as_array();
+    // The message is ours and is dropped on return: its arguments move.
+    call.args = std::move(const_cast<json::Value*>(args)->as_array());
   }
   return call;
 }

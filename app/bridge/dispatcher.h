@@ -49,7 +49,9 @@ struct Call {
 };
 
 // Reads one page-call message; throws json::Error (or std::runtime_error for a
-// message of the wrong shape).
+// message of the wrong shape). The second form takes a message already read,
+// and moves its arguments out rather than copying them.
 Call parse_call(std::string_view message);
+Call parse_call(json::Value message);
 
 }  // namespace vestrane::bridge

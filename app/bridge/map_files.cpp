@@ -10,6 +10,7 @@
 #include "app/bridge/bridge.h"
 #include "app/bridge/dialogs.h"
 #include "app/bridge/files.h"
+#include "app/bridge/map_argument.h"
 #include "app/svg_renderer/svg_renderer.h"
 
 namespace vestrane::bridge {
@@ -32,10 +33,9 @@ class EncodingError : public std::runtime_error {
 
 // Reads the map argument; nullopt when the text does not parse. An argument
 // that is not a text is not taken: the page's call fails.
-std::optional<json::Value> read_map_argument(const json::Value& cipher_map_json) {
-  if (!cipher_map_json.is_string()) throw ArgumentError("cipher_map_json must be a text");
+std::optional<json::Value> read_map_or_nothing(const json::Value& cipher_map_json) {
   try {
-    return json::parse(cipher_map_json.as_string());
+    return read_map_argument(cipher_map_json);
   } catch (const json::Error&) {
     return std::nullopt;
   }
@@ -110,7 +110,7 @@ std::string load_map_file(const std::optional<std::string>& path) {
 }  // namespace
 
 bool Bridge::save_svg(const json::Value& cipher_map_json) const {
-  const auto cipher_map = read_map_argument(cipher_map_json);
+  const auto cipher_map = read_map_or_nothing(cipher_map_json);
   if (!cipher_map) return false;
   std::string card;
   try {
@@ -122,7 +122,7 @@ bool Bridge::save_svg(const json::Value& cipher_map_json) const {
 }
 
 bool Bridge::save_json(const json::Value& cipher_map_json) const {
-  const auto cipher_map = read_map_argument(cipher_map_json);
+  const auto cipher_map = read_map_or_nothing(cipher_map_json);
   if (!cipher_map) return false;
   return save_through_dialog("Save map file", JSON_FILTER, JSON_NAME,
                              json::write_indented(*cipher_map, /*ascii_escaping=*/true));
