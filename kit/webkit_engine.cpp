@@ -30,6 +30,7 @@
 #include <webkit2/webkit2.h>
 #include <wx/webview.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -423,10 +424,55 @@ class WebKitEngine : public WebEngine {
     if (gtk_selection_data_get_length(data) < 0) return;
     gchar** uris = gtk_selection_data_get_uris(data);
     if (uris == nullptr) return;  // another of the drag's forms
+    std::vector<std::string> names;
+    for (gchar** uri = uris; *uri != nullptr; ++uri) names.push_back(display_name(*uri));
     g_strfreev(uris);
     self->drag_context_ = context;
     self->drag_file_ = one_regular_file(data);
+    self->drag_names_ = std::move(names);
     if (self->dropped_context_ == context) self->keep_drop();
+  }
+
+  // The name a user knows a dragged item by: its file name, never its folder.
+  static std::string display_name(const char* uri) {
+    const GText file(g_filename_from_uri(uri, nullptr, nullptr));
+    const GText name(file ? g_filename_display_basename(file.get()) : g_strdup(uri));
+    return name.get();
+  }
+
+  // A JavaScript string literal of UTF-8 text: every character outside
+  // printable ASCII, quotes, backslashes and "<" as \u escapes.
+  static std::string script_string(const std::string& text) {
+    std::string out = "'";
+    glong length = 0;
+    gunichar2* units = g_utf8_to_utf16(text.c_str(), -1, nullptr, &length, nullptr);
+    for (glong i = 0; units != nullptr && i < length; ++i) {
+      const gunichar2 unit = units[i];
+      if (unit >= 0x20 && unit < 0x7f && unit != '\\' && unit != '\'' && unit != '"' && unit != '<') {
+        out += static_cast<char>(unit);
+      } else {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\u%04x", unit);
+        out += escaped;
+      }
+    }
+    g_free(units);
+    return out + "'";
+  }
+
+  // WebKit shows the page neither the files nor the addresses of a drag from
+  // another program (dataTransfer.files stays empty), so the page learns of
+  // each drop from the kit: how many items and their names, never their
+  // paths. The page handles this event as it would a drop that named them.
+  void announce_drop(const std::vector<std::string>& names) {
+    if (!is_page(webkit_web_view_get_uri(view_))) return;
+    std::string list;
+    for (const auto& name : names) list += (list.empty() ? "" : ",") + script_string(name);
+    const std::string script =
+        "document.dispatchEvent(new CustomEvent('vestrane-drop', {detail: {count: " +
+        std::to_string(names.size()) + ", names: [" + list + "]}}));";
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()),
+                                        nullptr, nullptr, cancellable_.get(), nullptr, nullptr);
   }
 
   static gboolean on_drag_drop(GSignalInvocationHint* /*hint*/, guint count, const GValue* values,
@@ -444,10 +490,13 @@ class WebKitEngine : public WebEngine {
   }
 
   void keep_drop() {
-    std::lock_guard lock(dropped_mutex_);
-    dropped_ = std::exchange(drag_file_, std::nullopt);
+    {
+      std::lock_guard lock(dropped_mutex_);
+      dropped_ = std::exchange(drag_file_, std::nullopt);
+    }
     drag_context_ = nullptr;
     dropped_context_ = nullptr;
+    announce_drop(std::exchange(drag_names_, {}));
   }
 
   static gboolean on_message(WebKitUserContentManager* /*manager*/, JSCValue* value,
@@ -493,6 +542,7 @@ class WebKitEngine : public WebEngine {
   GdkDragContext* drag_context_ = nullptr;  // compared only, never used
   GdkDragContext* dropped_context_ = nullptr;
   std::optional<std::string> drag_file_;
+  std::vector<std::string> drag_names_;  // the drag's file names, for the page
   std::mutex dropped_mutex_;
   std::optional<std::string> dropped_;
 };

@@ -124,7 +124,13 @@ class MainFrame : public wxFrame, public bridge::Window {
     return to_utf8(chooser.GetPath());
   }
 
-  std::optional<std::string> take_dropped_file() override { return engine_->take_dropped_file(); }
+  // A file dropped on the view first; with scripted dialogs (tests), the
+  // scripted answer stands for a drop the page was only told about.
+  std::optional<std::string> take_dropped_file() override {
+    auto path = engine_->take_dropped_file();
+    if (!path && dialogs_ != nullptr) path = dialogs_->take_dropped_file();
+    return path;
+  }
 
  private:
   // Ctrl+Q (Cmd+Q on macOS) asks to close, as the title bar does.

@@ -515,11 +515,7 @@ class Journey(unittest.TestCase):
         self.assertEqual(self.app.eval("return [cells(), $('#confirm').open];"), [grid, False])
 
     def test_a_dropped_map_file_loads_after_the_unsaved_map_question(self):
-        # The scripted window hands the dialog answer over as the dropped file,
-        # once the window passes its dropped file on to the bridge.
-        self.app.dialog(self.file("probe.json", '{"A": "xk"}'))
-        if self.app.eval("return await vestrane.load_dropped_file();") == "":
-            self.skipTest("this window does not pass dropped files on yet")
+        # The scripted window hands the dialog answer over as the dropped file.
         self.new_map()
         pairs = [(k, "z" + format(i, "02d")) for i, k in enumerate(KEYS)]
         drop = """

@@ -513,31 +513,28 @@ class DropTest(unittest.TestCase):
         first = self.new_saved_map(os.path.join(self.home, "first.json"))
         second = self.new_saved_map(os.path.join(self.home, "second.json"))
         self.assertNotEqual(first, second)
-        # The map file as its open dialog loads it.
-        self.assertEqual(h.send({"cmd": "dialog", "answer": os.path.join(self.home, "first.json")}),
-                         {"ok": True})
-        loaded = h.eval("return await vestrane.load_json_file()")["ok"]
+        # The map on show is kept in its file: the drop asks nothing and loads
+        # the dropped map file, as Load map file… would.
         self.drop_on_map(os.path.join(self.home, "first.json"))
-        time.sleep(1)
-        got = h.eval("return [document.getElementById('fingerprint').textContent, location.href,"
+        got = h.eval(self.UNTIL + f"await until(() => $('#fingerprint').textContent === {json.dumps(first)});"
+                     "return [$('#fingerprint').textContent, $('#status').textContent, location.href,"
                      " await vestrane.load_dropped_file()];")["ok"]
-        self.assertEqual(got[1], PAGE_ADDRESS)
-        if got[0] != first:
-            # The page did not take the drop itself: the kit still holds the
-            # file that was dropped, and it loads as the dialog loads it.
-            self.assertEqual(got[2], loaded)
-        # Taken once: nothing is waiting any more.
-        self.assertEqual(h.eval("return await vestrane.load_dropped_file()"), {"ok": ""})
+        self.assertEqual(got[0], first)
+        self.assertIn("Map loaded", got[1])
+        # Taken once by the page's load: nothing is waiting any more.
+        self.assertEqual(got[2:], [PAGE_ADDRESS, ""])
         card = os.path.join(self.home, "card.svg")
         text = os.path.join(self.home, "notes.txt")
-        for path in (card, text):
-            with open(path, "w", encoding="utf-8") as f:
-                f.write("<svg xmlns='http://www.w3.org/2000/svg'/>" if path == card else "notes")
-            before = h.eval("return document.getElementById('fingerprint').textContent")["ok"]
-            self.drop_on_map(path)
-            time.sleep(1)
-            self.assertEqual(h.eval("return [document.getElementById('fingerprint').textContent,"
-                                    " location.href]"), {"ok": [before, PAGE_ADDRESS]})
+        for path, said in ((card, "map card: a picture of the map"), (text, "Only a map file (.json)")):
+            with self.subTest(os.path.basename(path)):
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write("<svg xmlns='http://www.w3.org/2000/svg'/>" if path == card else "notes")
+                self.drop_on_map(path)
+                got = h.eval(self.UNTIL + "await until(() => $('#status-alert').textContent);"
+                             "return [$('#fingerprint').textContent, $('#status-alert').textContent,"
+                             " location.href]")["ok"]
+                self.assertEqual([got[0], got[2]], [first, PAGE_ADDRESS])
+                self.assertIn(said, got[1])
         self.assertEqual(h.close(), 0)
 
 

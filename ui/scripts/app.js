@@ -288,24 +288,41 @@
 
   // A file dragged over the window: the map panel shows where it can be
   // dropped, and only there does the pointer say so. Every file drag is
-  // taken by the page (preventDefault), so a drop never navigates.
+  // taken by the page (preventDefault), so a drop never navigates. A drag
+  // from another program shows WebKit's page only its address types
+  // (text/uri-list), and its drop neither files nor addresses: the kit then
+  // tells the page the dropped names itself (the 'vestrane-drop' event).
   let drag_depth = 0;
+  let over_map = false;      // where the drag was seen last
+  let dom_drop_at = -Infinity; // when the page's own drop last named the files
 
   function file_drag(event) {
     const types = event.dataTransfer && event.dataTransfer.types;
-    return !!types && Array.prototype.indexOf.call(types, 'Files') >= 0;
+    return !!types && ['Files', 'text/uri-list'].some((type) => Array.prototype.indexOf.call(types, type) >= 0);
+  }
+
+  function dropped(names, on_map) {
+    drag_depth = 0;
+    map.dropping(false);
+    if (!on_map) return status.alarm('To load a map file, drop it on the map. Nothing was changed.');
+    if (confirm.is_open()) return status.alarm('Answer the open question first. Nothing was changed.');
+    const verdict = wording.drop_verdict(names);
+    if (verdict === 'map') act(load_dropped)();
+    else status.alarm(verdict);
   }
 
   on(document, 'dragenter', (event) => {
     if (!file_drag(event)) return;
     event.preventDefault();
     drag_depth++;
+    over_map = map.contains(event.target);
     map.dropping(true);
   });
   on(document, 'dragover', (event) => {
     if (!file_drag(event)) return;
     event.preventDefault();
-    event.dataTransfer.dropEffect = map.contains(event.target) ? 'copy' : 'none';
+    over_map = map.contains(event.target);
+    event.dataTransfer.dropEffect = over_map ? 'copy' : 'none';
   });
   on(document, 'dragleave', (event) => {
     if (!file_drag(event)) return;
@@ -315,13 +332,22 @@
   on(document, 'drop', (event) => {
     if (!file_drag(event)) return;
     event.preventDefault();
-    drag_depth = 0;
-    map.dropping(false);
-    if (!map.contains(event.target)) return status.alarm('To load a map file, drop it on the map. Nothing was changed.');
-    if (confirm.is_open()) return status.alarm('Answer the open question first. Nothing was changed.');
-    const verdict = wording.drop_verdict(Array.from(event.dataTransfer.files || [], (f) => f.name));
-    if (verdict === 'map') act(load_dropped)();
-    else status.alarm(verdict);
+    over_map = map.contains(event.target);
+    const files = Array.from(event.dataTransfer.files || [], (f) => f.name);
+    if (files.length === 0) {
+      // Named by the kit's event, which may come before or after this one.
+      drag_depth = 0;
+      map.dropping(false);
+      return;
+    }
+    dom_drop_at = Date.now();
+    dropped(files, over_map);
+  });
+  on(document, 'vestrane-drop', (event) => {
+    if (Date.now() - dom_drop_at < 2000) return; // that drop was handled already
+    const detail = event.detail || {};
+    const names = Array.isArray(detail.names) ? detail.names.map(String) : [];
+    dropped(names, over_map);
   });
 
   // ---------------------------------------------------------------- closing
