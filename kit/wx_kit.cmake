@@ -3,8 +3,19 @@
 # its own, picked here:
 # - GTK: WebKitGTK, built against the WebKitGTK headers of the API version
 #   that wxWidgets' GTK web view is linked with (webkit2gtk-4.0 for wx 3.2);
+# - Windows: WebView2 through wx's Edge backend (kit/webview2_engine.cpp),
+#   against the WebView2 SDK's WebView2.h, which wxWidgets' Edge backend is
+#   built with too;
+# - macOS: WKWebView (kit/wkwebview_engine.mm, Objective-C++ with ARC);
 # - every other backend: wxWidgets' own calls (kit/wx_engine.cpp).
-if(UNIX AND NOT APPLE)
+if(WIN32)
+  set(vestrane_engine ${PROJECT_SOURCE_DIR}/kit/webview2_engine.cpp)
+  set(vestrane_engine_libs)
+elseif(APPLE)
+  set(vestrane_engine ${PROJECT_SOURCE_DIR}/kit/wkwebview_engine.mm)
+  set_source_files_properties(${vestrane_engine} PROPERTIES COMPILE_OPTIONS -fobjc-arc)
+  set(vestrane_engine_libs "-framework WebKit" "-framework Foundation")
+elseif(UNIX)
   pkg_check_modules(WEBKITGTK REQUIRED IMPORTED_TARGET webkit2gtk-4.0)
   set(vestrane_engine ${PROJECT_SOURCE_DIR}/kit/webkit_engine.cpp)
   set(vestrane_engine_libs PkgConfig::WEBKITGTK)
