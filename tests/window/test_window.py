@@ -497,7 +497,7 @@ class DropTest(unittest.TestCase):
                       "$('#save-map').click(); await until(() => $('#status').textContent.includes('aved'));"
                       "return $('#fingerprint').textContent;")["ok"]
 
-    def drop_on_map(self, path):
+    def drop_on_map(self, *paths):
         h = self.harness
         h.eval("document.getElementById('status-alert').textContent = ''; return 1")
         rect = h.eval("const r = document.getElementById('map-grid').getBoundingClientRect();"
@@ -506,7 +506,7 @@ class DropTest(unittest.TestCase):
         out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid], capture_output=True,
                              text=True, check=True).stdout
         geometry = dict(line.split("=", 1) for line in out.split())
-        drag_files([path], (int(geometry["X"]) + int(rect[0]), int(geometry["Y"]) + int(rect[1])))
+        drag_files(list(paths), (int(geometry["X"]) + int(rect[0]), int(geometry["Y"]) + int(rect[1])))
 
     def test_dropped_files(self):
         h = self.harness
@@ -525,16 +525,28 @@ class DropTest(unittest.TestCase):
         self.assertEqual(got[2:], [PAGE_ADDRESS, ""])
         card = os.path.join(self.home, "card.svg")
         text = os.path.join(self.home, "notes.txt")
-        for path, said in ((card, "map card: a picture of the map"), (text, "Only a map file (.json)")):
-            with self.subTest(os.path.basename(path)):
-                with open(path, "w", encoding="utf-8") as f:
-                    f.write("<svg xmlns='http://www.w3.org/2000/svg'/>" if path == card else "notes")
-                self.drop_on_map(path)
+        with open(card, "w", encoding="utf-8") as f:
+            f.write("<svg xmlns='http://www.w3.org/2000/svg'/>")
+        with open(text, "w", encoding="utf-8") as f:
+            f.write("notes")
+        for paths, said in (([card], "map card: a picture of the map"), ([text], "Only a map file (.json)"),
+                            ([os.path.join(self.home, "second.json"), card], "one map file at a time")):
+            with self.subTest(said):
+                self.drop_on_map(*paths)
                 got = h.eval(self.UNTIL + "await until(() => $('#status-alert').textContent);"
                              "return [$('#fingerprint').textContent, $('#status-alert').textContent,"
                              " location.href]")["ok"]
                 self.assertEqual([got[0], got[2]], [first, PAGE_ADDRESS])
                 self.assertIn(said, got[1])
+        # An unsaved map: the drop asks first, as Load map file… does.
+        h.eval(self.UNTIL + "$('#new-map').click(); await until(() => $('#fingerprint').textContent !== "
+               f"{json.dumps(first)}); return 1")
+        self.drop_on_map(os.path.join(self.home, "second.json"))
+        got = h.eval(self.UNTIL + "await until(() => $('#confirm').open); const asked = $('#confirm-title').textContent;"
+                     "$('#confirm-ok').click();"
+                     f"await until(() => $('#fingerprint').textContent === {json.dumps(second)});"
+                     "return [asked, $('#fingerprint').textContent];")["ok"]
+        self.assertEqual(got, ["Replace the unsaved map?", second])
         self.assertEqual(h.close(), 0)
 
 
