@@ -1,19 +1,12 @@
+// The platform facts that are the same on every system: how a package is
+// recognised. The system's name and the executable's path come from the
+// per-system file that CMake picks (platform_<system>.cpp).
 #include "kit/platform.h"
 
 #include <system_error>
 #include <utility>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <sys/utsname.h>
-#endif
-#if defined(__APPLE__)
-#include <mach-o/dyld.h>
-
-#include <cstdint>
-#include <vector>
-#endif
+#include "kit/platform_system.h"
 
 namespace vestrane::kit {
 namespace {
@@ -23,41 +16,6 @@ namespace fs = std::filesystem;
 bool is_file(const fs::path& path) {
   std::error_code ec;
   return fs::is_regular_file(path, ec);
-}
-
-std::string system_name() {
-#if defined(_WIN32)
-  return "Windows";
-#else
-  utsname names{};
-  if (uname(&names) != 0) return "";
-  return names.sysname;
-#endif
-}
-
-fs::path executable_path() {
-#if defined(_WIN32)
-  std::wstring buffer(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (length == 0) return {};
-    if (length < buffer.size()) return fs::path(buffer.substr(0, length));
-    buffer.resize(buffer.size() * 2);
-  }
-#elif defined(__APPLE__)
-  uint32_t size = 0;
-  _NSGetExecutablePath(nullptr, &size);
-  std::vector<char> buffer(size + 1, '\0');
-  if (_NSGetExecutablePath(buffer.data(), &size) != 0) return {};
-  return fs::path(buffer.data());
-#else
-  std::error_code ec;
-  for (const char* link : {"/proc/self/exe", "/proc/curproc/file"}) {
-    fs::path target = fs::read_symlink(link, ec);
-    if (!ec) return target;
-  }
-  return {};
-#endif
 }
 
 }  // namespace

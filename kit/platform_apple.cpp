@@ -1,0 +1,26 @@
+// macOS: uname() and dyld's path of the main executable.
+#include <mach-o/dyld.h>
+#include <sys/utsname.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "kit/platform_system.h"
+
+namespace vestrane::kit {
+
+std::string system_name() {
+  utsname names{};
+  if (uname(&names) != 0) return "";
+  return names.sysname;
+}
+
+std::filesystem::path executable_path() {
+  uint32_t size = 0;
+  _NSGetExecutablePath(nullptr, &size);
+  std::vector<char> buffer(size + 1, '\0');
+  if (_NSGetExecutablePath(buffer.data(), &size) != 0) return {};
+  return std::filesystem::path(buffer.data());
+}
+
+}  // namespace vestrane::kit
