@@ -31,18 +31,20 @@ void CallRunner::take_call(std::uint64_t token, std::string message) {
   try {
     call = bridge::parse_call(message);
   } catch (const std::exception& e) {
-    bridge::Reply refused{false, {}, std::string("The program could not read this call: ") + e.what()};
+    bridge::Reply refused{
+        false, {}, std::string("The program could not read this call: ") + e.what()};
     ports_.post_to_ui([this, token, text = compose(call, refused)]() mutable {
       settle(token, Ready{"", std::move(text)});
     });
     return;
   }
   if (call.op == CLOSE_WINDOW) {
-    const bridge::Reply reply =
-        call.args.empty()
-            ? bridge::Reply{true, json::Value::boolean(true), {}}
-            : bridge::Reply{false, {}, "close_window takes 0 argument(s), got " +
-                                           std::to_string(call.args.size())};
+    const bridge::Reply reply = call.args.empty()
+                                    ? bridge::Reply{true, json::Value::boolean(true), {}}
+                                    : bridge::Reply{false,
+                                                    {},
+                                                    "close_window takes 0 argument(s), got " +
+                                                        std::to_string(call.args.size())};
     ports_.post_to_ui([this, token, ok = reply.ok, text = compose(call, reply)]() mutable {
       settle(token, Ready{std::string(CLOSE_WINDOW), std::move(text)});
       if (ok && ports_.on_close_window) ports_.on_close_window();
@@ -57,9 +59,10 @@ void CallRunner::take_call(std::uint64_t token, std::string message) {
     return;
   }
   const bridge::Reply reply = bridge::call(host_, call.op, call.args);
-  ports_.post_to_ui([this, token, ready = Ready{std::move(call.op), compose(call, reply)}]() mutable {
-    settle(token, std::move(ready));
-  });
+  ports_.post_to_ui(
+      [this, token, ready = Ready{std::move(call.op), compose(call, reply)}]() mutable {
+        settle(token, std::move(ready));
+      });
 }
 
 // On the UI thread: one dialog call at a time, in order.

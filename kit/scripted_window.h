@@ -17,7 +17,10 @@ namespace vestrane::kit {
 class ScriptedWindow : public bridge::Window {
  public:
   // The answer to the next dialog; it is used once.
-  void answer_with(bridge::DialogAnswer answer) { answer_ = std::move(answer); fail_.reset(); }
+  void answer_with(bridge::DialogAnswer answer) {
+    answer_ = std::move(answer);
+    fail_.reset();
+  }
   // Makes the next ask() throw bridge::DialogError with this message.
   void fail_with(std::string message) { fail_ = std::move(message); }
   // The dialog asked for since the last take_asked(), if any.

@@ -80,7 +80,7 @@ fs::path& served_folder() {
 
 const char* content_type(const fs::path& file) {
   static const std::pair<const char*, const char*> TYPES[] = {
-      {".html", "text/html"},     {".js", "text/javascript"}, {".css", "text/css"},
+      {".html", "text/html"},    {".js", "text/javascript"}, {".css", "text/css"},
       {".svg", "image/svg+xml"}, {".png", "image/png"},      {".woff2", "font/woff2"},
   };
   const std::string extension = file.extension().string();
@@ -239,20 +239,19 @@ class WebKitEngine : public WebEngine {
       throw std::runtime_error("the web view's page channel could not be registered");
     }
     const char* const allow[] = {page_uri_.c_str(), nullptr};
-    add_script(webkit_user_script_new_for_world(channel_relay_script().c_str(),
-                                                WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-                                                CHANNEL_WORLD, allow, nullptr));
+    add_script(webkit_user_script_new_for_world(
+        channel_relay_script().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, CHANNEL_WORLD, allow, nullptr));
     const auto names = call_surface_names();
     add_script(webkit_user_script_new(page_api_script(names, Transport::kIsolatedWorld).c_str(),
                                       WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr));
     if (!settings.text_select) {
-      add_script(webkit_user_script_new(
-          "document.addEventListener('DOMContentLoaded', function () {"
-          " document.documentElement.style.userSelect = 'none'; });",
-          WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow,
-          nullptr));
+      add_script(
+          webkit_user_script_new("document.addEventListener('DOMContentLoaded', function () {"
+                                 " document.documentElement.style.userSelect = 'none'; });",
+                                 WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr));
     }
   }
 
@@ -324,12 +323,13 @@ class WebKitEngine : public WebEngine {
     if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
       WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
           WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-      allowed = self->is_page(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+      allowed =
+          self->is_page(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
     } else if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
       auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-      allowed =
-          self->is_page(webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response))) &&
-          webkit_response_policy_decision_is_mime_type_supported(response);
+      allowed = self->is_page(webkit_uri_request_get_uri(
+                    webkit_response_policy_decision_get_request(response))) &&
+                webkit_response_policy_decision_is_mime_type_supported(response);
     }
     // A new-window action is never allowed.
     if (allowed) {
@@ -404,7 +404,8 @@ class WebKitEngine : public WebEngine {
     if (uris[0] != nullptr && uris[1] == nullptr) {
       gchar* host = nullptr;
       const GText file(g_filename_from_uri(uris[0], &host, nullptr));
-      const bool local = host == nullptr || host[0] == '\0' || std::string_view(host) == "localhost";
+      const bool local =
+          host == nullptr || host[0] == '\0' || std::string_view(host) == "localhost";
       g_free(host);
       struct stat status {};
       if (file && local && ::stat(file.get(), &status) == 0 && S_ISREG(status.st_mode)) {
@@ -417,8 +418,8 @@ class WebKitEngine : public WebEngine {
 
   // The engine asks for a drag's data while it moves over the view, and maybe
   // again at the drop; the path counts only once that drag has been dropped.
-  static void on_drag_data(GtkWidget* /*widget*/, GdkDragContext* context, gint /*x*/,
-                           gint /*y*/, GtkSelectionData* data, guint /*info*/, guint /*time*/,
+  static void on_drag_data(GtkWidget* /*widget*/, GdkDragContext* context, gint /*x*/, gint /*y*/,
+                           GtkSelectionData* data, guint /*info*/, guint /*time*/,
                            gpointer self_data) {
     auto* self = static_cast<WebKitEngine*>(self_data);
     if (gtk_selection_data_get_length(data) < 0) return;
@@ -448,7 +449,8 @@ class WebKitEngine : public WebEngine {
     gunichar2* units = g_utf8_to_utf16(text.c_str(), -1, nullptr, &length, nullptr);
     for (glong i = 0; units != nullptr && i < length; ++i) {
       const gunichar2 unit = units[i];
-      if (unit >= 0x20 && unit < 0x7f && unit != '\\' && unit != '\'' && unit != '"' && unit != '<') {
+      if (unit >= 0x20 && unit < 0x7f && unit != '\\' && unit != '\'' && unit != '"' &&
+          unit != '<') {
         out += static_cast<char>(unit);
       } else {
         char escaped[8];
@@ -507,7 +509,8 @@ class WebKitEngine : public WebEngine {
       // Only the program's own page may call it; nothing runs.
       answer->send(reply_text({false, {}, "Only the program's own page may call it."}));
     } else if (!jsc_value_is_string(value)) {
-      answer->send(reply_text({false, {}, "The program could not read this call: it is not a text."}));
+      answer->send(
+          reply_text({false, {}, "The program could not read this call: it is not a text."}));
     } else {
       self->sink_(value_text(value), std::move(answer));
     }
@@ -561,7 +564,8 @@ void drop_channel(gpointer data, GClosure* /*closure*/) {
 
 std::unique_ptr<WebEngine> attach_engine(wxWebView& web_view, const EngineSettings& settings,
                                          MessageSink sink) {
-  if (web_view.GetNativeBackend() == nullptr) throw std::runtime_error("the web view has no engine");
+  if (web_view.GetNativeBackend() == nullptr)
+    throw std::runtime_error("the web view has no engine");
   // The program's file dialogs add nothing to the desktop's recent files.
   if (GtkSettings* gtk = gtk_settings_get_default()) {
     g_object_set(gtk, "gtk-recent-files-enabled", FALSE, nullptr);

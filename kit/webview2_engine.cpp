@@ -25,9 +25,12 @@
 //   page -> host: "<channel>\n<id>\n<message>" (the call surface's channel)
 //                 "<channel>\n<text>"          (a test channel)
 //   host -> page: "<id>\n<reply_text>"
+// windows.h first: the headers after it build on its types.
+// clang-format off
 #include <windows.h>
 
 #include <WebView2.h>
+// clang-format on
 #include <wrl/client.h>
 #include <wx/filename.h>
 #include <wx/webview.h>
@@ -55,8 +58,8 @@ constexpr std::wstring_view ORIGIN = L"https://vestrane.example/";
 
 std::wstring wide(std::string_view text) {
   if (text.empty()) return {};
-  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                       nullptr, 0);
+  const int size =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring out(static_cast<std::size_t>(size), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
   return out;
@@ -124,9 +127,8 @@ ComPtr<Interface> handler(Body body) {
   return made;
 }
 
-using MessageReceived =
-    Handler<ICoreWebView2WebMessageReceivedEventHandler, ICoreWebView2*,
-            ICoreWebView2WebMessageReceivedEventArgs*>;
+using MessageReceived = Handler<ICoreWebView2WebMessageReceivedEventHandler, ICoreWebView2*,
+                                ICoreWebView2WebMessageReceivedEventArgs*>;
 
 ComPtr<ICoreWebView2WebMessageReceivedEventHandler> on_message(
     std::function<HRESULT(ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs*)> body) {
@@ -138,8 +140,8 @@ ComPtr<ICoreWebView2WebMessageReceivedEventHandler> on_message(
 ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> on_script_done(
     std::function<HRESULT(HRESULT, LPCWSTR)> body) {
   ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> made;
-  made.Attach(new Handler<ICoreWebView2ExecuteScriptCompletedHandler, HRESULT, LPCWSTR>(
-      std::move(body)));
+  made.Attach(
+      new Handler<ICoreWebView2ExecuteScriptCompletedHandler, HRESULT, LPCWSTR>(std::move(body)));
   return made;
 }
 
@@ -165,9 +167,8 @@ void when_ready(wxWebView& web_view, std::function<void(ICoreWebView2*)> job) {
     }
     auto job = std::exchange(*waiting, nullptr);
     // After this idle time's handlers, in the order the jobs were given.
-    web_view.CallAfter([core_ref = ComPtr<ICoreWebView2>(core), job = std::move(job)] {
-      job(core_ref.Get());
-    });
+    web_view.CallAfter(
+        [core_ref = ComPtr<ICoreWebView2>(core), job = std::move(job)] { job(core_ref.Get()); });
   });
 }
 
@@ -274,8 +275,8 @@ class WebView2Engine : public WebEngine {
       done(std::nullopt);
       return;
     }
-    const std::string script = "(function () { try { return String(" + expression +
-                               "); } catch (e) { return null; } })()";
+    const std::string script =
+        "(function () { try { return String(" + expression + "); } catch (e) { return null; } })()";
     auto alive = alive_;
     core_->ExecuteScript(
         wide(script).c_str(),
@@ -301,8 +302,8 @@ class WebView2Engine : public WebEngine {
   // The page's folder and its address on the virtual host.
   void locate_page(const std::string& page) {
     const wxString text = wxString::FromUTF8(page.data(), page.size());
-    wxFileName file = page.rfind("file:", 0) == 0 ? wxFileName::URLToFileName(text)
-                                                  : wxFileName(text);
+    wxFileName file =
+        page.rfind("file:", 0) == 0 ? wxFileName::URLToFileName(text) : wxFileName(text);
     file.MakeAbsolute();
     folder_ = file.GetPath().ToStdWstring();
     std::wstring address(ORIGIN);
@@ -321,9 +322,7 @@ class WebView2Engine : public WebEngine {
     page_uri_ = address;
   }
 
-  bool is_page(std::wstring_view uri) const {
-    return uri.substr(0, uri.find(L'#')) == page_uri_;
-  }
+  bool is_page(std::wstring_view uri) const { return uri.substr(0, uri.find(L'#')) == page_uri_; }
 
   void set_up(ICoreWebView2* core) {
     core_ = core;
@@ -462,8 +461,7 @@ std::unique_ptr<WebEngine> attach_engine(wxWebView& web_view, const EngineSettin
 void run_page_script(wxWebView& web_view, const std::string& script) {
   std::wstring text = wide(script);
   when_ready(web_view, [text = std::move(text)](ICoreWebView2* core) {
-    core->ExecuteScript(text.c_str(),
-                        on_script_done([](HRESULT, LPCWSTR) { return S_OK; }).Get());
+    core->ExecuteScript(text.c_str(), on_script_done([](HRESULT, LPCWSTR) { return S_OK; }).Get());
   });
 }
 
@@ -477,7 +475,8 @@ bool add_message_channel(wxWebView& web_view, const std::string& name,
   script += "var webview = window.chrome.webview;\n";
   script += "var post = webview.postMessage.bind(webview);\n";
   script += "var name = " + quoted + ";\n";
-  script += "var channel = {postMessage: function (text) { post(name + '\\n' + String(text)); }};\n";
+  script +=
+      "var channel = {postMessage: function (text) { post(name + '\\n' + String(text)); }};\n";
   script += "window[name] = channel;\n";
   script += "window.webkit = window.webkit || {};\n";
   script += "window.webkit.messageHandlers = window.webkit.messageHandlers || {};\n";

@@ -212,9 +212,7 @@ class ReplyAnswer : public Answer {
   void (^reply_)(id, NSString*);
 };
 
-WKWebView* view_of(wxWebView& web_view) {
-  return (__bridge WKWebView*)web_view.GetNativeBackend();
-}
+WKWebView* view_of(wxWebView& web_view) { return (__bridge WKWebView*)web_view.GetNativeBackend(); }
 
 class WKWebViewEngine : public WebEngine {
  public:
@@ -223,10 +221,9 @@ class WKWebViewEngine : public WebEngine {
     if (view_ == nil) throw std::runtime_error("the web view has no engine");
     locate_page(settings.page);
 
-    fence_ = [[VestraneFence alloc]
-        initWithPageCheck:[this](NSURL* url) { return is_page(url); }
-               navigation:wx_navigation_
-                       ui:wx_ui_];
+    fence_ = [[VestraneFence alloc] initWithPageCheck:[this](NSURL* url) { return is_page(url); }
+                                           navigation:wx_navigation_
+                                                   ui:wx_ui_];
     view_.navigationDelegate = fence_;
     view_.UIDelegate = fence_;
     view_.allowsBackForwardNavigationGestures = NO;
@@ -247,10 +244,9 @@ class WKWebViewEngine : public WebEngine {
     const auto names = call_surface_names();
     add_script(page_api_script(names, Transport::kIsolatedWorld), WKContentWorld.pageWorld);
     if (!settings.text_select) {
-      add_script(
-          "document.addEventListener('DOMContentLoaded', function () {"
-          " document.documentElement.style.userSelect = 'none'; });",
-          WKContentWorld.pageWorld);
+      add_script("document.addEventListener('DOMContentLoaded', function () {"
+                 " document.documentElement.style.userSelect = 'none'; });",
+                 WKContentWorld.pageWorld);
     }
   }
 
@@ -279,7 +275,8 @@ class WKWebViewEngine : public WebEngine {
   void evaluate(const std::string& expression,
                 std::function<void(std::optional<std::string>)> done) override {
     NSString* script = ns_text("String(" + expression + ")");
-    auto shared = std::make_shared<std::function<void(std::optional<std::string>)>>(std::move(done));
+    auto shared =
+        std::make_shared<std::function<void(std::optional<std::string>)>>(std::move(done));
     auto alive = alive_;
     [view_ evaluateJavaScript:script
             completionHandler:^(id value, NSError* error) {
@@ -298,8 +295,8 @@ class WKWebViewEngine : public WebEngine {
  private:
   void locate_page(const std::string& page) {
     const wxString text = wxString::FromUTF8(page.data(), page.size());
-    wxFileName file = page.rfind("file:", 0) == 0 ? wxFileName::URLToFileName(text)
-                                                  : wxFileName(text);
+    wxFileName file =
+        page.rfind("file:", 0) == 0 ? wxFileName::URLToFileName(text) : wxFileName(text);
     file.MakeAbsolute();
     page_url_ = [NSURL fileURLWithPath:ns_text(std::string(file.GetFullPath().utf8_str()))
                            isDirectory:NO];
@@ -325,8 +322,7 @@ class WKWebViewEngine : public WebEngine {
   void receive(WKScriptMessage* message, void (^reply)(id, NSString*)) {
     auto answer = std::make_unique<ReplyAnswer>(reply);
     WKFrameInfo* frame = message.frameInfo;
-    if (frame == nil || !frame.isMainFrame || !is_page(frame.request.URL) ||
-        !is_page(view_.URL)) {
+    if (frame == nil || !frame.isMainFrame || !is_page(frame.request.URL) || !is_page(view_.URL)) {
       // Only the program's own page may call it; nothing runs.
       answer->send(reply_text({false, {}, "Only the program's own page may call it."}));
     } else if (![message.body isKindOfClass:[NSString class]]) {

@@ -4,7 +4,6 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
-#include <wx/utils.h>
 #include <wx/iconbndl.h>
 #include <wx/imagbmp.h>
 #include <wx/init.h>
@@ -12,6 +11,7 @@
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/timer.h>
+#include <wx/utils.h>
 #include <wx/webview.h>
 
 #include <cstdlib>
@@ -88,7 +88,8 @@ class MainFrame : public wxFrame, public bridge::Window {
                         std::move(on_settled), [this] { close_now(); }});
 
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::on_close, this);
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { close_now(); }, close_timer_.GetId());
+    Bind(
+        wxEVT_TIMER, [this](wxTimerEvent&) { close_now(); }, close_timer_.GetId());
     Bind(wxEVT_CHAR_HOOK, &MainFrame::on_key, this);
     bridge::add_window(*this);
   }
@@ -112,12 +113,11 @@ class MainFrame : public wxFrame, public bridge::Window {
     const bool save = dialog.kind == bridge::FileDialog::Kind::kSave;
     // The overwrite prompt keeps a save from replacing a file unasked.
     const long style = save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
-    wxFileDialog chooser(this,
-                         dialog.title.empty() ? wxString(wxFileSelectorPromptStr)
-                                              : from_utf8(dialog.title),
-                         last_folder_.empty() ? wxGetHomeDir() : last_folder_,
-                         dialog.suggested_name ? from_utf8(*dialog.suggested_name) : wxString(),
-                         from_utf8(wx_wildcard(dialog.filter)), style);
+    wxFileDialog chooser(
+        this, dialog.title.empty() ? wxString(wxFileSelectorPromptStr) : from_utf8(dialog.title),
+        last_folder_.empty() ? wxGetHomeDir() : last_folder_,
+        dialog.suggested_name ? from_utf8(*dialog.suggested_name) : wxString(),
+        from_utf8(wx_wildcard(dialog.filter)), style);
     if (chooser.ShowModal() != wxID_OK) return bridge::DialogAnswer{};
     // The next dialog of this run opens where this one ended.
     last_folder_ = wxFileName(chooser.GetPath()).GetPath();
@@ -182,7 +182,7 @@ class MainFrame : public wxFrame, public bridge::Window {
   bool asking_ = false;
   bool closing_ = false;
   bool destroying_ = false;
-  std::unique_ptr<WebEngine> engine_;   // before the runner: destroyed after it
+  std::unique_ptr<WebEngine> engine_;  // before the runner: destroyed after it
   std::unique_ptr<CallRunner> runner_;
 };
 

@@ -1,9 +1,9 @@
 // The three cipher operations: the cipher core put at the page's disposal.
 #include "app/bridge/bridge.h"
-#include "app/bridge/map_argument.h"
 
 #include <exception>
 
+#include "app/bridge/map_argument.h"
 #include "app/cipher/cipher.h"
 
 namespace vestrane::bridge {
@@ -47,8 +47,8 @@ std::string Bridge::encode_text(const json::Value& text, const json::Value& ciph
 
 std::string Bridge::decode_text(const json::Value& encoded_text,
                                 const json::Value& cipher_map_json) const {
-  return run_cipher(encoded_text, cipher_map_json, "Decoding failed: ",
-                    cipher::decode_with_cipher_map);
+  return run_cipher(encoded_text, cipher_map_json,
+                    "Decoding failed: ", cipher::decode_with_cipher_map);
 }
 
 }  // namespace vestrane::bridge

@@ -8,8 +8,11 @@
 // (the system's links are rare and need privileges to make); an existing
 // destination's read-only attribute is honoured, and its security is that of
 // its folder after a replace, as with any program that saves by renaming.
+// windows.h first: the headers after it build on its types.
+// clang-format off
 #include <windows.h>
 #include <userenv.h>
+// clang-format on
 
 #include <algorithm>
 #include <atomic>
@@ -241,8 +244,8 @@ Identity replace_file(const fs::path& path, std::string_view bytes, Permissions 
   fs::path temp;
   HANDLE handle = INVALID_HANDLE_VALUE;
   for (int attempt = 0; handle == INVALID_HANDLE_VALUE; ++attempt) {
-    temp = folder / path_from_utf8(temporary_name(name, ::GetCurrentProcessId(),
-                                                  temp_counter.fetch_add(1)));
+    temp = folder /
+           path_from_utf8(temporary_name(name, ::GetCurrentProcessId(), temp_counter.fetch_add(1)));
     handle = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, owner_only ? owner_only->get() : nullptr,
                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
@@ -312,8 +315,8 @@ fs::path home_folder() {
   // Windows variable and is never read here.
   std::vector<wchar_t> buffer(MAX_PATH);
   for (;;) {
-    const DWORD length = ::GetEnvironmentVariableW(L"USERPROFILE", buffer.data(),
-                                                   static_cast<DWORD>(buffer.size()));
+    const DWORD length =
+        ::GetEnvironmentVariableW(L"USERPROFILE", buffer.data(), static_cast<DWORD>(buffer.size()));
     if (length == 0) break;
     if (length < buffer.size()) return fs::path(std::wstring(buffer.data(), length));
     buffer.resize(length);

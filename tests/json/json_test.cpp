@@ -1,5 +1,4 @@
 #include "app/json/json.h"
-#include "tests/support/json_same.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +9,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "tests/support/json_same.h"
 
 namespace json = vestrane::json;
 using vestrane::test_support::same;

@@ -11,17 +11,17 @@ const { read_json, MAX_DEPTH } = require('../../ui/scripts/json_text.js');
 const ROOT = path.join(__dirname, '..', '..');
 const read = (p) => fs.readFileSync(path.join(ROOT, p), 'utf8');
 
-// The texts the bridge's error replies start with: literals on the lines that
-// make an error reply or hand a prefix to run_cipher, and the named constants
-// those lines use.
+// The texts the bridge's error replies start with: literals in the statements
+// that make an error reply or hand a prefix to run_cipher (however the
+// formatter breaks them over lines), and the named constants they use.
 function bridge_error_texts() {
   const dir = path.join(ROOT, 'app', 'bridge');
   const source = fs.readdirSync(dir).filter((f) => f.endsWith('.cpp')).map((f) => read(path.join('app', 'bridge', f))).join('\n');
   const constants = new Map();
   for (const m of source.matchAll(/constexpr\s+std::string_view\s+([A-Z_]+)\s*=\s*"((?:[^"\\]|\\.)*)"/g)) constants.set(m[1], m[2]);
   const texts = new Set();
-  for (const line of source.split('\n')) {
-    if (!/error_reply\(|run_cipher\(/.test(line)) continue;
+  for (const call of source.matchAll(/(?:error_reply|run_cipher)\([^;]*;/g)) {
+    const line = call[0];
     for (const m of line.matchAll(/"((?:[^"\\]|\\.)*)"/g)) texts.add(m[1]);
     for (const m of line.matchAll(/\b([A-Z][A-Z_]+)\b/g)) if (constants.has(m[1])) texts.add(constants.get(m[1]));
   }

@@ -78,10 +78,12 @@ TEST(EncodeDecode, RepliesAndErrorPrefixes) {
       {"the repeated key's last code decodes", false, text("z3x1"),
        text(R"({"A": "x1", "B": "y2", "A": "z3"})"), "Ax1"},
       {"success replies are not escaped", true, text("é→"), text("{}"), "É→"},
-      {"empty map text", true, text("a"), text(""), "{\"error\": \"Invalid cipher map JSON: ", true},
+      {"empty map text", true, text("a"), text(""),
+       "{\"error\": \"Invalid cipher map JSON: ", true},
       {"whitespace-only map text", false, text("a"), text("  \n"),
        "{\"error\": \"Invalid cipher map JSON: ", true},
-      {"trailing content", true, text("a"), text("{} x"), "{\"error\": \"Invalid cipher map JSON: ", true},
+      {"trailing content", true, text("a"), text("{} x"),
+       "{\"error\": \"Invalid cipher map JSON: ", true},
       {"single-quoted names", true, text("a"), text("{'A': 'xy'}"),
        "{\"error\": \"Invalid cipher map JSON: ", true},
       {"byte-order mark", false, text("a"), text("\xEF\xBB\xBF{}"),
@@ -92,7 +94,8 @@ TEST(EncodeDecode, RepliesAndErrorPrefixes) {
        "{\"error\": \"Encoding failed: ", true},
       {"a code that is not a text", true, text("a"), text(R"({"A": 5})"),
        "{\"error\": \"Encoding failed: ", true},
-      {"cipher text that is null", false, Value(), text("{}"), "{\"error\": \"Decoding failed: ", true},
+      {"cipher text that is null", false, Value(), text("{}"),
+       "{\"error\": \"Decoding failed: ", true},
       {"an array code fails decoding of any text", false, text(""), text(R"({"A": ["x"]})"),
        "{\"error\": \"Decoding failed: ", true},
       {"decoding with a map that is no object", false, text("ab"), text("\"ab\""),
@@ -103,8 +106,8 @@ TEST(EncodeDecode, RepliesAndErrorPrefixes) {
   };
   const Bridge bridge;
   for (const auto& c : cases) {
-    const std::string reply =
-        c.encode ? bridge.encode_text(c.input, c.map_text) : bridge.decode_text(c.input, c.map_text);
+    const std::string reply = c.encode ? bridge.encode_text(c.input, c.map_text)
+                                       : bridge.decode_text(c.input, c.map_text);
     if (c.prefix_only) {
       EXPECT_TRUE(starts_with(reply, c.expected)) << c.name << ": " << reply;
       EXPECT_TRUE(reply.ends_with("\"}")) << c.name << ": " << reply;
@@ -130,11 +133,11 @@ TEST(Dispatcher, DeclaresTheOperationsInOrder) {
     names.push_back(std::string(op.name) + "/" + std::to_string(op.arity) +
                     (op.opens_dialog ? "+dialog" : ""));
   }
-  EXPECT_EQ(names, (std::vector<std::string>{
-                       "generate_map/0", "encode_text/2", "decode_text/2", "save_svg/1+dialog",
-                       "save_json/1+dialog", "persist_thread/1", "load_thread/0",
-                       "save_thread/1+dialog", "load_json_file/0+dialog", "last_thread_load/0",
-                       "load_dropped_file/0+dialog"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{
+                "generate_map/0", "encode_text/2", "decode_text/2", "save_svg/1+dialog",
+                "save_json/1+dialog", "persist_thread/1", "load_thread/0", "save_thread/1+dialog",
+                "load_json_file/0+dialog", "last_thread_load/0", "load_dropped_file/0+dialog"}));
 }
 
 TEST(Dispatcher, TurnsOutcomesIntoReplies) {
@@ -165,7 +168,8 @@ TEST(Dispatcher, ParsesPageCalls) {
   EXPECT_EQ(call.id, Value::integer(7));
   EXPECT_EQ(call.op, "encode_text");
   ASSERT_EQ(call.args.size(), 2u);
-  for (const char* bad : {"[]", R"({"id": 1})", R"({"op": 5})", R"({"op": "x", "args": {}})", "{"}) {
+  for (const char* bad :
+       {"[]", R"({"id": 1})", R"({"op": 5})", R"({"op": "x", "args": {}})", "{"}) {
     EXPECT_ANY_THROW(bridge::parse_call(bad)) << bad;
   }
 }

@@ -14,8 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 namespace files = vestrane::bridge::files;
 using vestrane_test::names_in;
-using vestrane_test::set_home_variable;
 using vestrane_test::read_bytes;
+using vestrane_test::set_home_variable;
 using vestrane_test::write_bytes;
 
 class Files : public vestrane_test::TempHome {
