@@ -1,9 +1,10 @@
 // What the window needs from the web engine under wxWebView: the page loaded
 // and kept as the only document, the page's calls with a way to answer each,
 // scripts run in the page, and the file just dropped on it. One
-// implementation per engine, in a file of its own that CMake picks:
-// kit/webkit_engine.cpp (WebKitGTK) and kit/wx_engine.cpp (every other
-// backend, through wxWidgets' own calls).
+// implementation per engine, in a file of its own that kit/wx_kit.cmake picks:
+// kit/webkit_engine.cpp (WebKitGTK), kit/webview2_engine.cpp (WebView2 on
+// Windows), kit/wkwebview_engine.mm (WKWebView on macOS) and
+// kit/wx_engine.cpp (any other backend, through wxWidgets' own calls).
 //
 // attach_engine() is called once per web view, right after the view is
 // created and before anything is loaded; the engine lives as long as the
