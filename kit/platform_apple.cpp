@@ -1,6 +1,5 @@
-// macOS: uname() and dyld's path of the main executable.
+// macOS: dyld's path of the main executable.
 #include <mach-o/dyld.h>
-#include <sys/utsname.h>
 
 #include <cstdint>
 #include <vector>
@@ -8,12 +7,6 @@
 #include "kit/platform_system.h"
 
 namespace vestrane::kit {
-
-std::string system_name() {
-  utsname names{};
-  if (uname(&names) != 0) return "";
-  return names.sysname;
-}
 
 std::filesystem::path executable_path() {
   uint32_t size = 0;

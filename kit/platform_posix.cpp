@@ -1,18 +1,9 @@
-// Linux and other Unix systems: uname() and the /proc link of the running
-// program.
-#include <sys/utsname.h>
-
+// Linux and other Unix systems: the /proc link of the running program.
 #include <system_error>
 
 #include "kit/platform_system.h"
 
 namespace vestrane::kit {
-
-std::string system_name() {
-  utsname names{};
-  if (uname(&names) != 0) return "";
-  return names.sysname;
-}
 
 std::filesystem::path executable_path() {
   std::error_code ec;

@@ -1,6 +1,7 @@
 // The two facts each system tells in its own way, one file per system
-// (platform_posix.cpp, platform_apple.cpp, platform_windows.cpp), picked by
-// CMake. Both return an empty value when the system does not tell.
+// (platform_posix.cpp, platform_apple.cpp, platform_windows.cpp; the name
+// from uname() in platform_uname.cpp on POSIX systems), picked by CMake.
+// Both return an empty value when the system does not tell.
 #pragma once
 
 #include <filesystem>
