@@ -3,7 +3,7 @@
 
 namespace vestrane::kit {
 
-void set_application_icon(const std::string&) {
+void set_application_icon(const std::string& /*path*/) {
   throw AppKitUnavailable("AppKit is only available on macOS");
 }
 

@@ -16,9 +16,7 @@ void CallRunner::finish() { worker_.finish(); }
 void CallRunner::receive(std::string message, std::unique_ptr<Answer> answer) {
   const std::uint64_t token = ++last_token_;
   answers_.emplace(token, std::move(answer));
-  worker_.post([this, token, message = std::move(message)]() mutable {
-    take_call(token, std::move(message));
-  });
+  worker_.post([this, token, message = std::move(message)] { take_call(token, message); });
 }
 
 std::string CallRunner::compose(const bridge::Call& call, const bridge::Reply& reply) const {
@@ -26,7 +24,7 @@ std::string CallRunner::compose(const bridge::Call& call, const bridge::Reply& r
 }
 
 // On the worker.
-void CallRunner::take_call(std::uint64_t token, std::string message) {
+void CallRunner::take_call(std::uint64_t token, const std::string& message) {
   bridge::Call call;
   try {
     call = bridge::parse_call(message);

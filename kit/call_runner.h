@@ -66,7 +66,7 @@ class CallRunner {
     std::string op;
     std::string text;
   };
-  void take_call(std::uint64_t token, std::string message);
+  void take_call(std::uint64_t token, const std::string& message);
   void queue_dialog_call(std::uint64_t token, bridge::Call call);
   void settle(std::uint64_t token, Ready ready);
   std::string compose(const bridge::Call& call, const bridge::Reply& reply) const;

@@ -84,7 +84,7 @@ class MainFrame : public wxFrame, public bridge::Window {
                             });
     runner_ = std::make_unique<CallRunner>(
         host, engine_->reply_form(),
-        CallRunnerPorts{[this](std::function<void()> job) { CallAfter(std::move(job)); },
+        CallRunnerPorts{[this](const std::function<void()>& job) { CallAfter(job); },
                         std::move(on_settled), [this] { close_now(); }});
 
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::on_close, this);
@@ -151,7 +151,7 @@ class MainFrame : public wxFrame, public bridge::Window {
     if (asking_) return;  // the page has been asked already
     asking_ = true;
     close_timer_.StartOnce(REQUEST_CLOSE_TIMEOUT_MS);
-    engine_->evaluate(REQUEST_CLOSE_SCRIPT, [this](std::optional<std::string> answer) {
+    engine_->evaluate(REQUEST_CLOSE_SCRIPT, [this](const std::optional<std::string>& answer) {
       if (!asking_) return;
       asking_ = false;
       close_timer_.Stop();

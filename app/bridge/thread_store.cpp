@@ -152,8 +152,7 @@ bool safe_to_store_over() {
   const std::optional<files::Identity> now = files::identify(THREAD_FILE);
   if (!now || now == known_thread) return true;
   const std::string bytes = files::read_file(THREAD_FILE);
-  if (!why_not_a_thread(bytes).empty() && !keep_aside(bytes)) return false;
-  return true;
+  return why_not_a_thread(bytes).empty() || keep_aside(bytes);
 }
 
 }  // namespace

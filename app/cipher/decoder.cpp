@@ -237,7 +237,7 @@ class Decoder {
       const unsigned char b = s[i];
       Match match;
       if (b < 0x80) {
-        const int opener = OPENER_INDEX[b];
+        const std::int8_t opener = OPENER_INDEX[b];
         if (opener < 0 || no_codes) {
           *p++ = static_cast<char>(b);
           ++i;

@@ -12,7 +12,7 @@
 namespace vestrane::cipher {
 
 // Input bytes handled between two checks of the room left in the output.
-inline constexpr std::size_t BLOCK_BYTES = 64 * 1024;
+inline constexpr std::size_t BLOCK_BYTES = std::size_t{64} * 1024;
 
 // A growing text that the caller writes through a pointer. room(n) makes
 // sure that n bytes and SLACK more can be written from the returned position;

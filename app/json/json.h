@@ -65,7 +65,7 @@ class Object {
   std::size_t size() const;
   bool empty() const;
 
-  friend bool operator==(const Object&, const Object&);
+  friend bool operator==(const Object& a, const Object& b);
 
  private:
   friend class detail::Reader;

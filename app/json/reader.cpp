@@ -488,7 +488,7 @@ class Reader {
   }
 
   void expect_word(std::string_view word) {
-    const std::size_t avail = static_cast<std::size_t>(end_ - p_);
+    const auto avail = static_cast<std::size_t>(end_ - p_);
     for (std::size_t i = 0; i < word.size(); ++i) {
       if (i == avail) {
         p_ = end_;

@@ -59,7 +59,7 @@ inline std::size_t plain_run_length(const char* p, const char* end) {
 // when the bytes there are not well-formed UTF-8. Requires p < end.
 inline std::size_t utf8_sequence_length(const char* p, const char* end) {
   const auto* u = reinterpret_cast<const unsigned char*>(p);
-  const std::size_t avail = static_cast<std::size_t>(end - p);
+  const auto avail = static_cast<std::size_t>(end - p);
   const unsigned char c = u[0];
   if (c < 0x80) return 1;
   auto cont = [](unsigned char b) { return (b & 0xc0) == 0x80; };

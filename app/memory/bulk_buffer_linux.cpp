@@ -24,7 +24,7 @@ void advise_huge_pages(char* data, std::size_t size) {
   const std::uintptr_t last = (start + size) & ~(HUGE_PAGE_BYTES - 1);
   if (last <= first) return;
   // A refusal (no huge pages in this kernel) only costs speed.
-  (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  (void)::madvise(data + (first - start), last - first, MADV_HUGEPAGE);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ constexpr std::string_view ARROW = "\u2192";
 
 void append_number(std::string& out, std::size_t n) {
   char digits[24];
-  auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  auto* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
   out.append(digits, end);
 }
 
@@ -76,7 +76,7 @@ void append_escaped(std::string& out, std::string_view text) {
     out += entity;
     plain_from = i + 1;
   }
-  out.append(text, plain_from, std::string_view::npos);
+  out += text.substr(plain_from);
 }
 
 }  // namespace
@@ -100,7 +100,7 @@ std::string render_cipher_map_svg(const json::Value& cipher_map) {
   // About 480 bytes per entry plus the fixed lines; escaping may add more.
   out.reserve(700 + n * 480 + text_bytes * 2);
 
-  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
+  out += R"(<svg xmlns="http://www.w3.org/2000/svg" width=")";
   append_number(out, total_w);
   out += "\" height=\"";
   append_number(out, total_h);
