@@ -69,13 +69,6 @@ class MainFrame : public wxFrame, public bridge::Window {
     SetSizer(sizer);
     SetClientSize(wxSize(settings.width, settings.height));
     SetMinClientSize(min_client_);
-    // The frame learns its decorations from the window manager only once it
-    // is shown, and wx then keeps the outer minimum, which shrinks the inner
-    // one by the decorations: set the inner minimum again once they are known.
-    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-      event.Skip();
-      if (GetMinClientSize() != min_client_) SetMinClientSize(min_client_);
-    });
 
     engine_ = attach_engine(*web_view_, EngineSettings{settings.page, settings.text_select},
                             [this](std::string message, std::unique_ptr<Answer> answer) {
@@ -130,6 +123,21 @@ class MainFrame : public wxFrame, public bridge::Window {
     auto path = engine_->take_dropped_file();
     if (!path && dialogs_ != nullptr) path = dialogs_->take_dropped_file();
     return path;
+  }
+
+ protected:
+  // wx keeps the minimum as an outer size and gives the window manager that
+  // less the decorations it knows of. It learns them only once a window
+  // manager announces them, which may be long after the window is shown (one
+  // started or replaced later) and shrinks the inner minimum by them: every
+  // time the hints are set, set the inner minimum again once wx has taken the
+  // new decorations into its sizes. It converges: the second pass finds the
+  // inner minimum right and sets nothing.
+  void DoSetSizeHints(int min_w, int min_h, int max_w, int max_h, int inc_w, int inc_h) override {
+    wxFrame::DoSetSizeHints(min_w, min_h, max_w, max_h, inc_w, inc_h);
+    CallAfter([this] {
+      if (GetMinClientSize() != min_client_) SetMinClientSize(min_client_);
+    });
   }
 
  private:

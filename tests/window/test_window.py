@@ -164,22 +164,43 @@ class WindowTest(unittest.TestCase):
                          {"ok": "function"})
 
     def test_minimum_size_under_a_decorating_window_manager(self):
-        wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.addCleanup(wm.wait, TIMEOUT)
-        self.addCleanup(wm.terminate)
-        time.sleep(1)  # openbox manages the screen
-        self.start()
-        wid = x_window(self.harness.proc.pid)
-        props = ""
-        for _ in range(50):
-            props = subprocess.run(["xprop", "-id", wid, "_NET_FRAME_EXTENTS", "WM_NORMAL_HINTS"],
-                                   capture_output=True, text=True).stdout
-            if "_NET_FRAME_EXTENTS(CARDINAL)" in props and "800 by 700" in props:
-                break
-            time.sleep(0.1)
-        self.assertIn("_NET_FRAME_EXTENTS(CARDINAL)", props)  # decorated
-        self.assertIn("program specified minimum size: 800 by 700", props)
-        self.assertEqual(self.harness.close(), 0)
+        # The inner minimum holds whether the window manager was there before
+        # the window or came after it was shown (a restart, a replacement):
+        # the decorations it announces late must not shrink the minimum.
+        for wm_first in (True, False):
+            with self.subTest(wm_first=wm_first):
+                wm = None
+                if wm_first:
+                    wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL)
+                    time.sleep(1)  # openbox manages the screen
+                self.start()
+                wid = x_window(self.harness.proc.pid)
+                if not wm_first:
+                    wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL)
+                props = ""
+                try:
+                    # Settled: decorated, and the hints unchanged for a while.
+                    deadline = time.monotonic() + 10
+                    seen = []
+                    while time.monotonic() < deadline:
+                        props = subprocess.run(
+                            ["xprop", "-id", wid, "_NET_FRAME_EXTENTS", "WM_NORMAL_HINTS"],
+                            capture_output=True, text=True).stdout
+                        seen = (seen + [props])[-10:]
+                        if ("_NET_FRAME_EXTENTS(CARDINAL)" in props and len(seen) == 10
+                                and len(set(seen)) == 1):
+                            break
+                        time.sleep(0.1)
+                    self.assertIn("_NET_FRAME_EXTENTS(CARDINAL)", props)  # decorated
+                    self.assertIn("program specified minimum size: 800 by 700", props)
+                    self.assertEqual(self.harness.close(), 0)
+                finally:
+                    self.harness.kill()
+                    self.harness = None
+                    wm.terminate()
+                    wm.wait(TIMEOUT)
 
     def test_page_calls_of_each_kind(self):
         h = self.start()
@@ -655,6 +676,8 @@ def main():
     parser.add_argument("--bin", required=True)
     parser.add_argument("--install")
     parser.add_argument("--root")
+    parser.add_argument("-k", dest="patterns", action="append",
+                        help="only the tests whose names match, as unittest's -k")
     ARGS, rest = parser.parse_known_args()
     suites = [WindowTest, EscapeTest, DropTest, InstallTreeTest]
     root = ARGS.root or (install_tree(ARGS.install) if ARGS.install else None)
@@ -667,6 +690,8 @@ def main():
         suites = [WindowTest, PackageTest]
         ARGS.bin_root = root
     loader = unittest.TestLoader()
+    if ARGS.patterns:
+        loader.testNamePatterns = [p if "*" in p else f"*{p}*" for p in ARGS.patterns]
     suite = unittest.TestSuite(loader.loadTestsFromTestCase(s) for s in suites)
     try:
         result = unittest.TextTestRunner(verbosity=2).run(suite)
