@@ -71,6 +71,14 @@ std::error_code make_error_code(Refusal refusal) {
   return {static_cast<int>(refusal), refusal_category()};
 }
 
+void detail::throw_errno(int error, const std::string& what) {
+  throw std::system_error(error, std::generic_category(), what);
+}
+
+void detail::throw_refusal(Refusal refusal, const std::string& what) {
+  throw std::system_error(make_error_code(refusal), what);
+}
+
 Identity replace_text_file(const std::filesystem::path& path, std::string_view text,
                            Permissions permissions) {
   if constexpr (NATIVE_LINE_BREAK == "\n") {

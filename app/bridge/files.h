@@ -57,6 +57,13 @@ enum class Refusal {
 const std::error_category& refusal_category();
 std::error_code make_error_code(Refusal refusal);
 
+namespace detail {
+// How the system layers fail: with a system error number, or with a file
+// this layer refuses, each as the std::system_error that callers catch.
+[[noreturn]] void throw_errno(int error, const std::string& what);
+[[noreturn]] void throw_refusal(Refusal refusal, const std::string& what);
+}  // namespace detail
+
 // What tells one state of a file from another: it changes whenever the file
 // is replaced or written.
 struct Identity {

@@ -23,13 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-[[noreturn]] void throw_errno(int error, const std::string& what) {
-  throw std::system_error(error, std::generic_category(), what);
-}
-
-[[noreturn]] void throw_refusal(Refusal refusal, const std::string& what) {
-  throw std::system_error(make_error_code(refusal), what);
-}
+using detail::throw_errno;
+using detail::throw_refusal;
 
 // Owns one file descriptor and closes it unless release() took it back.
 class Descriptor {

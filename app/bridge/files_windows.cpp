@@ -74,13 +74,8 @@ int errno_of(DWORD error) {
 
 [[noreturn]] void throw_last(const std::string& what) { throw_error(::GetLastError(), what); }
 
-[[noreturn]] void throw_errno(int error, const std::string& what) {
-  throw std::system_error(error, std::generic_category(), what);
-}
-
-[[noreturn]] void throw_refusal(Refusal refusal, const std::string& what) {
-  throw std::system_error(make_error_code(refusal), what);
-}
+using detail::throw_errno;
+using detail::throw_refusal;
 
 // Owns one handle and closes it unless release() took it back.
 class Handle {
