@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/bridge/files.h"
@@ -29,9 +30,12 @@ constexpr mode_t NO_MODE = 0;
 // One file after the requests, by its path below the case's folder. "{kept}"
 // stands for the one kept-aside thread copy in the data folder.
 struct After {
+  After(std::string path_, std::optional<std::string> bytes_, mode_t mode_ = NO_MODE,
+        std::optional<std::string> link_ = std::nullopt)
+      : path(std::move(path_)), bytes(std::move(bytes_)), mode(mode_), link(std::move(link_)) {}
   std::string path;
   std::optional<std::string> bytes;  // nullopt: nothing is there
-  mode_t mode = NO_MODE;             // checked when set
+  mode_t mode;                       // checked when set
   std::optional<std::string> link;   // the path stays a link to this target
 };
 
@@ -291,7 +295,9 @@ TEST_F(FaultCases, RepliesAndFilesAfterEachFault) {
       }
       ASSERT_FALSE(path.empty());
       EXPECT_EQ(read_bytes(path), *after.bytes);
-      if (after.mode != NO_MODE) EXPECT_EQ(mode_of(path), after.mode);
+      if (after.mode != NO_MODE) {
+        EXPECT_EQ(mode_of(path), after.mode);
+      }
       if (after.link) {
         ASSERT_TRUE(fs::is_symlink(path));
         EXPECT_EQ(fs::read_symlink(path), *after.link);

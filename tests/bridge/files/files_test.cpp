@@ -59,7 +59,9 @@ TEST_F(Files, ReplacesTheWholeFileWithNativeLineBreaks) {
   files::replace_text_file(created, "a\nb\r\n");
   EXPECT_EQ(read_bytes(created), VESTRANE_TEST_ON_WINDOWS ? "a\r\nb\r\r\n" : "a\nb\r\n");
   EXPECT_EQ(names_in(home_), (std::vector<std::string>{"created.txt", "replaced.txt"}));
-  if (!ON_WINDOWS) EXPECT_EQ(mode_of(created), 0600u);
+  if (!ON_WINDOWS) {
+    EXPECT_EQ(mode_of(created), 0600u);
+  }
 }
 
 // Names outside ASCII, in the folder and in the file, read and replaced.
@@ -123,7 +125,9 @@ TEST_F(Files, PrivateFolderWithMissingParents) {
   const fs::path folder = home_ / "a" / "b" / ".vestrane";
   files::create_private_folder(folder);
   EXPECT_TRUE(fs::is_directory(folder));
-  if (!ON_WINDOWS) EXPECT_EQ(mode_of(folder), 0700u);
+  if (!ON_WINDOWS) {
+    EXPECT_EQ(mode_of(folder), 0700u);
+  }
 
   // An existing folder and what is in it are left as they are.
   const fs::path open_folder = home_ / "open";
