@@ -732,6 +732,26 @@ class Layout(unittest.TestCase):
                             self.assertEqual(shown[:5], [size[1], size[1], size[1], 0, count], (count, shown))
                             self.assertTrue(shown[5], "with many entries the thread list scrolls")
                             self.assertEqual(shown[6], theme.endswith(":dark"))
+                        # Nothing reaches past its panel's edge or has its text
+                        # cut, also while the busy sign takes its place in a row.
+                        cut = app.eval("""
+                          const shown = (e) => e.getBoundingClientRect().width > 1;
+                          const check = () => $$('.panel').flatMap((panel) => {
+                            const style = getComputedStyle(panel), box = panel.getBoundingClientRect();
+                            const edge = box.right - parseFloat(style.paddingRight) - parseFloat(style.borderRightWidth);
+                            return [...panel.querySelectorAll('*')].filter(shown)
+                              .filter((e) => e.getBoundingClientRect().right > edge + 0.5)
+                              .map((e) => 'past the edge: ' + (e.id || e.className));
+                          }).concat($$('.map-grid *').filter(shown)
+                            .filter((e) => e.scrollWidth > e.clientWidth)
+                            .map((e) => 'cut: ' + e.textContent));
+                          const resting = check();
+                          $('#busy').hidden = false;
+                          const busy = check();
+                          $('#busy').hidden = true;
+                          return [resting, busy];
+                        """)
+                        self.assertEqual(cut, [[], []])
                     finally:
                         self.assertEqual(app.close(), 0)
 
