@@ -1,14 +1,15 @@
 // The page's controller: it makes the panels (map, message, thread, status,
-// confirm), passes each its part of what the program answered, and carries
-// out what they ask for through the host. Each panel keeps its own state
-// and draws it in its own update(); nothing here touches their elements.
+// confirm) and the page-wide parts (storing, drops, closing, keys), passes
+// each its part of what the program answered, and carries out what they ask
+// for through the host. Each panel keeps its own state and draws it in its
+// own update(); nothing here touches their elements.
 (typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
   'app', ['dom', 'host', 'json_text', 'map_check', 'fingerprint', 'thread', 'wording', 'status_panel',
-    'confirm_panel', 'map_panel', 'message_panel', 'thread_panel'],
+    'confirm_panel', 'map_panel', 'message_panel', 'thread_panel', 'store_loop', 'drops', 'closing', 'keys'],
   function (dom, host, json_text, map_check, fingerprint, thread, wording, status_panel, confirm_panel, map_panel,
-    message_panel, thread_panel) {
+    message_panel, thread_panel, store_loop, drops, closing, keys) {
   'use strict';
-  const { el, on } = dom;
+  const { el, by_id } = dom;
   const { call } = host;
 
   let pending = 0; // user actions and calls in flight, for idle()
@@ -24,17 +25,19 @@
     };
   }
 
-  const status = status_panel.create();
-  const confirm = confirm_panel.create();
+  const message_root = by_id('message-panel');
+  const message_input = by_id('message-input');
+  const status = status_panel.create(by_id('status-bar'), message_root);
+  const confirm = confirm_panel.create(by_id('confirm'), message_input);
   const failure = (what, reply, after) => status.alarm(wording.failure(what, reply, after));
 
-  const map = map_panel.create({
+  const map = map_panel.create(by_id('map-panel'), {
     new_map: act(new_map),
     load_map: act(load_map),
     save_card: act(save_card),
     save_map: act(save_map_file),
   });
-  const message = message_panel.create({
+  const message = message_panel.create(message_root, {
     convert: (action, text, m) => call(action === 'encode' ? 'encode_text' : 'decode_text', text, m.text),
     busy: status.busy,
     copy: copy_text,
@@ -44,7 +47,7 @@
     failure,
     light: map.light,
   });
-  const thread_view = thread_panel.create({
+  const thread_view = thread_panel.create(by_id('thread-panel'), {
     copy: copy_text,
     changed: store_thread,
     say: status.say,
@@ -52,6 +55,7 @@
     export: act(export_thread),
     clear: act(clear_thread),
     retry: act(store_thread),
+    leave: () => message_input.focus(),
   });
 
   // ---------------------------------------------------------------- map
@@ -162,8 +166,6 @@
   // ---------------------------------------------------------------- thread
 
   let thread_loaded = false;
-  let store_running = false;
-  let store_again = false;
 
   async function load_thread() {
     const reply = await call('load_thread');
@@ -194,36 +196,18 @@
     if (found && found.state === 'unreadable') thread_view.notice(wording.unreadable_notice(found.reason, found.kept_as));
   }
 
-  // Stores the whole thread after every change. Stores run one at a time;
-  // changes made meanwhile are stored by one more run with the latest thread.
   // A store starts after the frame that shows the change: making the text
   // of a long thread takes a while, and the change is seen at once.
+  const stores = store_loop.create({
+    ready: () => (thread_loaded ? Promise.resolve(true) : load_thread()),
+    text: () => thread.thread_json(thread_view.state.items),
+    persist: (text) => call('persist_thread', text),
+    stored: (ok, warning) => thread_view.stored(ok, warning),
+    later: (fn) => requestAnimationFrame(() => setTimeout(fn, 0)),
+    track: (n) => { pending += n; },
+  });
   function store_thread() {
-    store_again = true;
-    if (store_running) return;
-    store_running = true;
-    pending++;
-    requestAnimationFrame(() => setTimeout(store_loop, 0));
-  }
-
-  function store_loop() {
-    (async () => {
-      try {
-        while (store_again) {
-          store_again = false;
-          // Never store over a thread that was not read: that would lose it.
-          if (!thread_loaded && !(await load_thread())) break;
-          const reply = await call('persist_thread', thread.thread_json(thread_view.state.items));
-          const ok = reply.kind === 'result' && reply.value === true;
-          thread_view.stored(ok, ok ? '' : (reply.kind === 'failed'
-            ? 'Thread not saved: ' + reply.message + '. Your entries stay in this window; they are saved with the next change.'
-            : 'Thread not saved: the thread file could not be written. Your entries stay in this window; they are saved with the next change.'));
-        }
-      } finally {
-        store_running = false;
-        pending--;
-      }
-    })();
+    stores.request();
   }
 
   function add_to_thread(r) {
@@ -241,7 +225,7 @@
       ok: 'Clear thread',
       cancel: 'Keep entries',
       danger: true,
-      focus_after: (answer) => (answer ? dom.by_id('message-input') : null),
+      focus_after: (answer) => (answer ? message_input : null),
     });
     if (!ok) return status.say('The thread is kept.');
     thread_view.clear();
@@ -284,155 +268,29 @@
     return ok;
   }
 
-  // ---------------------------------------------------------------- drops
+  // ---------------------------------------------------------------- drops, closing, keys
 
-  // A file dragged over the window: the map panel shows where it can be
-  // dropped, and only there does the pointer say so. Every file drag is
-  // taken by the page (preventDefault), so a drop never navigates. A drag
-  // from another program shows WebKit's page only its address types
-  // (text/uri-list), and its drop neither files nor addresses: the kit then
-  // tells the page the dropped names itself (the 'vestrane-drop' event).
-  let drag_depth = 0;
-  let over_map = false;      // where the drag was seen last
-  let dom_drop_at = -Infinity; // when the page's own drop last named the files
+  drops.create({ map, asking: () => confirm.is_open(), alarm: status.alarm, load: act(load_dropped) });
 
-  function file_drag(event) {
-    const types = event.dataTransfer && event.dataTransfer.types;
-    return !!types && ['Files', 'text/uri-list'].some((type) => Array.prototype.indexOf.call(types, type) >= 0);
-  }
-
-  function dropped(names, on_map) {
-    drag_depth = 0;
-    map.dropping(false);
-    if (!on_map) return status.alarm('To load a map file, drop it on the map. Nothing was changed.');
-    if (confirm.is_open()) return status.alarm('Answer the open question first. Nothing was changed.');
-    const verdict = wording.drop_verdict(names);
-    if (verdict === 'map') act(load_dropped)();
-    else status.alarm(verdict);
-  }
-
-  on(document, 'dragenter', (event) => {
-    if (!file_drag(event)) return;
-    event.preventDefault();
-    drag_depth++;
-    over_map = map.contains(event.target);
-    map.dropping(true);
-  });
-  on(document, 'dragover', (event) => {
-    if (!file_drag(event)) return;
-    event.preventDefault();
-    over_map = map.contains(event.target);
-    event.dataTransfer.dropEffect = over_map ? 'copy' : 'none';
-  });
-  on(document, 'dragleave', (event) => {
-    if (!file_drag(event)) return;
-    drag_depth = Math.max(0, drag_depth - 1);
-    if (drag_depth === 0) map.dropping(false);
-  });
-  on(document, 'drop', (event) => {
-    if (!file_drag(event)) return;
-    event.preventDefault();
-    over_map = map.contains(event.target);
-    const files = Array.from(event.dataTransfer.files || [], (f) => f.name);
-    if (files.length === 0) {
-      // Named by the kit's event, which may come before or after this one.
-      drag_depth = 0;
-      map.dropping(false);
-      return;
-    }
-    dom_drop_at = Date.now();
-    dropped(files, over_map);
-  });
-  on(document, 'vestrane-drop', (event) => {
-    if (Date.now() - dom_drop_at < 2000) return; // that drop was handled already
-    const detail = event.detail || {};
-    const names = Array.isArray(detail.names) ? detail.names.map(String) : [];
-    dropped(names, over_map);
+  const close = closing.create({
+    risk: () => ({
+      map: map.unsaved() ? map.state.map.fingerprint : null,
+      storing: stores.running(),
+      store_failed: !thread_view.state.store_ok,
+    }),
+    ask: (q) => confirm.ask(q),
+    save_map: save_map_file,
+    call,
+    say: status.say,
+    alarm: status.alarm,
+    act,
   });
 
-  // ---------------------------------------------------------------- closing
-
-  let closing = false;
-
-  function at_risk() {
-    return { map: map.unsaved(), storing: store_running, store_failed: !thread_view.state.store_ok };
-  }
-
-  // Called by the window when the user asks to close it. true: close now.
-  // false: the page takes over; it waits for a store in progress, asks when
-  // work would be lost, and closes the window itself (close_window).
-  function request_close() {
-    const risk = at_risk();
-    if (!risk.map && !risk.storing && !risk.store_failed) return true;
-    if (!closing) act(ask_close)();
-    return false;
-  }
-
-  async function ask_close() {
-    closing = true;
-    try {
-      while (store_running) await new Promise((r) => setTimeout(r, 50));
-      const risk = at_risk();
-      if (!risk.map && !risk.store_failed) return close_now();
-      const lost = [];
-      if (risk.map) {
-        lost.push('The map (' + map.state.map.fingerprint + ') has not been saved as a map file: ' +
-          'messages encoded with it cannot be decoded without it.');
-      }
-      if (risk.store_failed) lost.push('The thread could not be stored: entries added in this window will be lost.');
-      const answer = await confirm.ask({
-        title: 'Close Vestrane?',
-        text: lost.join(' '),
-        ok: risk.map ? 'Save map file…' : 'Close anyway',
-        other: risk.map ? 'Close anyway' : null,
-        cancel: 'Cancel',
-      });
-      if (answer === false) return status.say('The window stays open.');
-      if (answer === true && risk.map && !(await save_map_file())) return undefined;
-      return close_now();
-    } finally {
-      closing = false;
-    }
-  }
-
-  async function close_now() {
-    const reply = await call('close_window');
-    if (reply.kind !== 'result') status.alarm(wording.failure('The window could not be closed', reply));
-  }
-
-  // ---------------------------------------------------------------- keys
-
-  const mac = /Mac|iPhone|iPad/.test(navigator.platform || '');
-  if (mac) for (const k of document.querySelectorAll('kbd[data-mod]')) k.textContent = '⌘';
-  const ZOOMS = [0.67, 0.8, 0.9, 1, 1.1, 1.25, 1.5, 1.75, 2];
-  let zoom = 3;
-
-  function set_zoom(step) {
-    zoom = step === 0 ? 3 : Math.min(ZOOMS.length - 1, Math.max(0, zoom + step));
-    document.documentElement.style.zoom = String(ZOOMS[zoom]);
-    status.say('Zoom ' + Math.round(ZOOMS[zoom] * 100) + '%.');
-  }
-
-  on(document, 'keydown', (event) => {
-    if (confirm.is_open()) return;
-    const mod = mac ? event.metaKey : event.ctrlKey;
-    if (!mod || event.altKey) return;
-    if (event.key === 'Enter') {
-      event.preventDefault();
-      message.run(event.shiftKey ? 'decode' : 'encode', false);
-    } else if (event.shiftKey && (event.key === 'C' || event.key === 'c')) {
-      event.preventDefault();
-      message.copy();
-    } else if (event.key === '+' || event.key === '=') {
-      event.preventDefault();
-      set_zoom(1);
-    } else if (event.key === '-' || event.key === '_') {
-      event.preventDefault();
-      set_zoom(-1);
-    } else if (event.key === '0') {
-      event.preventDefault();
-      set_zoom(0);
-    }
+  keys.create({
+    asking: () => confirm.is_open(),
+    run: (action) => message.run(action, false),
+    copy: () => message.copy(),
+    say: status.say,
   });
 
   // ---------------------------------------------------------------- start
@@ -457,11 +315,11 @@
   })();
 
   // The hook the window calls when the user asks to close it.
-  self.VestraneUI.request_close = request_close;
+  self.VestraneUI.request_close = close.request_close;
 
   return {
     idle,
-    request_close,
+    request_close: close.request_close,
     panels: { map, message, thread: thread_view, status, confirm },
     pending: () => pending + (message.busy() ? 1 : 0),
   };

@@ -4,12 +4,15 @@
 (typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
   'confirm_panel', ['dom'], function (dom) {
   'use strict';
-  const { by_id, on } = dom;
+  const { on, parts } = dom;
 
-  function create() {
+  // root: the dialog element; fallback: where the focus goes after an answer
+  // when the control that had it is gone.
+  function create(root, fallback) {
+    const found = parts(root, ['confirm-title', 'confirm-text', 'confirm-ok', 'confirm-cancel', 'confirm-other']);
     const el = {
-      dialog: by_id('confirm'), title: by_id('confirm-title'), text: by_id('confirm-text'),
-      ok: by_id('confirm-ok'), cancel: by_id('confirm-cancel'), other: by_id('confirm-other'),
+      dialog: root, title: found.confirm_title, text: found.confirm_text,
+      ok: found.confirm_ok, cancel: found.confirm_cancel, other: found.confirm_other,
     };
     let resolve_open = null;
 
@@ -45,7 +48,7 @@
       return new Promise((resolve) => {
         resolve_open = (value) => {
           const target = typeof q.focus_after === 'function' ? q.focus_after(value) : null;
-          const to = target || (back_to && back_to.isConnected && !back_to.disabled ? back_to : by_id('message-input'));
+          const to = target || (back_to && back_to.isConnected && !back_to.disabled ? back_to : fallback);
           if (to && to.focus) to.focus();
           resolve(value);
         };

@@ -28,9 +28,22 @@
     if (node.getAttribute(name) !== value) node.setAttribute(name, value);
   }
 
+  // The named parts of a panel, found inside its root element by id:
+  // {message_input: <#message-input>, ...}. A missing part stops the page
+  // with its name rather than failing later on a null.
+  function parts(root, ids) {
+    const found = {};
+    for (const id of ids) {
+      const node = root.querySelector('#' + id);
+      if (!node) throw new Error('the page has no “' + id + '” in its ' + (root.id || root.className || 'panel'));
+      found[id.replace(/-/g, '_')] = node;
+    }
+    return found;
+  }
+
   function on(node, type, handler, options) {
     node.addEventListener(type, handler, options);
   }
 
-  return { by_id, el, on, set_text, set_attr };
+  return { by_id, el, on, parts, set_text, set_attr };
 });

@@ -4,20 +4,17 @@
 (typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
   'map_panel', ['dom', 'json_text'], function (dom, json_text) {
   'use strict';
-  const { by_id, el, on } = dom;
+  const { el, on, parts } = dom;
 
   // A map of any size loads; the grid and the notes show this many at most.
   const GRID_LIMIT = 400;
   const NOTES_LIMIT = 60;
 
-  // on: {new_map, load_map, save_card, save_map}
-  function create(handlers) {
-    const $ = {};
-    for (const id of ['new-map', 'load-map', 'save-card', 'save-map', 'map-empty', 'map-grid', 'map-check',
-      'map-check-title', 'map-check-list', 'fingerprint', 'fingerprint-value', 'save-state', 'drop-zone']) {
-      $[id.replace(/-/g, '_')] = by_id(id);
-    }
-    const panel = $.drop_zone.parentElement;
+  // root: the map panel's element; handlers: {new_map, load_map, save_card, save_map}
+  function create(root, handlers) {
+    const $ = parts(root, ['new-map', 'load-map', 'save-card', 'save-map', 'map-empty', 'map-grid', 'map-check',
+      'map-check-title', 'map-check-list', 'fingerprint', 'fingerprint-value', 'save-state', 'drop-zone']);
+    const panel = root;
     // map: {text, entries, fingerprint, check, drawable}; kept: 'file' (loaded
     // from or saved as a map file) or false; card: a card was saved.
     const state = { map: null, kept: false, card: false, dropping: false, lit: null };

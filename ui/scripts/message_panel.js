@@ -5,7 +5,7 @@
 (typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
   'message_panel', ['dom', 'segments', 'message_model', 'wording'], function (dom, segments, message_model, wording) {
   'use strict';
-  const { by_id, el, on, set_text, set_attr } = dom;
+  const { el, on, parts, set_text, set_attr } = dom;
   const { plural, code_points } = wording;
 
   const LIVE_DELAY_MS = 250;
@@ -21,13 +21,11 @@
 
   // handlers: {convert(action, text, map) -> reply, busy(label, promise), copy(text) -> bool,
   //            add(result), say(text), alarm(text), failure(what, reply), light(key)}
-  function create(handlers) {
-    const $ = {};
-    for (const id of ['message-input', 'input-count', 'encode', 'decode', 'live-toggle', 'live-note', 'offer',
+  // root: the message panel's element.
+  function create(root, handlers) {
+    const $ = parts(root, ['message-input', 'input-count', 'encode', 'decode', 'live-toggle', 'live-note', 'offer',
       'offer-text', 'offer-switch', 'copy-output', 'use-output', 'output', 'output-label', 'inspector',
-      'add-to-thread', 'stale-note']) {
-      $[id.replace(/-/g, '_')] = by_id(id);
-    }
+      'add-to-thread', 'stale-note']);
     const model = new message_model.MessageModel((action, text, map) => {
       const label = text.length > 5000 || !live_run ? NAMES[action].doing : null;
       const call = handlers.convert(action, text, map);

@@ -4,16 +4,16 @@
 (typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
   'status_panel', ['dom'], function (dom) {
   'use strict';
-  const { by_id, on } = dom;
+  const { on, parts } = dom;
 
   // The busy indicator appears only for calls that take longer than this.
   const BUSY_DELAY_MS = 150;
 
-  function create() {
-    const el = {
-      status: by_id('status'), alert: by_id('status-alert'), busy: by_id('busy'), busy_text: by_id('busy-text'),
-      output: by_id('output'), shortcuts: by_id('shortcuts'),
-    };
+  // root: the status bar; busy_root: where the busy sign and the output it
+  // marks busy live (the message panel).
+  function create(root, busy_root) {
+    const el = Object.assign(parts(root, ['status', 'status-alert', 'shortcuts']), parts(busy_root, ['busy', 'busy-text', 'output']));
+    el.alert = el.status_alert;
     const state = { text: '', alarm: false, busy: null, busy_count: 0 };
     let frame = 0;
 

@@ -6,11 +6,11 @@
 // concerns, and only the newest entries are drawn at first; older ones are
 // drawn a batch at a time as the list is scrolled up to them (the list's
 // first row). Drawn entries that are off screen are skipped by layout
-// (content-visibility in page.css).
+// (content-visibility in thread.css).
 (typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
   'thread_panel', ['dom', 'thread', 'fingerprint', 'wording'], function (dom, thread, fingerprint, wording) {
   'use strict';
-  const { by_id, el, on } = dom;
+  const { el, on, parts } = dom;
   const { plural, code_points } = wording;
 
   // A thread entry shows at most this many characters of each text; copying
@@ -19,15 +19,13 @@
   const BATCH = 40;
   const UNDO_MS = 6000;
 
-  // handlers: {copy(text) -> bool, changed() (store the thread), say, alarm,
-  //            export(), clear(), retry()}
-  function create(handlers) {
-    const $ = {};
-    for (const id of ['thread-count', 'export-thread', 'clear-thread', 'thread-warning', 'thread-warning-text',
+  // root: the thread panel's element; handlers: {copy(text) -> bool,
+  // changed() (store the thread), say, alarm, export(), clear(), retry(),
+  // leave() (focus moves on to the message)}
+  function create(root, handlers) {
+    const $ = parts(root, ['thread-count', 'export-thread', 'clear-thread', 'thread-warning', 'thread-warning-text',
       'retry-store', 'thread-empty', 'thread-list', 'thread-notice', 'thread-notice-text', 'thread-notice-close',
-      'undo', 'undo-text', 'undo-button', 'message-input']) {
-      $[id.replace(/-/g, '_')] = by_id(id);
-    }
+      'undo', 'undo-text', 'undo-button']);
     const state = {
       items: [], // see thread.js
       map: null, // the current map's fingerprint
@@ -233,7 +231,7 @@
     on($.export_thread, 'click', () => handlers.export());
     on($.clear_thread, 'click', () => handlers.clear());
     on($.retry_store, 'click', () => handlers.retry());
-    on($.thread_notice_close, 'click', () => { $.thread_notice.hidden = true; $.message_input.focus(); });
+    on($.thread_notice_close, 'click', () => { $.thread_notice.hidden = true; handlers.leave(); });
 
     return {
       state,

@@ -1,0 +1,50 @@
+// The page's keyboard shortcuts and its zoom. ⌘ stands for Ctrl on macOS,
+// and the shortcut list says so.
+(typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
+  'keys', ['dom'], function (dom) {
+  'use strict';
+  const { on } = dom;
+
+  const ZOOMS = [0.67, 0.8, 0.9, 1, 1.1, 1.25, 1.5, 1.75, 2];
+  const HOME = ZOOMS.indexOf(1);
+
+  // ports: {asking() -> bool (a question is open: it takes the keys),
+  //         run(action), copy(), say(text)}
+  function create(ports) {
+    const mac = /Mac|iPhone|iPad/.test(navigator.platform || '');
+    if (mac) for (const k of document.querySelectorAll('kbd[data-mod]')) k.textContent = '⌘';
+    let zoom = HOME;
+
+    function set_zoom(step) {
+      zoom = step === 0 ? HOME : Math.min(ZOOMS.length - 1, Math.max(0, zoom + step));
+      document.documentElement.style.zoom = String(ZOOMS[zoom]);
+      ports.say('Zoom ' + Math.round(ZOOMS[zoom] * 100) + '%.');
+    }
+
+    on(document, 'keydown', (event) => {
+      if (ports.asking()) return;
+      const mod = mac ? event.metaKey : event.ctrlKey;
+      if (!mod || event.altKey) return;
+      if (event.key === 'Enter') {
+        event.preventDefault();
+        ports.run(event.shiftKey ? 'decode' : 'encode');
+      } else if (event.shiftKey && (event.key === 'C' || event.key === 'c')) {
+        event.preventDefault();
+        ports.copy();
+      } else if (event.key === '+' || event.key === '=') {
+        event.preventDefault();
+        set_zoom(1);
+      } else if (event.key === '-' || event.key === '_') {
+        event.preventDefault();
+        set_zoom(-1);
+      } else if (event.key === '0') {
+        event.preventDefault();
+        set_zoom(0);
+      }
+    });
+
+    return { set_zoom };
+  }
+
+  return { create };
+});

@@ -1,0 +1,51 @@
+// Storing the thread after every change. Stores run one at a time; changes
+// made while one runs are stored by one more run with the latest thread, so
+// a burst of changes costs at most two stores and the last one always lands.
+// The thread is never stored over a stored thread that was not read first:
+// that would lose it.
+(typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
+  'store_loop', [], function () {
+  'use strict';
+
+  const FAILED = 'Your entries stay in this window; they are saved with the next change.';
+
+  // ports: {ready() -> Promise<bool> (the stored thread has been read, reading
+  //         it now if not), text() -> the thread's JSON text,
+  //         persist(text) -> Promise<reply>, stored(ok, warning),
+  //         later(fn) (runs fn once the change is on screen),
+  //         track(+1 | -1) (work in flight, for idle())}
+  function create(ports) {
+    let running = false;
+    let again = false;
+
+    async function loop() {
+      try {
+        while (again) {
+          again = false;
+          if (!(await ports.ready())) break;
+          const reply = await ports.persist(ports.text());
+          const ok = reply.kind === 'result' && reply.value === true;
+          ports.stored(ok, ok ? '' : reply.kind === 'failed'
+            ? 'Thread not saved: ' + reply.message + '. ' + FAILED
+            : 'Thread not saved: the thread file could not be written. ' + FAILED);
+        }
+      } finally {
+        running = false;
+        ports.track(-1);
+      }
+    }
+
+    // Asks for a store of the thread as it is when the store runs.
+    function request() {
+      again = true;
+      if (running) return;
+      running = true;
+      ports.track(1);
+      ports.later(loop);
+    }
+
+    return { request, running: () => running };
+  }
+
+  return { create };
+});
