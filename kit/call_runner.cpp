@@ -1,10 +1,37 @@
 #include "kit/call_runner.h"
 
+#include <charconv>
 #include <exception>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "kit/page_calls.h"
 
 namespace vestrane::kit {
+
+namespace {
+
+// zoom_page's one argument as a factor, when it is a number in range.
+std::optional<double> zoom_factor(const json::Array& args) {
+  if (args.size() != 1) return std::nullopt;
+  const json::Value& arg = args[0];
+  double factor = 0;
+  if (arg.kind() == json::Value::Kind::kDouble) {
+    factor = arg.as_double();
+  } else if (arg.kind() == json::Value::Kind::kInteger) {
+    const std::string& digits = arg.as_integer().digits;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), factor);
+    if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  } else {
+    return std::nullopt;
+  }
+  if (!(factor >= ZOOM_MIN && factor <= ZOOM_MAX)) return std::nullopt;
+  return factor;
+}
+
+}  // namespace
 
 CallRunner::CallRunner(const bridge::Bridge& host, ReplyForm form, CallRunnerPorts ports)
     : host_(host), form_(form), ports_(std::move(ports)) {}
@@ -46,6 +73,19 @@ void CallRunner::take_call(std::uint64_t token, const std::string& message) {
     ports_.post_to_ui([this, token, ok = reply.ok, text = compose(call, reply)]() mutable {
       settle(token, Ready{std::string(CLOSE_WINDOW), std::move(text)});
       if (ok && ports_.on_close_window) ports_.on_close_window();
+    });
+    return;
+  }
+  if (call.op == ZOOM_PAGE) {
+    const std::optional<double> factor = zoom_factor(call.args);
+    const bool ok = factor.has_value();
+    const bridge::Reply reply =
+        ok ? bridge::Reply{true, json::Value::boolean(true), {}}
+           : bridge::Reply{false, {}, "zoom_page takes one number from 0.5 to 2"};
+    const double value = factor.value_or(1.0);
+    ports_.post_to_ui([this, token, ok, value, text = compose(call, reply)]() mutable {
+      if (ok && ports_.on_zoom) ports_.on_zoom(value);
+      settle(token, Ready{std::string(ZOOM_PAGE), std::move(text)});
     });
     return;
   }

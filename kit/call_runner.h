@@ -9,8 +9,9 @@
 // Calls other than dialog calls run in the order the page made them, so
 // stores of the thread never overtake each other; close_window, the window's
 // own operation, is answered after every call made before it, then
-// on_close_window runs. finish() lets the calls already made run to the end;
-// messages received later are dropped with their Answer.
+// on_close_window runs; zoom_page, the window's other one, runs on_zoom.
+// finish() lets the calls already made run to the end; messages received
+// later are dropped with their Answer.
 //
 // receive() and finish() are called on the UI thread only; the ports are
 // called on the UI thread, but for post_to_ui, which the worker calls.
@@ -49,6 +50,8 @@ struct CallRunnerPorts {
   std::function<void(const std::string& op)> on_settled;
   // Once close_window has been answered.
   std::function<void()> on_close_window;
+  // zoom_page's factor, already checked to lie in [ZOOM_MIN, ZOOM_MAX].
+  std::function<void(double)> on_zoom;
 };
 
 class CallRunner {

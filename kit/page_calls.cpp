@@ -131,6 +131,7 @@ std::vector<std::string_view> call_surface_names() {
   std::vector<std::string_view> names;
   for (const auto& operation : bridge::operations()) names.push_back(operation.name);
   names.push_back(CLOSE_WINDOW);
+  names.push_back(ZOOM_PAGE);
   return names;
 }
 

@@ -41,11 +41,16 @@ inline constexpr std::string_view REPLY_EVENT = "vestrane-reply";
 
 // The operations the window handles itself, next to the Bridge's.
 inline constexpr std::string_view CLOSE_WINDOW = "close_window";
+// zoom_page(factor): the web engine's own zoom, so the page is laid out anew
+// for its smaller or larger size (and scrolls where it must).
+inline constexpr std::string_view ZOOM_PAGE = "zoom_page";
+inline constexpr double ZOOM_MIN = 0.5;
+inline constexpr double ZOOM_MAX = 2.0;
 
 enum class Transport { kChannel, kIsolatedWorld };
 
 // The names the call surface offers: the Bridge's operations, then the
-// window's own (close_window).
+// window's own (close_window, zoom_page).
 std::vector<std::string_view> call_surface_names();
 
 // The document-start script that defines window.vestrane for these names.

@@ -77,8 +77,10 @@ class MainFrame : public wxFrame, public bridge::Window {
                             });
     runner_ = std::make_unique<CallRunner>(
         host, engine_->reply_form(),
-        CallRunnerPorts{[this](const std::function<void()>& job) { CallAfter(job); },
-                        std::move(on_settled), [this] { close_now(); }});
+        CallRunnerPorts{
+            [this](const std::function<void()>& job) { CallAfter(job); }, std::move(on_settled),
+            [this] { close_now(); },
+            [this](double factor) { web_view_->SetZoomFactor(static_cast<float>(factor)); }});
 
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::on_close, this);
     Bind(

@@ -476,11 +476,16 @@ class Journey(unittest.TestCase):
           $('#map-empty').dispatchEvent(new PointerEvent('pointerdown', {bubbles: true}));
           const after_click = pop.open;
           $('#message-input').focus();
-          press('+', {ctrlKey: true}); press('+', {ctrlKey: true}); const zoomed = document.documentElement.style.zoom;
-          press('0', {ctrlKey: true}); const reset = document.documentElement.style.zoom;
-          return [opened, after_escape, after_click, zoomed, reset, document.documentElement.scrollHeight === innerHeight];
+          const width = innerWidth;
+          press('+', {ctrlKey: true}); press('+', {ctrlKey: true});
+          await until(() => status() === 'Zoom 125%.', 'zoom 125');
+          await until(() => Math.abs(innerWidth - width / 1.25) < 2, 'the zoomed size');
+          const zoomed = status();
+          press('0', {ctrlKey: true});
+          await until(() => innerWidth === width, 'the size at 100%');
+          return [opened, after_escape, after_click, zoomed, status(), document.documentElement.scrollHeight === innerHeight];
         """)
-        self.assertEqual(shown, [True, False, False, "1.25", "1", True])
+        self.assertEqual(shown, [True, False, False, "Zoom 125%.", "Zoom 100%.", True])
 
     # ---------------------------------------------------------------- drops and closing
 
@@ -754,6 +759,66 @@ class Layout(unittest.TestCase):
                         self.assertEqual(cut, [[], []])
                     finally:
                         self.assertEqual(app.close(), 0)
+
+    def test_every_zoom_step_keeps_every_control_reachable_and_inside_its_panel(self):
+        """From 50 % to 200 %, at both sizes and in both themes: each control
+        can be scrolled to and is then on screen and not covered (the point at
+        its centre is the control), and nothing reaches past its panel."""
+        for theme in ("Adwaita", "Adwaita:dark"):
+            for size in ((960, 900), (800, 700)):
+                with self.subTest(theme=theme, size=size), tempfile.TemporaryDirectory() as home:
+                    app = Harness(home, {"GTK_THEME": theme})
+                    try:
+                        window = subprocess.run(["xdotool", "search", "--name", "^Vestrane Desktop$"],
+                                                capture_output=True, text=True, check=True).stdout.split()[0]
+                        subprocess.run(["xdotool", "windowsize", "--sync", window, str(size[0]), str(size[1])],
+                                       check=True)
+                        found = app.eval("""
+                          await until(() => innerWidth === %d && innerHeight === %d, 'the size');
+                          $('#live-toggle').click();
+                          await click('#new-map');
+                          for (let i = 0; i < 3; i++) { type('Entry ' + i); await click('#add-to-thread'); }
+                          type('Hello, World 1'); await click('#encode');
+                          const controls = () => $$('button, textarea, summary, #output, .switch')
+                            .filter((e) => e.getClientRects().length && !e.closest('[hidden], dialog, .thread-more'));
+                          const problems = [];
+                          const refused = [];
+                          for (const bad of [7, 0.1, '1', null]) {
+                            await window.vestrane.zoom_page(bad).then(() => refused.push('taken: ' + bad), () => {});
+                          }
+                          press('0', { ctrlKey: true });
+                          await until(() => status() === 'Zoom 100%%.', 'zoom 100');
+                          for (let i = 0; i < 4; i++) press('-', { ctrlKey: true });
+                          await until(() => status() === 'Zoom 50%%.', 'zoom 50');
+                          for (const zoom of [50, 67, 80, 90, 100, 110, 125, 150, 175, 200]) {
+                            if (zoom > 50) press('+', { ctrlKey: true });
+                            await until(() => status() === 'Zoom ' + zoom + '%%.', 'zoom ' + zoom);
+                            await sleep(100); // the new layout
+                            for (const e of controls()) {
+                              e.scrollIntoView({ block: 'center', inline: 'center' });
+                              const r = e.getBoundingClientRect();
+                              const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+                              if (!hit || !(e.contains(hit) || hit.contains(e) && hit.tagName === 'LABEL')) {
+                                problems.push(zoom + ' not reachable: ' + (e.id || e.className || e.textContent));
+                              }
+                            }
+                            for (const panel of $$('.panel')) {
+                              const style = getComputedStyle(panel), box = panel.getBoundingClientRect();
+                              const edge = box.right - parseFloat(style.paddingRight) - parseFloat(style.borderRightWidth);
+                              for (const e of panel.querySelectorAll('*')) {
+                                if (e.getBoundingClientRect().width > 1 && e.getBoundingClientRect().right > edge + 0.5) {
+                                  problems.push(zoom + ' past the edge: ' + (e.id || e.className));
+                                }
+                              }
+                            }
+                          }
+                          return [refused, problems];
+                        """ % size)
+                        self.maxDiff = None
+                        self.assertEqual(found, [[], []])
+                    finally:
+                        self.assertEqual(app.close(), 0)
+
 
 def main():
     global HARNESS, DRIVER

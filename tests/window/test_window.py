@@ -13,6 +13,7 @@ and a harness placed beside it for the run, both finding the installed page.
 """
 import argparse
 import http.server
+import glob
 import json
 import os
 import re
@@ -602,7 +603,7 @@ class InstallTreeTest(unittest.TestCase):
         harness = self.run_tree(with_page=True)
         self.assertEqual(harness.ready, {"ready": True})
         self.assertEqual(harness.eval("return [location.href, document.styleSheets.length]"),
-                         {"ok": [PAGE_ADDRESS, 2]})
+                         {"ok": [PAGE_ADDRESS, len(glob.glob(os.path.join(SOURCE_DIR, "ui", "styles", "*.css")))]})
         self.assertEqual(harness.eval("return await vestrane.load_thread()"), {"ok": "[]"})
         self.assertEqual(harness.close(), 0)
 

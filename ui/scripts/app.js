@@ -290,7 +290,12 @@
     asking: () => confirm.is_open(),
     run: (action) => message.run(action, false),
     copy: () => message.copy(),
+    zoom: async (factor) => {
+      const reply = await call('zoom_page', factor);
+      return reply.kind === 'result' && reply.value === true;
+    },
     say: status.say,
+    alarm: status.alarm,
   });
 
   // ---------------------------------------------------------------- start

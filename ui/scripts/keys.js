@@ -5,20 +5,23 @@
   'use strict';
   const { on } = dom;
 
-  const ZOOMS = [0.67, 0.8, 0.9, 1, 1.1, 1.25, 1.5, 1.75, 2];
+  const ZOOMS = [0.5, 0.67, 0.8, 0.9, 1, 1.1, 1.25, 1.5, 1.75, 2];
   const HOME = ZOOMS.indexOf(1);
 
   // ports: {asking() -> bool (a question is open: it takes the keys),
-  //         run(action), copy(), say(text)}
+  //         run(action), copy(), zoom(factor) -> Promise<bool>, say(text), alarm(text)}
   function create(ports) {
     const mac = /Mac|iPhone|iPad/.test(navigator.platform || '');
     if (mac) for (const k of document.querySelectorAll('kbd[data-mod]')) k.textContent = '⌘';
     let zoom = HOME;
 
-    function set_zoom(step) {
+    // The window zooms the page (the web engine's zoom), so the page is laid
+    // out anew for its new size in CSS pixels.
+    async function set_zoom(step) {
       zoom = step === 0 ? HOME : Math.min(ZOOMS.length - 1, Math.max(0, zoom + step));
-      document.documentElement.style.zoom = String(ZOOMS[zoom]);
-      ports.say('Zoom ' + Math.round(ZOOMS[zoom] * 100) + '%.');
+      const percent = Math.round(ZOOMS[zoom] * 100);
+      if (await ports.zoom(ZOOMS[zoom])) ports.say('Zoom ' + percent + '%.');
+      else ports.alarm('The page could not be zoomed to ' + percent + '%.');
     }
 
     on(document, 'keydown', (event) => {
