@@ -195,10 +195,22 @@ class Journey(unittest.TestCase):
                       "$('#confirm').dispatchEvent(new Event('cancel', {cancelable: true}));"
                       "await idle(); return !$('#confirm').open;")
         self.assertEqual(self.app.eval("return cells();"), first)
-        # Confirm: a new map.
+        # Save map file… in the question: a cancelled save keeps the map; a
+        # saved one writes the map file, then the new map comes.
+        self.app.dialog(None)
+        kept = self.app.eval("$('#new-map').click(); await until(() => $('#confirm').open);"
+                             "$('#confirm-other').click(); await idle(); return [$('#confirm-other').textContent, cells()];")
+        self.assertEqual(kept, ["Save map file…", first])
+        self.app.dialog(self.file("first.json"))
         second = self.app.eval("$('#new-map').click(); await until(() => $('#confirm').open);"
-                               "$('#confirm-ok').click(); await idle(); return cells();")
+                               "$('#confirm-other').click(); await idle(); return cells();")
         self.assertNotEqual(second, first)
+        with open(self.file("first.json"), encoding="utf-8") as f:
+            self.assertEqual([[k, v] for k, v in json.load(f).items()], first)
+        # Confirm: a new map.
+        third = self.app.eval("$('#new-map').click(); await until(() => $('#confirm').open);"
+                              "$('#confirm-ok').click(); await idle(); return cells();")
+        self.assertNotEqual(third, second)
         # Once saved as a map file, a new map is made without asking.
         self.app.dialog(self.file("kept.json"))
         self.app.eval("await click('#save-map'); return true;")
@@ -681,6 +693,27 @@ class Journey(unittest.TestCase):
         self.assertTrue(shown)
         with open(stored, encoding="utf-8") as f:
             self.assertEqual([e["input"] for e in json.load(f)], ["keep me", "and me"])
+
+    def test_the_map_and_window_shortcuts(self):
+        # Ctrl+N makes a map, Ctrl+S and Ctrl+Shift+S save it, Ctrl+O asks
+        # for a map file, and Ctrl+W closes the window once nothing is at risk.
+        keys = "$('#message-input').focus(); press(KEY, MODS); await sleep(0); await idle();"
+        self.app.eval(keys.replace("KEY", "'n'").replace("MODS", "{ctrlKey: true}") + "return true;")
+        self.assertTrue(self.app.eval("return status();").startswith("New map made"))
+        self.app.dialog(self.file("keys.json"))
+        self.app.eval(keys.replace("KEY", "'s'").replace("MODS", "{ctrlKey: true}") + "return true;")
+        self.assertEqual(self.app.asked()["filter"], "JSON Files (*.json)")
+        self.app.dialog(self.file("keys.svg"))
+        self.app.eval(keys.replace("KEY", "'S'").replace("MODS", "{ctrlKey: true, shiftKey: true}") + "return true;")
+        self.assertEqual(self.app.asked()["kind"], "save")
+        self.assertTrue(os.path.exists(self.file("keys.json")) and os.path.exists(self.file("keys.svg")))
+        self.app.dialog(None)
+        self.app.eval(keys.replace("KEY", "'o'").replace("MODS", "{ctrlKey: true}") + "return true;")
+        self.assertEqual(self.app.asked()["kind"], "open")
+        self.app.proc.stdin.write((json.dumps({"cmd": "eval", "js": PRELUDE + keys.replace("KEY", "'w'").replace(
+            "MODS", "{ctrlKey: true}")}) + "\n").encode())
+        self.app.proc.stdin.flush()
+        self.assertEqual(self.app.proc.wait(timeout=TIMEOUT), 0)
 
     def test_every_action_is_reachable_by_keyboard(self):
         # Every control can take the focus, has a name, and the page shows where the focus is.

@@ -84,15 +84,20 @@
     return m;
   }
 
+  // Whether the current map may be replaced: at once when it is kept in a
+  // map file; otherwise the user is asked, and may save it first.
   async function may_replace(verb) {
     if (!map.unsaved()) return true;
-    return confirm.ask({
+    const answer = await confirm.ask({
       title: 'Replace the unsaved map?',
       text: 'The current map (' + map.state.map.fingerprint + ') has not been saved as a map file. ' +
         'Messages encoded with it cannot be decoded without it. ' + verb,
       ok: 'Replace map',
+      other: 'Save map file…',
       cancel: 'Keep current map',
     });
+    if (answer === 'other') return save_map_file();
+    return answer === true;
   }
 
   async function new_map() {
@@ -285,11 +290,17 @@
     alarm: status.alarm,
     act,
   });
+  const close_now = () => close.close_now();
 
   keys.create({
     asking: () => confirm.is_open(),
     run: (action) => message.run(action, false),
     copy: () => message.copy(),
+    new_map: act(new_map),
+    load_map: act(load_map),
+    save_map: act(() => map.state.map && save_map_file()),
+    save_card: act(save_card),
+    close: act(() => close.request_close() && close_now()),
     zoom: async (factor) => {
       const reply = await call('zoom_page', factor);
       return reply.kind === 'result' && reply.value === true;

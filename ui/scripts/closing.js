@@ -52,7 +52,7 @@
       if (reply.kind !== 'result') ports.alarm(wording.failure('The window could not be closed', reply));
     }
 
-    return { request_close, ask_close };
+    return { request_close, ask_close, close_now };
   }
 
   return { create };

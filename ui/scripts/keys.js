@@ -9,7 +9,9 @@
   const HOME = ZOOMS.indexOf(1);
 
   // ports: {asking() -> bool (a question is open: it takes the keys),
-  //         run(action), copy(), zoom(factor) -> Promise<bool>, say(text), alarm(text)}
+  //         run(action), copy(), new_map(), load_map(), save_map(), save_card(),
+  //         close() (as the window's close does), zoom(factor) -> Promise<bool>,
+  //         say(text), alarm(text)}
   function create(ports) {
     const mac = /Mac|iPhone|iPad/.test(navigator.platform || '');
     if (mac) for (const k of document.querySelectorAll('kbd[data-mod]')) k.textContent = '⌘';
@@ -28,7 +30,15 @@
       if (ports.asking()) return;
       const mod = mac ? event.metaKey : event.ctrlKey;
       if (!mod || event.altKey) return;
-      if (event.key === 'Enter') {
+      const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
+      const map_key = !event.shiftKey && { n: 'new_map', o: 'load_map', s: 'save_map', w: 'close' }[key];
+      if (map_key) {
+        event.preventDefault();
+        ports[map_key]();
+      } else if (event.shiftKey && key === 's') {
+        event.preventDefault();
+        ports.save_card();
+      } else if (event.key === 'Enter') {
         event.preventDefault();
         ports.run(event.shiftKey ? 'decode' : 'encode');
       } else if (event.shiftKey && (event.key === 'C' || event.key === 'c')) {

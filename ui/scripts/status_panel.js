@@ -17,19 +17,26 @@
     const state = { text: '', alarm: false, busy: null, busy_count: 0 };
     let frame = 0;
 
+    // Each message goes in as an element of its own: the accessibility tree
+    // then reports a child added to the live region, which screen readers
+    // announce (a changed text alone is not reported by every web engine).
+    function show(node, text) {
+      node.replaceChildren(...(text ? [dom.el('div', { class: 'status-text', text })] : []));
+    }
+
     function update() {
       el.status.hidden = state.alarm;
       el.alert.hidden = !state.alarm;
       if (state.alarm) {
-        el.status.textContent = '';
-        // A new text node each time, so the same message is announced again.
-        el.alert.textContent = '';
+        show(el.status, '');
+        // Shown a frame later, so the same message is announced again.
+        show(el.alert, '');
         cancelAnimationFrame(frame);
         const text = state.text;
-        frame = requestAnimationFrame(() => { el.alert.textContent = text; });
+        frame = requestAnimationFrame(() => show(el.alert, text));
       } else {
-        el.alert.textContent = '';
-        el.status.textContent = state.text;
+        show(el.alert, '');
+        show(el.status, state.text);
       }
     }
 
