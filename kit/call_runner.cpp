@@ -89,6 +89,21 @@ void CallRunner::take_call(std::uint64_t token, const std::string& message) {
     });
     return;
   }
+  if (call.op == SHOW_DATA_FOLDER) {
+    ports_.post_to_ui([this, token, call = std::move(call)]() mutable {
+      const bridge::Reply reply =
+          call.args.empty() ? bridge::Reply{true,
+                                            json::Value::boolean(ports_.show_data_folder &&
+                                                                 ports_.show_data_folder()),
+                                            {}}
+                            : bridge::Reply{false,
+                                            {},
+                                            "show_data_folder takes 0 argument(s), got " +
+                                                std::to_string(call.args.size())};
+      settle(token, Ready{std::string(SHOW_DATA_FOLDER), compose(call, reply)});
+    });
+    return;
+  }
   const bridge::Operation* operation = bridge::find_operation(call.op);
   if (operation != nullptr && operation->opens_dialog) {
     ports_.post_to_ui([this, token, call = std::move(call)]() mutable {

@@ -9,7 +9,8 @@
 // Calls other than dialog calls run in the order the page made them, so
 // stores of the thread never overtake each other; close_window, the window's
 // own operation, is answered after every call made before it, then
-// on_close_window runs; zoom_page, the window's other one, runs on_zoom.
+// on_close_window runs; zoom_page and show_data_folder, the window's other
+// ones, run their ports.
 // finish() lets the calls already made run to the end; messages received
 // later are dropped with their Answer.
 //
@@ -52,6 +53,8 @@ struct CallRunnerPorts {
   std::function<void()> on_close_window;
   // zoom_page's factor, already checked to lie in [ZOOM_MIN, ZOOM_MAX].
   std::function<void(double)> on_zoom;
+  // show_data_folder: whether the file manager was started.
+  std::function<bool()> show_data_folder;
 };
 
 class CallRunner {

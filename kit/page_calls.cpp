@@ -132,6 +132,7 @@ std::vector<std::string_view> call_surface_names() {
   for (const auto& operation : bridge::operations()) names.push_back(operation.name);
   names.push_back(CLOSE_WINDOW);
   names.push_back(ZOOM_PAGE);
+  names.push_back(SHOW_DATA_FOLDER);
   return names;
 }
 

@@ -46,11 +46,15 @@ inline constexpr std::string_view CLOSE_WINDOW = "close_window";
 inline constexpr std::string_view ZOOM_PAGE = "zoom_page";
 inline constexpr double ZOOM_MIN = 0.5;
 inline constexpr double ZOOM_MAX = 2.0;
+// show_data_folder(): opens the program's data folder in the system's file
+// manager (where a stored thread that could not be read is kept aside);
+// true when the file manager was started.
+inline constexpr std::string_view SHOW_DATA_FOLDER = "show_data_folder";
 
 enum class Transport { kChannel, kIsolatedWorld };
 
 // The names the call surface offers: the Bridge's operations, then the
-// window's own (close_window, zoom_page).
+// window's own (close_window, zoom_page, show_data_folder).
 std::vector<std::string_view> call_surface_names();
 
 // The document-start script that defines window.vestrane for these names.

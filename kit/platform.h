@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vestrane::kit {
 
@@ -36,5 +37,10 @@ Platform describe_platform(std::string os_name, std::filesystem::path executable
 
 // The running program's platform.
 Platform current_platform();
+
+// The command, program first, that opens a folder in the system's file
+// manager; empty where the window kit's own call for it is the system's way
+// (Windows, macOS). Run without a shell, so no path is read as a command.
+std::vector<std::string> folder_opener(const std::filesystem::path& folder);
 
 }  // namespace vestrane::kit

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "kit/platform.h"
 #include "kit/platform_system.h"
 
 namespace vestrane::kit {
@@ -15,5 +16,7 @@ std::filesystem::path executable_path() {
   if (_NSGetExecutablePath(buffer.data(), &size) != 0) return {};
   return std::filesystem::path(buffer.data());
 }
+
+std::vector<std::string> folder_opener(const std::filesystem::path& /*folder*/) { return {}; }
 
 }  // namespace vestrane::kit

@@ -1,6 +1,9 @@
 // Linux and other Unix systems: the /proc link of the running program.
+#include <string>
 #include <system_error>
+#include <vector>
 
+#include "kit/platform.h"
 #include "kit/platform_system.h"
 
 namespace vestrane::kit {
@@ -12,6 +15,10 @@ std::filesystem::path executable_path() {
     if (!ec) return target;
   }
   return {};
+}
+
+std::vector<std::string> folder_opener(const std::filesystem::path& folder) {
+  return {"xdg-open", folder.string()};
 }
 
 }  // namespace vestrane::kit

@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
+#include "kit/platform.h"
 #include "kit/platform_system.h"
 
 namespace vestrane::kit {
@@ -20,5 +22,7 @@ std::filesystem::path executable_path() {
     buffer.resize(buffer.size() * 2);
   }
 }
+
+std::vector<std::string> folder_opener(const std::filesystem::path& /*folder*/) { return {}; }
 
 }  // namespace vestrane::kit

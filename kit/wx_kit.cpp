@@ -15,13 +15,18 @@
 #include <wx/webview.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include "app/bridge/bridge.h"
 #include "kit/call_runner.h"
 #include "kit/page_calls.h"
+#include "kit/platform.h"
 #include "kit/second_start.h"
 #include "kit/web_engine.h"
 
@@ -35,6 +40,26 @@ class App : public wxApp {
 
 std::string to_utf8(const wxString& text) { return std::string(text.utf8_str()); }
 wxString from_utf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
+// A path as wx takes it: wide on Windows, UTF-8 bytes elsewhere.
+wxString path_to_wx(const std::filesystem::path& path) {
+#ifdef _WIN32
+  return {path.wstring()};
+#else
+  return from_utf8(path.string());
+#endif
+}
+
+// Opens the folder in the system's file manager, without a shell: true when
+// the file manager was started.
+bool show_folder(const std::filesystem::path& folder) {
+  const std::vector<std::string> command = folder_opener(folder);
+  if (command.empty()) return wxLaunchDefaultApplication(path_to_wx(folder));
+  std::vector<const char*> argv;
+  argv.reserve(command.size() + 1);
+  for (const std::string& word : command) argv.push_back(word.c_str());
+  argv.push_back(nullptr);
+  return wxExecute(argv.data(), wxEXEC_ASYNC) != 0;
+}
 
 // Asks the page whether the window may close now: "keep" only when its
 // hook answers false (work is at risk and the page asks the user itself).
@@ -80,7 +105,8 @@ class MainFrame : public wxFrame, public bridge::Window {
         CallRunnerPorts{
             [this](const std::function<void()>& job) { CallAfter(job); }, std::move(on_settled),
             [this] { close_now(); },
-            [this](double factor) { web_view_->SetZoomFactor(static_cast<float>(factor)); }});
+            [this](double factor) { web_view_->SetZoomFactor(static_cast<float>(factor)); },
+            [] { return show_folder(bridge::THREAD_FILE.parent_path()); }});
 
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::on_close, this);
     Bind(

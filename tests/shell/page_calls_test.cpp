@@ -87,7 +87,7 @@ const stray = window.vestrane.load_thread();
             R"({"id":4,"op":"load_thread","args":[]}],)"
             R"("ops":["generate_map","encode_text","decode_text","save_svg","save_json",)"
             R"("persist_thread","load_thread","save_thread","load_json_file","last_thread_load",)"
-            R"("load_dropped_file","close_window","zoom_page"],)"
+            R"("load_dropped_file","close_window","zoom_page","show_data_folder"],)"
             R"("text":"é)"
             "\xE2\x80\xA8"
             R"(</script>","flag":true,)"

@@ -238,6 +238,29 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(failed, {"ok": [True, "string"]})
         self.assertEqual(h.close(), 0)
 
+    def test_show_data_folder_opens_the_data_folder_and_nothing_else(self):
+        # The system's opener is a stand-in here that writes down what it was
+        # asked to open; the page cannot name a path of its own.
+        tools = os.path.join(self.home, "tools")
+        os.mkdir(tools)
+        opened = os.path.join(self.home, "opened")
+        with open(os.path.join(tools, "xdg-open"), "w", encoding="utf-8") as f:
+            f.write('#!/bin/sh\nprintf "%%s\\n" "$@" >> "%s"\n' % opened)
+        os.chmod(os.path.join(tools, "xdg-open"), 0o755)
+        env = dict(child_env(self.home), PATH=tools + os.pathsep + os.environ["PATH"])
+        self.harness = h = Harness(os.path.join(ARGS.bin, "window_harness"), self.home, env=env)
+        self.assertEqual(h.eval("return await vestrane.show_data_folder()"), {"ok": True})
+        self.assertEqual(h.eval("try { await vestrane.show_data_folder('/etc'); return 'resolved'; }"
+                                " catch (e) { return e.message; }"),
+                         {"ok": "show_data_folder takes 0 argument(s), got 1"})
+        for _ in range(100):
+            if os.path.exists(opened):
+                break
+            time.sleep(0.05)
+        with open(opened, encoding="utf-8") as f:
+            self.assertEqual(f.read().split("\n")[0], os.path.join(self.home, ".vestrane"))
+        self.assertEqual(h.close(), 0)
+
     def test_calls_keep_their_order_and_text(self):
         h = self.start()
         # Stores made without waiting land in the order they were made.
