@@ -415,15 +415,38 @@ class Journey(unittest.TestCase):
         cipher = grid["H"] + grid["I"]
         shown = self.app.eval("type(%s); await until(() => !$('#offer').hidden, 'the offer');"
                               "return [$('#output-label').textContent, $('#encode').getAttribute('aria-pressed'),"
-                              " $('#offer-switch').textContent];" % json.dumps(cipher))
-        self.assertEqual(shown, ["Encoded text", "true", "Decode it instead"])
+                              " $('#offer-text').textContent, $('#offer-switch').textContent];" % json.dumps(cipher))
+        self.assertEqual(shown, ["Encoded text", "true", "This looks like encoded text of this map.",
+                                 "Decode it instead"])
         switched = self.app.eval("await click('#offer-switch'); await until(() => $('#output').textContent === 'HI');"
                                  "return [$('#output-label').textContent, $('#decode').getAttribute('aria-pressed'),"
                                  " $('#offer').hidden, $('#message-input').classList.contains('cipher')];")
         self.assertEqual(switched, ["Decoded message", "true", True, True])
         # A plain message while decoding: the offer goes the other way.
-        offer = self.app.eval("type('Meet me at 7'); await sleep(0); return $('#offer-switch').textContent;")
-        self.assertEqual(offer, "Encode it instead")
+        offer = self.app.eval("type('Meet me at 7'); await sleep(0);"
+                              "return [$('#offer-text').textContent, $('#offer-switch').textContent];")
+        self.assertEqual(offer, ["This looks like a plain message.", "Encode it instead"])
+        # The cipher text of a message with Greek and accented capitals, which
+        # the encoder copies, is still cipher text after Use as input.
+        used = self.app.eval("await click('#offer-switch'); type('Élan ΑΘΉΝΑ');"
+                             "await until(() => $('#output').textContent.includes('ΑΘΉΝΑ'));"
+                             "await click('#use-output'); await sleep(0); await idle();"
+                             "return [$('#decode').getAttribute('aria-pressed'), $('#offer').hidden,"
+                             " $('#output').textContent];")
+        self.assertEqual(used, ["true", True, "ÉLAN ΑΘΉΝΑ"])
+        # Cipher text with a capital, as a phone writes it: decoded exactly, with
+        # a one-click way to decode it in lower case.
+        keys = [k for k in KEYS if any(c.isalpha() for c in grid[k])][:2]
+        cipher = grid[keys[0]] + grid[keys[1]]
+        at = next(i for i, c in enumerate(cipher) if c.isalpha())
+        capital = cipher[:at] + cipher[at].upper() + cipher[at + 1:]
+        lowered = self.app.eval("type(%s); await until(() => !$('#offer').hidden, 'the offer');"
+                                "const before = [$('#offer-text').textContent, $('#offer-switch').textContent];"
+                                "await click('#offer-switch'); await until(() => $('#output').textContent === %s);"
+                                "return [before, $('#message-input').value, $('#offer').hidden];"
+                                % (json.dumps(capital), json.dumps("".join(keys))))
+        self.assertEqual(lowered, [["This looks like encoded text of this map with capitals added; codes are lower case.",
+                                    "Decode as lower case"], cipher, True])
 
     def test_delete_offers_undo_and_both_are_stored(self):
         self.new_map()

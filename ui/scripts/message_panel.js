@@ -15,8 +15,8 @@
   const PIECES_LIMIT = 20000;
   const OUTPUT_PREVIEW = 20000;
   const NAMES = {
-    encode: { verb: 'Encode', output: 'Encoded text', doing: 'Encoding…', offer: 'This looks like a plain message.' },
-    decode: { verb: 'Decode', output: 'Decoded message', doing: 'Decoding…', offer: 'This looks like encoded text of this map.' },
+    encode: { verb: 'Encode', output: 'Encoded text', doing: 'Encoding…' },
+    decode: { verb: 'Decode', output: 'Decoded message', doing: 'Decoding…' },
   };
 
   // handlers: {convert(action, text, map) -> reply, busy(label, promise), copy(text) -> bool,
@@ -76,11 +76,11 @@
       else if (m.text.length > message_model.LIVE_LIMIT) note = 'Live output waits for texts this long: press ' + NAMES[m.direction].verb + '.';
       else note = 'Live: as you type, the text is ' + (m.direction === 'encode' ? 'encoded.' : 'decoded.');
       set_text($.live_note, note);
-      const offer = m.suggestion();
+      const offer = m.offer();
       $.offer.hidden = !offer;
       if (offer) {
-        set_text($.offer_text, NAMES[m.direction].offer);
-        set_text($.offer_switch, NAMES[offer].verb + ' it instead');
+        set_text($.offer_text, offer.text);
+        set_text($.offer_switch, offer.button);
       }
       if (drawn !== m.result) draw_output();
     }
@@ -285,11 +285,15 @@
     on($.encode, 'click', () => run('encode', false));
     on($.decode, 'click', () => run('decode', false));
     on($.offer_switch, 'click', () => {
-      const to = model.suggestion();
-      if (!to) return;
-      set_direction(to);
-      if (!model.live_runs()) run(to, false);
-      handlers.say('Now ' + (to === 'encode' ? 'encoding.' : 'decoding.'));
+      const offer = model.offer();
+      if (!offer) return;
+      // Decoding is exact, so capitals are put in lower case in the box,
+      // where the user sees what is decoded.
+      if (offer.lower) put_text(message_model.lower_codes(model.text, model.map.entries));
+      set_direction(offer.to);
+      if (!model.live_runs()) run(offer.to, false);
+      handlers.say(offer.lower ? 'Now decoding the text in lower case.'
+        : 'Now ' + (offer.to === 'encode' ? 'encoding.' : 'decoding.'));
     });
     on($.copy_output, 'click', () => copy());
     on($.use_output, 'click', () => use());

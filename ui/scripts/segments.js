@@ -76,5 +76,5 @@
     return pieces.map((p) => (p.key === null ? p.text : p.key)).join('');
   }
 
-  return { segment, decoded_text, opens_code };
+  return { segment, decoded_text, opens_code, reverse_map };
 });
