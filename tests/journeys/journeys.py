@@ -448,6 +448,57 @@ class Journey(unittest.TestCase):
         self.assertEqual(lowered, [["This looks like encoded text of this map with capitals added; codes are lower case.",
                                     "Decode as lower case"], cipher, True])
 
+    def test_codes_beside_right_to_left_text_keep_their_place_and_marks_stand_apart(self):
+        # Codes that begin with a digit, right after Arabic text: drawn in the
+        # text's flow, such a digit would be pulled before the Arabic word.
+        codes = {"P": "8pw", "W": "5qw", "D": "373", "0": "6b", "C": "0p", "7": "lo"}
+        self.app.dialog(self.file("bidi.json", json.dumps(codes)))
+        message = "مرحبا PW مرحبا D 0 c\u0301 שלום 7"
+        # Where each code, each combining mark after a code and each word
+        # between them is drawn, in the order of the text.
+        shown = self.app.eval("""
+          await click('#load-map'); type(%s);
+          await until(() => $$('#output .piece').length === 6, 'live output');
+          await new Promise((r) => requestAnimationFrame(() => r()));
+          const boxes = (rects) => [...rects].map((r) => [r.left, r.right, r.top, r.bottom]);
+          const units = [];
+          const walker = document.createTreeWalker($('#output'), NodeFilter.SHOW_TEXT);
+          for (let node; (node = walker.nextNode());) {
+            const holder = node.parentElement.closest('.piece, .lone-mark');
+            if (holder) {
+              units.push([holder.matches('.piece') ? 'code' : 'mark', node.data, boxes(holder.getClientRects())]);
+              continue;
+            }
+            for (const word of node.data.matchAll(/\\S+/g)) {
+              const range = document.createRange();
+              range.setStart(node, word.index);
+              range.setEnd(node, word.index + word[0].length);
+              units.push(['word', word[0], boxes(range.getClientRects())]);
+            }
+          }
+          return [units, $('#output').textContent, VestraneUI.app.panels.message.model.result.output];
+        """ % json.dumps(message))
+        units, text, output = shown
+        self.assertEqual(text, output, "the shown text is exactly the cipher text")
+        self.assertEqual([t for _, t, _ in units], ["مرحبا", "8pw", "5qw", "مرحبا", "373", "6b", "0p", "\u0301",
+                                                    "שלום", "lo"])
+        # The accent after the code of C takes a place of its own (drawn on the
+        # code's last letter, it would take none).
+        kind, _, mark = units[7]
+        self.assertEqual((kind, len(mark)), ("mark", 1), units[7])
+        self.assertGreater(mark[0][1] - mark[0][0], 3)
+        for kind, t, rects in units:
+            self.assertEqual(len(rects), 1, "%s %r is drawn in one piece: %r" % (kind, t, rects))
+        # Left to right in the order of the cipher text, on one line.
+        for (_, t, (a,)), (_, next_t, (b,)) in zip(units, units[1:]):
+            self.assertGreaterEqual(b[0], a[1] - 0.5, "%r comes after %r: %r" % (next_t, t, units))
+            self.assertLess(max(a[2], b[2]), min(a[3], b[3]), "%r is on the line of %r" % (next_t, t))
+        # Decoded, the message takes its own direction and the accent its letter.
+        decoded = self.app.eval("await click('#use-output'); await until(() => $('#output').textContent === %s);"
+                                "return [$('#output').getAttribute('dir'), $$('#output .piece').map((p) => p.textContent),"
+                                " $('#message-input').getAttribute('dir')];" % json.dumps(message.upper()))
+        self.assertEqual(decoded, ["auto", ["P", "W", "D", "0", "C\u0301", "7"], "auto"])
+
     def test_delete_offers_undo_and_both_are_stored(self):
         self.new_map()
         self.app.eval("$('#live-toggle').click(); for (const t of ['one', 'two', 'three']) {"

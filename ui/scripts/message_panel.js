@@ -93,10 +93,14 @@
       $.output.classList.remove('stale');
       if (!r) {
         $.output.classList.remove('cipher');
+        $.output.removeAttribute('dir');
         $.output.replaceChildren(el('span', { class: 'output-placeholder', text: 'The encoded or decoded text appears here.' }));
         return;
       }
+      // Cipher text reads left to right whatever it holds; a decoded message
+      // takes the direction of its own first letters (Arabic, Hebrew).
       $.output.classList.toggle('cipher', r.action === 'encode');
+      $.output.setAttribute('dir', r.action === 'encode' ? 'ltr' : 'auto');
       let pieces = null;
       if (r.output.length <= PIECES_LIMIT && r.input.length <= PIECES_LIMIT && model.map) {
         if (r.action === 'encode') {
@@ -122,20 +126,62 @@
             : 'This output cannot be shown code by code.';
         return;
       }
-      const nodes = [];
-      for (const piece of pieces) {
-        if (piece.key === null) { nodes.push(document.createTextNode(piece.text)); continue; }
-        const span = el('span', { class: 'piece p' + (codes.length % 2), text: r.action === 'encode' ? piece.text : piece.key });
-        span.dataset.i = String(codes.length);
-        nodes.push(span);
-        codes.push(piece);
-      }
+      const nodes = r.action === 'encode' ? cipher_nodes(pieces) : decoded_nodes(pieces);
       $.output.replaceChildren(...nodes);
       $.inspector.textContent = codes.length
         ? (r.action === 'encode'
           ? 'Shaded blocks are single codes. Point at one, or step with ← →, to see the character it stands for.'
           : 'Point at a character, or step with ← →, to see the code it was read from.')
         : 'No codes of this map were found in the text.';
+    }
+
+    // Cipher text: each code is a left-to-right island of its own, and so is
+    // each copied run between codes, so that Arabic or Hebrew text beside a
+    // code can neither pull a digit out of it nor change the order of codes.
+    // Combining marks right after a code are drawn on their own.
+    function cipher_nodes(pieces) {
+      const nodes = [];
+      for (const piece of segments.split_marks(pieces)) {
+        if (piece.mark) {
+          nodes.push(el('span', { class: 'lone-mark', attrs: { 'data-shown': '\u25CC' + piece.text } },
+            [el('span', { text: piece.text })]));
+        } else if (piece.key === null) {
+          nodes.push(...copied_nodes(piece.text));
+        } else {
+          nodes.push(code_span(piece, piece.text, 'piece code'));
+        }
+      }
+      return nodes;
+    }
+
+    // A copied run in its island, with the spaces around it left outside:
+    // at the edge of a right-to-left island a space would be drawn on the
+    // far side of its words, away from the code it separates them from.
+    function copied_nodes(text) {
+      const [, before, words, after] = /^(\s*)([\s\S]*?)(\s*)$/.exec(text);
+      return [before && document.createTextNode(before), words && el('bdi', { text: words }),
+        after && document.createTextNode(after)].filter(Boolean);
+    }
+
+    // A decoded message: each decoded character in its span, in the text's
+    // own flow (no island of its own, so words keep their letters in order).
+    // Combining marks that followed a code belong to the character decoded
+    // from it (a C and an acute accent make a Ć), so they join its span.
+    function decoded_nodes(pieces) {
+      const nodes = [];
+      for (const piece of segments.split_marks(pieces)) {
+        if (piece.mark) nodes[nodes.length - 1].textContent += piece.text;
+        else if (piece.key === null) nodes.push(document.createTextNode(piece.text));
+        else nodes.push(code_span(piece, piece.key, 'piece'));
+      }
+      return nodes;
+    }
+
+    function code_span(piece, text, kind) {
+      const span = el('span', { class: kind + ' p' + (codes.length % 2), text });
+      span.dataset.i = String(codes.length);
+      codes.push(piece);
+      return span;
     }
 
     function show_piece(i, scroll) {
