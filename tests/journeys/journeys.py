@@ -499,6 +499,31 @@ class Journey(unittest.TestCase):
                                 " $('#message-input').getAttribute('dir')];" % json.dumps(message.upper()))
         self.assertEqual(decoded, ["auto", ["P", "W", "D", "0", "C\u0301", "7"], "auto"])
 
+    def test_live_output_is_summed_up_once_when_typing_pauses(self):
+        self.new_map()
+        # Typed in bursts with short pauses: the output follows each pause, the
+        # status line (read out politely) says one summary at the end, and the
+        # inspector (also read out) is not rewritten by each redraw.
+        said = self.app.eval("""
+          const seen = { status: [], inspector: 0 };
+          new MutationObserver(() => seen.status.push(status())).observe($('#status'), { childList: true, characterData: true, subtree: true });
+          new MutationObserver(() => seen.inspector++).observe($('#inspector'), { childList: true, characterData: true, subtree: true });
+          for (const text of ['Hello', 'Hello wo', 'Hello world']) {
+            type(text);
+            await until(() => $('#output').textContent.length && !$('#output').classList.contains('stale')
+              && VestraneUI.app.panels.message.model.current(), 'live output');
+            await sleep(150);
+          }
+          await idle();
+          const output = $('#output');
+          return [seen.status, seen.inspector, output.tabIndex, output.getAttribute('role'),
+                  document.getElementById(output.getAttribute('aria-labelledby')).textContent,
+                  output.getAttribute('aria-live'), VestraneUI.app.panels.message.model.result.output.length];
+        """)
+        self.assertEqual(said[0], ["Encoded 11 characters into %d characters." % said[6]])
+        self.assertLessEqual(said[1], 1)
+        self.assertEqual(said[2:6], [0, "textbox", "Encoded text", None])
+
     def test_delete_offers_undo_and_both_are_stored(self):
         self.new_map()
         self.app.eval("$('#live-toggle').click(); for (const t of ['one', 'two', 'three']) {"

@@ -9,6 +9,10 @@
   const { plural, code_points } = wording;
 
   const LIVE_DELAY_MS = 250;
+  // Live output sums itself up on the status line (which is read out
+  // politely) only once the typing has paused this long after it, so that
+  // a screen reader speaks one summary instead of one per pause.
+  const LIVE_SUMMARY_DELAY_MS = 800;
   // Outputs up to this many characters are drawn code by code (boundaries,
   // pointing); longer ones as plain text, and beyond OUTPUT_PREVIEW only
   // their beginning: drawing megabytes of text takes the web view seconds.
@@ -32,6 +36,7 @@
       return label ? handlers.busy(label, call) : call;
     });
     let live_timer = null;
+    let summary_timer = null;
     let live_run = false;
     let drawn = undefined; // the result the output shows
     let codes = [];
@@ -112,27 +117,29 @@
       }
       if (!r.output) {
         $.output.replaceChildren(el('span', { class: 'output-placeholder', text: 'The result is empty.' }));
-        $.inspector.textContent = '';
+        set_text($.inspector, '');
         return;
       }
       if (!pieces) {
         const long = r.output.length > OUTPUT_PREVIEW;
         $.output.replaceChildren(document.createTextNode(long ? r.output.slice(0, OUTPUT_PREVIEW) : r.output),
           long ? el('span', { class: 'output-more', text: ' …' }) : null);
-        $.inspector.textContent = long
+        set_text($.inspector, long
           ? 'Showing the first ' + OUTPUT_PREVIEW.toLocaleString('en') + ' of ' + plural(code_points(r.output), 'character') +
             '. Copy, Use as input and Add to thread take the whole text.'
           : r.output.length > PIECES_LIMIT ? 'This output is too long to show code by code.'
-            : 'This output cannot be shown code by code.';
+            : 'This output cannot be shown code by code.');
         return;
       }
       const nodes = r.action === 'encode' ? cipher_nodes(pieces) : decoded_nodes(pieces);
       $.output.replaceChildren(...nodes);
-      $.inspector.textContent = codes.length
+      // The inspector is read out politely: an unchanged sentence is not
+      // written again, so redrawing the output as the user types says nothing.
+      set_text($.inspector, codes.length
         ? (r.action === 'encode'
           ? 'Shaded blocks are single codes. Point at one, or step with ← →, to see the character it stands for.'
           : 'Point at a character, or step with ← →, to see the code it was read from.')
-        : 'No codes of this map were found in the text.';
+        : 'No codes of this map were found in the text.');
     }
 
     // Cipher text: each code is a left-to-right island of its own, and so is
@@ -197,9 +204,9 @@
       active = i;
       const p = codes[i];
       const where = ' (' + (i + 1) + ' of ' + codes.length + ')';
-      $.inspector.textContent = r.action === 'encode'
+      set_text($.inspector, r.action === 'encode'
         ? '“' + p.text + '” stands for “' + p.key + '”' + where
-        : '“' + p.key + '” was read from the code “' + p.text + '”' + where;
+        : '“' + p.key + '” was read from the code “' + p.text + '”' + where);
       handlers.light(p.key);
     }
 
@@ -221,6 +228,20 @@
     function cancel_live() {
       clearTimeout(live_timer);
       live_timer = null;
+      clearTimeout(summary_timer);
+      summary_timer = null;
+    }
+
+    // Says what live output did once the text has rested; typing again, any
+    // action of the panel or a newer result cancels it.
+    function summarise_later(result) {
+      clearTimeout(summary_timer);
+      summary_timer = setTimeout(() => {
+        summary_timer = null;
+        if (model.result === result && model.current()) {
+          handlers.say(wording.converted(result.action, result.input, result.output));
+        }
+      }, LIVE_SUMMARY_DELAY_MS);
     }
 
     function schedule_live(delay) {
@@ -250,7 +271,9 @@
       update();
       if (outcome.failure) {
         handlers.failure(model.direction === 'encode' ? 'The text was not encoded' : 'The text was not decoded', outcome.failure);
-      } else if (outcome.result && !live) {
+      } else if (outcome.result && live) {
+        summarise_later(outcome.result);
+      } else if (outcome.result) {
         handlers.say(wording.converted(outcome.result.action, input, outcome.result.output));
       }
     });
@@ -379,7 +402,7 @@
         update();
         schedule_live(0);
       },
-      busy: () => pending > 0 || live_timer !== null || count_timer !== null,
+      busy: () => pending > 0 || live_timer !== null || count_timer !== null || summary_timer !== null,
     };
   }
 
