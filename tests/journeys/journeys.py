@@ -445,7 +445,7 @@ class Journey(unittest.TestCase):
                                 "await click('#offer-switch'); await until(() => $('#output').textContent === %s);"
                                 "return [before, $('#message-input').value, $('#offer').hidden];"
                                 % (json.dumps(capital), json.dumps("".join(keys))))
-        self.assertEqual(lowered, [["This looks like encoded text of this map with capitals added; codes are lower case.",
+        self.assertEqual(lowered, [["This looks like encoded text with capitals.",
                                     "Decode as lower case"], cipher, True])
 
     def test_codes_beside_right_to_left_text_keep_their_place_and_marks_stand_apart(self):

@@ -121,7 +121,7 @@ const GENERATED = { id: {}, text: GENERATED_TEXT, entries: map_entries(GENERATED
 test('the offer names the kind of text it found and turns the direction to it', () => {
   const plain = ['encode', 'This looks like a plain message.', 'Encode it instead'];
   const cipher = ['decode', 'This looks like encoded text of this map.', 'Decode it instead'];
-  const lower = ['decode', 'This looks like encoded text of this map with capitals added; codes are lower case.',
+  const lower = ['decode', 'This looks like encoded text with capitals.',
     'Decode as lower case'];
   const rows = [
     // [map, text, offer while encoding, offer while decoding]

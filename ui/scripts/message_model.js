@@ -120,7 +120,7 @@
     cipher: { to: 'decode', lower: false, text: 'This looks like encoded text of this map.', button: 'Decode it instead' },
     capitals: {
       to: 'decode', lower: true,
-      text: 'This looks like encoded text of this map with capitals added; codes are lower case.',
+      text: 'This looks like encoded text with capitals.',
       button: 'Decode as lower case',
     },
   };
