@@ -18,6 +18,10 @@
   // their beginning: drawing megabytes of text takes the web view seconds.
   const PIECES_LIMIT = 20000;
   const OUTPUT_PREVIEW = 20000;
+  // The right-to-left scripts (Hebrew to Arabic Extended-A, their
+  // presentation forms, and the historic ones beyond U+FFFF) and the
+  // direction marks and controls.
+  const RIGHT_TO_LEFT = /[\u0590-\u08FF\uFB1D-\uFDFF\uFE70-\uFEFE\u200E\u200F\u202A-\u202E\u2066-\u2069\u{10800}-\u{10FFF}\u{1E800}-\u{1EFFF}]/u;
   const NAMES = {
     encode: { verb: 'Encode', output: 'Encoded text', doing: 'Encoding…' },
     decode: { verb: 'Decode', output: 'Decoded message', doing: 'Decoding…' },
@@ -161,10 +165,13 @@
       return nodes;
     }
 
-    // A copied run in its island, with the spaces around it left outside:
-    // at the edge of a right-to-left island a space would be drawn on the
-    // far side of its words, away from the code it separates them from.
+    // A copied run that holds right-to-left text (or direction controls) in
+    // its island, with the spaces around it left outside: at the edge of a
+    // right-to-left island a space would be drawn on the far side of its
+    // words, away from the code it separates them from. Other runs stay plain
+    // text, which flows left to right between the codes anyway.
     function copied_nodes(text) {
+      if (!RIGHT_TO_LEFT.test(text)) return [document.createTextNode(text)];
       const [, before, words, after] = /^(\s*)([\s\S]*?)(\s*)$/.exec(text);
       return [before && document.createTextNode(before), words && el('bdi', { text: words }),
         after && document.createTextNode(after)].filter(Boolean);
