@@ -1,6 +1,7 @@
 // The message panel's rules, free of the page: which output is current, what
 // Copy, Use as input and Add to thread do, when live output runs, and when a
-// text looks like the other direction's kind.
+// text looks like the other direction's kind (or like cipher text typed with
+// capitals).
 //
 // A result belongs to the text, the direction and the map it was made from.
 // The actions never use a result that does not belong to what the box holds
