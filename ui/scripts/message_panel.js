@@ -146,10 +146,10 @@
         : 'No codes of this map were found in the text.');
     }
 
-    // Cipher text: each code is a left-to-right island of its own, and so is
-    // each copied run between codes, so that Arabic or Hebrew text beside a
-    // code can neither pull a digit out of it nor change the order of codes.
-    // Combining marks right after a code are drawn on their own.
+    // Cipher text: each code is a left-to-right island of its own, and each
+    // copied run of Arabic or Hebrew an island too, so that such text beside
+    // a code can neither pull a digit out of it nor change the order of the
+    // codes. Combining marks right after a code are drawn on their own.
     function cipher_nodes(pieces) {
       const nodes = [];
       for (const piece of segments.split_marks(pieces)) {
