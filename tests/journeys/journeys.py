@@ -427,15 +427,114 @@ class Journey(unittest.TestCase):
         cipher = grid["H"] + grid["I"]
         shown = self.app.eval("type(%s); await until(() => !$('#offer').hidden, 'the offer');"
                               "return [$('#output-label').textContent, $('#encode').getAttribute('aria-pressed'),"
-                              " $('#offer-switch').textContent];" % json.dumps(cipher))
-        self.assertEqual(shown, ["Encoded text", "true", "Decode it instead"])
+                              " $('#offer-text').textContent, $('#offer-switch').textContent];" % json.dumps(cipher))
+        self.assertEqual(shown, ["Encoded text", "true", "This looks like encoded text of this map.",
+                                 "Decode it instead"])
         switched = self.app.eval("await click('#offer-switch'); await until(() => $('#output').textContent === 'HI');"
                                  "return [$('#output-label').textContent, $('#decode').getAttribute('aria-pressed'),"
                                  " $('#offer').hidden, $('#message-input').classList.contains('cipher')];")
         self.assertEqual(switched, ["Decoded message", "true", True, True])
         # A plain message while decoding: the offer goes the other way.
-        offer = self.app.eval("type('Meet me at 7'); await sleep(0); return $('#offer-switch').textContent;")
-        self.assertEqual(offer, "Encode it instead")
+        offer = self.app.eval("type('Meet me at 7'); await sleep(0);"
+                              "return [$('#offer-text').textContent, $('#offer-switch').textContent];")
+        self.assertEqual(offer, ["This looks like a plain message.", "Encode it instead"])
+        # The cipher text of a message with Greek and accented capitals, which
+        # the encoder copies, is still cipher text after Use as input.
+        used = self.app.eval("await click('#offer-switch'); type('Élan ΑΘΉΝΑ');"
+                             "await until(() => $('#output').textContent.includes('ΑΘΉΝΑ'));"
+                             "await click('#use-output'); await sleep(0); await idle();"
+                             "return [$('#decode').getAttribute('aria-pressed'), $('#offer').hidden,"
+                             " $('#output').textContent];")
+        self.assertEqual(used, ["true", True, "ÉLAN ΑΘΉΝΑ"])
+        # Cipher text with a capital, as a phone writes it: decoded exactly, with
+        # a one-click way to decode it in lower case.
+        keys = [k for k in KEYS if any(c.isalpha() for c in grid[k])][:2]
+        cipher = grid[keys[0]] + grid[keys[1]]
+        at = next(i for i, c in enumerate(cipher) if c.isalpha())
+        capital = cipher[:at] + cipher[at].upper() + cipher[at + 1:]
+        lowered = self.app.eval("type(%s); await until(() => !$('#offer').hidden, 'the offer');"
+                                "const before = [$('#offer-text').textContent, $('#offer-switch').textContent];"
+                                "await click('#offer-switch'); await until(() => $('#output').textContent === %s);"
+                                "return [before, $('#message-input').value, $('#offer').hidden];"
+                                % (json.dumps(capital), json.dumps("".join(keys))))
+        self.assertEqual(lowered, [["This looks like encoded text with capitals.",
+                                    "Decode as lower case"], cipher, True])
+
+    def test_codes_beside_right_to_left_text_keep_their_place_and_marks_stand_apart(self):
+        # Codes that begin with a digit, right after Arabic text: drawn in the
+        # text's flow, such a digit would be pulled before the Arabic word.
+        codes = {"P": "8pw", "W": "5qw", "D": "373", "0": "6b", "C": "0p", "7": "lo"}
+        self.app.dialog(self.file("bidi.json", json.dumps(codes)))
+        message = "مرحبا PW مرحبا D 0 c\u0301 שלום 7"
+        # Where each code, each combining mark after a code and each word
+        # between them is drawn, in the order of the text.
+        shown = self.app.eval("""
+          await click('#load-map'); type(%s);
+          await until(() => $$('#output .piece').length === 6, 'live output');
+          await new Promise((r) => requestAnimationFrame(() => r()));
+          const boxes = (rects) => [...rects].map((r) => [r.left, r.right, r.top, r.bottom]);
+          const units = [];
+          const walker = document.createTreeWalker($('#output'), NodeFilter.SHOW_TEXT);
+          for (let node; (node = walker.nextNode());) {
+            const holder = node.parentElement.closest('.piece, .lone-mark');
+            if (holder) {
+              units.push([holder.matches('.piece') ? 'code' : 'mark', node.data, boxes(holder.getClientRects())]);
+              continue;
+            }
+            for (const word of node.data.matchAll(/\\S+/g)) {
+              const range = document.createRange();
+              range.setStart(node, word.index);
+              range.setEnd(node, word.index + word[0].length);
+              units.push(['word', word[0], boxes(range.getClientRects())]);
+            }
+          }
+          return [units, $('#output').textContent, VestraneUI.app.panels.message.model.result.output];
+        """ % json.dumps(message))
+        units, text, output = shown
+        self.assertEqual(text, output, "the shown text is exactly the cipher text")
+        self.assertEqual([t for _, t, _ in units], ["مرحبا", "8pw", "5qw", "مرحبا", "373", "6b", "0p", "\u0301",
+                                                    "שלום", "lo"])
+        # The accent after the code of C takes a place of its own (drawn on the
+        # code's last letter, it would take none).
+        kind, _, mark = units[7]
+        self.assertEqual((kind, len(mark)), ("mark", 1), units[7])
+        self.assertGreater(mark[0][1] - mark[0][0], 3)
+        for kind, t, rects in units:
+            self.assertEqual(len(rects), 1, "%s %r is drawn in one piece: %r" % (kind, t, rects))
+        # Left to right in the order of the cipher text, on one line.
+        for (_, t, (a,)), (_, next_t, (b,)) in zip(units, units[1:]):
+            self.assertGreaterEqual(b[0], a[1] - 0.5, "%r comes after %r: %r" % (next_t, t, units))
+            self.assertLess(max(a[2], b[2]), min(a[3], b[3]), "%r is on the line of %r" % (next_t, t))
+        # Decoded, the message takes its own direction and the accent its letter.
+        decoded = self.app.eval("await click('#use-output'); await until(() => $('#output').textContent === %s);"
+                                "return [$('#output').getAttribute('dir'), $$('#output .piece').map((p) => p.textContent),"
+                                " $('#message-input').getAttribute('dir')];" % json.dumps(message.upper()))
+        self.assertEqual(decoded, ["auto", ["P", "W", "D", "0", "C\u0301", "7"], "auto"])
+
+    def test_live_output_is_summed_up_once_when_typing_pauses(self):
+        self.new_map()
+        # Typed in bursts with short pauses: the output follows each pause, the
+        # status line (read out politely) says one summary at the end, and the
+        # inspector (also read out) is not rewritten by each redraw.
+        said = self.app.eval("""
+          const seen = { status: [], inspector: 0 };
+          new MutationObserver(() => seen.status.push(status())).observe($('#status'), { childList: true, characterData: true, subtree: true });
+          new MutationObserver(() => seen.inspector++).observe($('#inspector'), { childList: true, characterData: true, subtree: true });
+          for (const text of ['Hello', 'Hello wo', 'Hello world']) {
+            type(text);
+            await until(() => $('#output').textContent.length && !$('#output').classList.contains('stale')
+              && VestraneUI.app.panels.message.model.current(), 'live output');
+            await sleep(150);
+          }
+          await idle();
+          const output = $('#output');
+          return [seen.status, seen.inspector, output.tabIndex, output.getAttribute('role'),
+                  document.getElementById(output.getAttribute('aria-labelledby')).textContent,
+                  output.getAttribute('aria-live'), VestraneUI.app.panels.message.model.result.output.length];
+        """)
+        self.assertEqual(said[0], ["Encoded 11 characters into %d characters." % said[6]])
+        self.assertLessEqual(said[1], 1)
+        self.assertEqual(said[2:6], [0, "textbox", "Encoded text", None])
 
     def test_delete_offers_undo_and_both_are_stored(self):
         self.new_map()

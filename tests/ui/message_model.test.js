@@ -4,7 +4,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { map_entries } = require('../../ui/scripts/json_text.js');
-const { MessageModel, text_kind, LIVE_LIMIT } = require('../../ui/scripts/message_model.js');
+const { MessageModel, text_kind, lower_codes, LIVE_LIMIT } = require('../../ui/scripts/message_model.js');
 
 const MAP_TEXT = '{' + 'ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789'.split('')
   .map((c, i) => JSON.stringify(c) + ': ' + JSON.stringify('q' + i.toString(36) + 'x')).join(', ') + '}';
@@ -110,24 +110,66 @@ test('a failed conversion is told and leaves no result', async () => {
   assert.equal(model.result, null);
 });
 
-test('a text that looks like the other kind gets an offer to switch', () => {
-  const cipher = 'q0xq1x q2x, q3xq4x!';
-  const cases = [
-    // [direction, text, offer]
-    ['encode', cipher, 'decode'],
-    ['decode', cipher, null],
-    ['decode', 'Meet me at 7', 'encode'],
-    ['decode', 'meet me at seven', 'encode'],
-    ['encode', 'Meet me at 7', null],
-    ['encode', 'hello', null],
-    ['encode', '   ', null],
-    ['encode', '12 + 7 = 19', null],
+// A map as the generator makes them (codes of two to four characters, none
+// the beginning of another), for texts that must not pass for cipher text by chance.
+const GENERATED_TEXT = '{"A": "eu", "B": "k7m", "C": "0p", "D": "373", "E": "w2", "F": "9gh", "G": "x1", "H": "b8", ' +
+  '"I": "tq", "J": "n4z", "K": "h3", "L": "1y", "M": "ra", "N": "5c", "O": "jv", "P": "8pw", "Q": "sd", ' +
+  '"R": "f6", "S": "oi", "T": "2l", "U": "ym", "V": "qk", "W": "5qw", "X": "vx", "Y": "gd", "Z": "zz", ' +
+  '"0": "6b", "1": "ce", "2": "ab", "3": "dd", "4": "mn", "5": "pr", "6": "iu", "7": "lo", "8": "st", "9": "ww"}';
+const GENERATED = { id: {}, text: GENERATED_TEXT, entries: map_entries(GENERATED_TEXT) };
+
+test('the offer names the kind of text it found and turns the direction to it', () => {
+  const plain = ['encode', 'This looks like a plain message.', 'Encode it instead'];
+  const cipher = ['decode', 'This looks like encoded text of this map.', 'Decode it instead'];
+  const lower = ['decode', 'This looks like encoded text with capitals.',
+    'Decode as lower case'];
+  const rows = [
+    // [map, text, offer while encoding, offer while decoding]
+    [MAP, 'meet me at seven', null, plain],
+    [MAP, 'Meet me at 7', null, plain],
+    [MAP, 'HELLO', null, plain],
+    [MAP, 'q0xq1x q2x, q3xq4x!', cipher, null],
+    // Greek and accented capitals are copied by the encoder: they decide nothing.
+    [MAP, 'ΑΘΉΝΑ q7xq8x É q4xqbxqbxqex', cipher, null],
+    [MAP, 'Éqbxq0xqdx', cipher, null],
+    // Capitals that are codes' characters in upper case: offered in lower case.
+    [MAP, 'Q0xq1x q2x', lower, lower],
+    [MAP, 'Q0XQ1X ΑΘΉΝΑ', lower, lower],
+    [GENERATED, 'Eu1y373', lower, lower],
+    [GENERATED, 'eu1y373', cipher, null],
+    [GENERATED, 'hello world', null, plain],
+    [GENERATED, 'see you at 9pm', null, plain],
+    // Nothing the map touches, or nothing at all: no offer either way.
+    [MAP, '?!, — …', null, null],
+    [MAP, 'ΑΘΉΝΑ', null, null],
+    [MAP, '   ', null, null],
+    [MAP, '', null, null],
+    // Half cipher text, half words: too mixed to call.
+    [MAP, 'hello q0xq1x', null, null],
+    [MAP, '12 + 7 = 19', null, plain],
   ];
-  for (const [direction, text, offer] of cases) {
+  const as_row = (o) => (o ? [o.to, o.text, o.button] : null);
+  for (const [map, text, encoding, decoding] of rows) {
     const { model } = fake();
-    model.direction = direction;
+    model.map = map;
     model.text = text;
-    assert.equal(model.suggestion(), offer, direction + ' ' + JSON.stringify(text));
+    for (const [direction, want] of [['encode', encoding], ['decode', decoding]]) {
+      model.direction = direction;
+      assert.deepEqual(as_row(model.offer()), want, direction + ' ' + JSON.stringify(text));
+    }
   }
-  assert.equal(text_kind(cipher, MAP.entries), 'cipher');
+});
+
+test('text the map does not touch is no kind; a wider map judges by its own code characters', () => {
+  assert.equal(text_kind('ΑΘΉΝΑ!', MAP.entries), null);
+  // Codes written with Greek small letters: the Greek decides here.
+  const greek = map_entries('{"A": "αβ", "B": "γδ", "C": "εζ"}');
+  assert.equal(text_kind('αβγδ, εζ', greek), 'cipher');
+  assert.equal(text_kind('ΑΒΓΔ', greek), 'capitals');
+  assert.equal(text_kind('abc', greek), 'plain');
+});
+
+test('putting capitals in lower case touches only those of the codes', () => {
+  assert.equal(lower_codes('Eu1Y ΑΘΉΝΑ É İ', GENERATED.entries), 'eu1y ΑΘΉΝΑ É İ');
+  assert.equal(lower_codes('q0x', GENERATED.entries), 'q0x');
 });

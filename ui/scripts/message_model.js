@@ -1,6 +1,7 @@
 // The message panel's rules, free of the page: which output is current, what
 // Copy, Use as input and Add to thread do, when live output runs, and when a
-// text looks like the other direction's kind.
+// text looks like the other direction's kind (or like cipher text typed with
+// capitals).
 //
 // A result belongs to the text, the direction and the map it was made from.
 // The actions never use a result that does not belong to what the box holds
@@ -27,6 +28,7 @@
       this.result = null; // {action, input, output, map}
       this.seq = 0;
       this.running = null; // the conversion in flight: {action, input, map, promise}
+      this.kind_seen = null; // the last text judged: {sample, entries, kind}
     }
 
     // Whether the shown result is the output of the text now in the box.
@@ -89,33 +91,112 @@
       return { none: 'The text changed while it was converted: try again.' };
     }
 
-    // When the text looks like the other direction's kind: the direction to
-    // offer ('encode' | 'decode'), else null.
-    suggestion() {
+    // When the text looks like the kind the other direction takes, or like
+    // cipher text typed with capitals: what to offer, {to, lower, text,
+    // button} (see OFFERS), else null.
+    offer() {
       if (!this.map || !this.text.trim()) return null;
-      const kind = text_kind(this.text, this.map.entries);
-      if (this.direction === 'encode' && kind === 'cipher') return 'decode';
-      if (this.direction === 'decode' && kind === 'plain') return 'encode';
+      const sample = this.text.slice(0, SAMPLE);
+      const seen = this.kind_seen;
+      let kind;
+      if (seen && seen.sample === sample && seen.entries === this.map.entries) {
+        kind = seen.kind;
+      } else {
+        kind = text_kind(sample, this.map.entries);
+        this.kind_seen = { sample, entries: this.map.entries, kind };
+      }
+      if (kind === 'capitals' || (kind === 'cipher' && this.direction === 'encode') ||
+          (kind === 'plain' && this.direction === 'decode')) {
+        return OFFERS[kind];
+      }
       return null;
     }
   }
 
-  // 'cipher' when nearly every letter and digit of the text is part of a code
-  // of the map, 'plain' when it has letters and is not cipher text, else null.
-  function text_kind(text, entries) {
-    const sample = text.slice(0, SAMPLE);
-    if (/\p{Lu}/u.test(sample)) return /\p{L}/u.test(sample) ? 'plain' : null;
-    let openers = 0;
-    for (const ch of sample) if (segments.opens_code(ch)) openers++;
-    if (openers === 0) return /\p{L}/u.test(sample) ? 'plain' : null;
-    let covered = 0;
-    let codes = 0;
-    for (const piece of segments.segment(sample, entries)) {
-      if (piece.key !== null) { covered += Array.from(piece.text).length; codes++; }
+  // What the page offers for each kind of text. Codes are lower case and
+  // decoding is exact, so cipher text that a phone or a keyboard capitalised
+  // is offered in lower case rather than decoded into the wrong characters.
+  const OFFERS = {
+    plain: { to: 'encode', lower: false, text: 'This looks like a plain message.', button: 'Encode it instead' },
+    cipher: { to: 'decode', lower: false, text: 'This looks like encoded text of this map.', button: 'Decode it instead' },
+    capitals: {
+      to: 'decode', lower: true,
+      text: 'This looks like encoded text with capitals.',
+      button: 'Decode as lower case',
+    },
+  };
+
+  // Shares of a text's code characters found inside whole codes, above which
+  // it counts as cipher text, and above which it counts as a mix of cipher
+  // text and other text (nothing is offered). Ordinary sentences reach about
+  // 0.15 by chance with a generated map, short words at most 0.4.
+  const CIPHER_SHARE = 0.9;
+  const MIXED_SHARE = 0.5;
+
+  // The characters that the codes the decoder can find are written with.
+  function code_characters(entries) {
+    const chars = new Set();
+    for (const code of segments.reverse_map(entries).keys()) {
+      const each = Array.from(code);
+      if (segments.opens_code(each[0])) for (const ch of each) chars.add(ch);
     }
-    if (codes >= 2 && covered >= openers * 0.9) return 'cipher';
-    return /\p{L}/u.test(sample) ? 'plain' : null;
+    return chars;
   }
 
-  return { MessageModel, text_kind, LIVE_LIMIT };
+  // How much of a text whole codes cover: {chars} of the text that codes are
+  // written with, how many of those lie inside the {codes} found.
+  function coverage(text, entries, chars) {
+    let count = 0;
+    for (const ch of text) if (chars.has(ch)) count++;
+    let covered = 0;
+    let codes = 0;
+    for (const piece of segments.segment(text, entries)) {
+      if (piece.key !== null) { covered += Array.from(piece.text).length; codes++; }
+    }
+    return { chars: count, covered, codes };
+  }
+
+  function is_cipher(c) {
+    return c.codes >= 2 && c.covered >= c.chars * CIPHER_SHARE;
+  }
+
+  // The text with every capital whose lower-case form is written with code
+  // characters put in lower case; other characters (Greek or accented
+  // capitals, which the encoder copies) stay as they are.
+  function lower_codes(text, entries, chars) {
+    const code_chars = chars || code_characters(entries);
+    let out = '';
+    for (const ch of text) {
+      const lower = ch.toLowerCase();
+      out += lower !== ch && Array.from(lower).every((c) => code_chars.has(c)) ? lower : ch;
+    }
+    return out;
+  }
+
+  // What a text looks like with this map: 'cipher' when whole codes cover
+  // nearly all of its characters that codes are written with; 'capitals'
+  // when that holds only once its capitals are put in lower case; 'plain'
+  // when it is not cipher text and holds characters the encoder replaces;
+  // else null (nothing the map touches, or a mix of both kinds). Text that
+  // no code is written with and that the encoder copies (punctuation,
+  // spaces, Greek or accented capitals) decides nothing.
+  function text_kind(text, entries) {
+    const sample = text.slice(0, SAMPLE);
+    const chars = code_characters(entries);
+    const as_is = coverage(sample, entries, chars);
+    const lowered = lower_codes(sample, entries, chars);
+    if (lowered !== sample) {
+      const low = coverage(lowered, entries, chars);
+      if (is_cipher(low) && low.covered > as_is.covered) return 'capitals';
+    }
+    if (is_cipher(as_is)) return 'cipher';
+    if (as_is.codes >= 2 && as_is.covered >= as_is.chars * MIXED_SHARE) return null;
+    const keys = new Set(entries.map((e) => e.key));
+    for (const ch of sample) {
+      for (const up of ch.toUpperCase()) if (keys.has(up)) return 'plain';
+    }
+    return null;
+  }
+
+  return { MessageModel, text_kind, lower_codes, OFFERS, LIVE_LIMIT };
 });

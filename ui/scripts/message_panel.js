@@ -9,14 +9,22 @@
   const { plural, code_points } = wording;
 
   const LIVE_DELAY_MS = 250;
+  // Live output sums itself up on the status line (which is read out
+  // politely) only once the typing has paused this long after it, so that
+  // a screen reader speaks one summary instead of one per pause.
+  const LIVE_SUMMARY_DELAY_MS = 800;
   // Outputs up to this many characters are drawn code by code (boundaries,
   // pointing); longer ones as plain text, and beyond OUTPUT_PREVIEW only
   // their beginning: drawing megabytes of text takes the web view seconds.
   const PIECES_LIMIT = 20000;
   const OUTPUT_PREVIEW = 20000;
+  // The right-to-left scripts (Hebrew to Arabic Extended-A, their
+  // presentation forms, and the historic ones beyond U+FFFF) and the
+  // direction marks and controls.
+  const RIGHT_TO_LEFT = /[\u0590-\u08FF\uFB1D-\uFDFF\uFE70-\uFEFE\u200E\u200F\u202A-\u202E\u2066-\u2069\u{10800}-\u{10FFF}\u{1E800}-\u{1EFFF}]/u;
   const NAMES = {
-    encode: { verb: 'Encode', output: 'Encoded text', doing: 'Encoding…', offer: 'This looks like a plain message.' },
-    decode: { verb: 'Decode', output: 'Decoded message', doing: 'Decoding…', offer: 'This looks like encoded text of this map.' },
+    encode: { verb: 'Encode', output: 'Encoded text', doing: 'Encoding…' },
+    decode: { verb: 'Decode', output: 'Decoded message', doing: 'Decoding…' },
   };
 
   // handlers: {convert(action, text, map) -> reply, busy(label, promise), copy(text) -> bool,
@@ -32,6 +40,7 @@
       return label ? handlers.busy(label, call) : call;
     });
     let live_timer = null;
+    let summary_timer = null;
     let live_run = false;
     let drawn = undefined; // the result the output shows
     let codes = [];
@@ -76,11 +85,11 @@
       else if (m.text.length > message_model.LIVE_LIMIT) note = 'Live output waits for texts this long: press ' + NAMES[m.direction].verb + '.';
       else note = 'Live: as you type, the text is ' + (m.direction === 'encode' ? 'encoded.' : 'decoded.');
       set_text($.live_note, note);
-      const offer = m.suggestion();
+      const offer = m.offer();
       $.offer.hidden = !offer;
       if (offer) {
-        set_text($.offer_text, NAMES[m.direction].offer);
-        set_text($.offer_switch, NAMES[offer].verb + ' it instead');
+        set_text($.offer_text, offer.text);
+        set_text($.offer_switch, offer.button);
       }
       if (drawn !== m.result) draw_output();
     }
@@ -93,10 +102,14 @@
       $.output.classList.remove('stale');
       if (!r) {
         $.output.classList.remove('cipher');
+        $.output.removeAttribute('dir');
         $.output.replaceChildren(el('span', { class: 'output-placeholder', text: 'The encoded or decoded text appears here.' }));
         return;
       }
+      // Cipher text reads left to right whatever it holds; a decoded message
+      // takes the direction of its own first letters (Arabic, Hebrew).
       $.output.classList.toggle('cipher', r.action === 'encode');
+      $.output.setAttribute('dir', r.action === 'encode' ? 'ltr' : 'auto');
       let pieces = null;
       if (r.output.length <= PIECES_LIMIT && r.input.length <= PIECES_LIMIT && model.map) {
         if (r.action === 'encode') {
@@ -108,34 +121,81 @@
       }
       if (!r.output) {
         $.output.replaceChildren(el('span', { class: 'output-placeholder', text: 'The result is empty.' }));
-        $.inspector.textContent = '';
+        set_text($.inspector, '');
         return;
       }
       if (!pieces) {
         const long = r.output.length > OUTPUT_PREVIEW;
         $.output.replaceChildren(document.createTextNode(long ? r.output.slice(0, OUTPUT_PREVIEW) : r.output),
           long ? el('span', { class: 'output-more', text: ' …' }) : null);
-        $.inspector.textContent = long
+        set_text($.inspector, long
           ? 'Showing the first ' + OUTPUT_PREVIEW.toLocaleString('en') + ' of ' + plural(code_points(r.output), 'character') +
             '. Copy, Use as input and Add to thread take the whole text.'
           : r.output.length > PIECES_LIMIT ? 'This output is too long to show code by code.'
-            : 'This output cannot be shown code by code.';
+            : 'This output cannot be shown code by code.');
         return;
       }
-      const nodes = [];
-      for (const piece of pieces) {
-        if (piece.key === null) { nodes.push(document.createTextNode(piece.text)); continue; }
-        const span = el('span', { class: 'piece p' + (codes.length % 2), text: r.action === 'encode' ? piece.text : piece.key });
-        span.dataset.i = String(codes.length);
-        nodes.push(span);
-        codes.push(piece);
-      }
+      const nodes = r.action === 'encode' ? cipher_nodes(pieces) : decoded_nodes(pieces);
       $.output.replaceChildren(...nodes);
-      $.inspector.textContent = codes.length
+      // The inspector is read out politely: an unchanged sentence is not
+      // written again, so redrawing the output as the user types says nothing.
+      set_text($.inspector, codes.length
         ? (r.action === 'encode'
           ? 'Shaded blocks are single codes. Point at one, or step with ← →, to see the character it stands for.'
           : 'Point at a character, or step with ← →, to see the code it was read from.')
-        : 'No codes of this map were found in the text.';
+        : 'No codes of this map were found in the text.');
+    }
+
+    // Cipher text: each code is a left-to-right island of its own, and each
+    // copied run of Arabic or Hebrew an island too, so that such text beside
+    // a code can neither pull a digit out of it nor change the order of the
+    // codes. Combining marks right after a code are drawn on their own.
+    function cipher_nodes(pieces) {
+      const nodes = [];
+      for (const piece of segments.split_marks(pieces)) {
+        if (piece.mark) {
+          nodes.push(el('span', { class: 'lone-mark', attrs: { 'data-shown': '\u25CC' + piece.text } },
+            [el('span', { text: piece.text })]));
+        } else if (piece.key === null) {
+          nodes.push(...copied_nodes(piece.text));
+        } else {
+          nodes.push(code_span(piece, piece.text, 'piece code'));
+        }
+      }
+      return nodes;
+    }
+
+    // A copied run that holds right-to-left text (or direction controls) in
+    // its island, with the spaces around it left outside: at the edge of a
+    // right-to-left island a space would be drawn on the far side of its
+    // words, away from the code it separates them from. Other runs stay plain
+    // text, which flows left to right between the codes anyway.
+    function copied_nodes(text) {
+      if (!RIGHT_TO_LEFT.test(text)) return [document.createTextNode(text)];
+      const [, before, words, after] = /^(\s*)([\s\S]*?)(\s*)$/.exec(text);
+      return [before && document.createTextNode(before), words && el('bdi', { text: words }),
+        after && document.createTextNode(after)].filter(Boolean);
+    }
+
+    // A decoded message: each decoded character in its span, in the text's
+    // own flow (no island of its own, so words keep their letters in order).
+    // Combining marks that followed a code belong to the character decoded
+    // from it (a C and an acute accent make a Ć), so they join its span.
+    function decoded_nodes(pieces) {
+      const nodes = [];
+      for (const piece of segments.split_marks(pieces)) {
+        if (piece.mark) nodes[nodes.length - 1].textContent += piece.text;
+        else if (piece.key === null) nodes.push(document.createTextNode(piece.text));
+        else nodes.push(code_span(piece, piece.key, 'piece'));
+      }
+      return nodes;
+    }
+
+    function code_span(piece, text, kind) {
+      const span = el('span', { class: kind + ' p' + (codes.length % 2), text });
+      span.dataset.i = String(codes.length);
+      codes.push(piece);
+      return span;
     }
 
     function show_piece(i, scroll) {
@@ -151,9 +211,9 @@
       active = i;
       const p = codes[i];
       const where = ' (' + (i + 1) + ' of ' + codes.length + ')';
-      $.inspector.textContent = r.action === 'encode'
+      set_text($.inspector, r.action === 'encode'
         ? '“' + p.text + '” stands for “' + p.key + '”' + where
-        : '“' + p.key + '” was read from the code “' + p.text + '”' + where;
+        : '“' + p.key + '” was read from the code “' + p.text + '”' + where);
       handlers.light(p.key);
     }
 
@@ -175,6 +235,20 @@
     function cancel_live() {
       clearTimeout(live_timer);
       live_timer = null;
+      clearTimeout(summary_timer);
+      summary_timer = null;
+    }
+
+    // Says what live output did once the text has rested; typing again, any
+    // action of the panel or a newer result cancels it.
+    function summarise_later(result) {
+      clearTimeout(summary_timer);
+      summary_timer = setTimeout(() => {
+        summary_timer = null;
+        if (model.result === result && model.current()) {
+          handlers.say(wording.converted(result.action, result.input, result.output));
+        }
+      }, LIVE_SUMMARY_DELAY_MS);
     }
 
     function schedule_live(delay) {
@@ -204,7 +278,9 @@
       update();
       if (outcome.failure) {
         handlers.failure(model.direction === 'encode' ? 'The text was not encoded' : 'The text was not decoded', outcome.failure);
-      } else if (outcome.result && !live) {
+      } else if (outcome.result && live) {
+        summarise_later(outcome.result);
+      } else if (outcome.result) {
         handlers.say(wording.converted(outcome.result.action, input, outcome.result.output));
       }
     });
@@ -285,11 +361,15 @@
     on($.encode, 'click', () => run('encode', false));
     on($.decode, 'click', () => run('decode', false));
     on($.offer_switch, 'click', () => {
-      const to = model.suggestion();
-      if (!to) return;
-      set_direction(to);
-      if (!model.live_runs()) run(to, false);
-      handlers.say('Now ' + (to === 'encode' ? 'encoding.' : 'decoding.'));
+      const offer = model.offer();
+      if (!offer) return;
+      // Decoding is exact, so capitals are put in lower case in the box,
+      // where the user sees what is decoded.
+      if (offer.lower) put_text(message_model.lower_codes(model.text, model.map.entries));
+      set_direction(offer.to);
+      if (!model.live_runs()) run(offer.to, false);
+      handlers.say(offer.lower ? 'Now decoding the text in lower case.'
+        : 'Now ' + (offer.to === 'encode' ? 'encoding.' : 'decoding.'));
     });
     on($.copy_output, 'click', () => copy());
     on($.use_output, 'click', () => use());
@@ -329,7 +409,7 @@
         update();
         schedule_live(0);
       },
-      busy: () => pending > 0 || live_timer !== null || count_timer !== null,
+      busy: () => pending > 0 || live_timer !== null || count_timer !== null || summary_timer !== null,
     };
   }
 

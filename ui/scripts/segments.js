@@ -76,5 +76,25 @@
     return pieces.map((p) => (p.key === null ? p.text : p.key)).join('');
   }
 
-  return { segment, decoded_text, opens_code };
+  // The pieces with every run of combining marks that directly follows a
+  // code split off the copied text after it, as {text, key: null, mark:
+  // true}. Written after a code, such a mark would sit on the code's last
+  // letter (a code "g00c" and an acute accent read as "g00ć"); split off,
+  // it can be drawn on its own. The texts still join to the cipher text.
+  const LEADING_MARKS = /^\p{M}+/u;
+
+  function split_marks(pieces) {
+    const out = [];
+    let after_code = false;
+    for (const piece of pieces) {
+      const marks = after_code && piece.key === null ? LEADING_MARKS.exec(piece.text) : null;
+      after_code = piece.key !== null;
+      if (!marks) { out.push(piece); continue; }
+      out.push({ text: marks[0], key: null, mark: true });
+      if (marks[0].length < piece.text.length) out.push({ text: piece.text.slice(marks[0].length), key: null });
+    }
+    return out;
+  }
+
+  return { segment, decoded_text, opens_code, reverse_map, split_marks };
 });
