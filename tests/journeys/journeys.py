@@ -135,6 +135,58 @@ def compact_map(pairs):
 
 KEYS = [chr(c) for c in range(ord("A"), ord("Z") + 1)] + [str(d) for d in range(10)]
 
+# Drawing through the GPU's compositing path, as on a user's desktop (the
+# harness turns it off by default).
+COMPOSITING = {"WEBKIT_DISABLE_COMPOSITING_MODE": "0"}
+
+
+def window_id():
+    return subprocess.run(["xdotool", "search", "--name", "^Vestrane Desktop$"], capture_output=True,
+                          text=True, check=True).stdout.split()[0]
+
+
+def window_origin(wid):
+    out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid], capture_output=True,
+                         text=True, check=True).stdout
+    geometry = dict(line.split("=", 1) for line in out.split())
+    return int(geometry["X"]), int(geometry["Y"])
+
+
+def real_click(app, selector):
+    """Clicks the middle of the element with the mouse, through the X server."""
+    where = app.eval("const b = $(%s).getBoundingClientRect();"
+                     "return [Math.round(b.x + b.width / 2), Math.round(b.y + b.height / 2)];" % json.dumps(selector))
+    subprocess.run(["xdotool", "mousemove", "--window", window_id(), str(where[0]), str(where[1]), "click", "1"],
+                   check=True)
+    app.eval("await sleep(50); await idle(); return true;")
+
+
+def real_keys(app, *keys, delay=100):
+    """Presses the keys on the keyboard, through the X server."""
+    subprocess.run(["xdotool", "key", "--delay", str(delay), *keys], check=True)
+    app.eval("await sleep(50); await idle(); return true;")
+
+
+def colours(rects):
+    """How many colours each screen rectangle [x, y, width, height] shows."""
+    python = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
+    args = [str(n) for r in rects for n in r]
+    out = subprocess.run([python, os.path.join(os.path.dirname(os.path.abspath(__file__)), "pixels.py"), *args],
+                         capture_output=True, text=True, check=True).stdout
+    return json.loads(out)
+
+
+# The entries' texts that the thread list shows now, each as the part of it
+# inside the list's visible box: [text, x, y, width, height] in the page.
+SHOWN_TEXTS = """
+const list = $('#thread-list').getBoundingClientRect();
+return $$('#thread-list .entry .entry-text').map((p) => {
+  const b = p.getBoundingClientRect();
+  const top = Math.max(b.top, list.top), bottom = Math.min(b.bottom, list.bottom);
+  return [p.textContent, Math.ceil(b.left), Math.ceil(top), Math.floor(b.width), Math.floor(bottom - top)];
+}).filter((r) => r[4] > 4);
+"""
+
 
 class Journey(unittest.TestCase):
     def setUp(self):
@@ -150,9 +202,22 @@ class Journey(unittest.TestCase):
         shutil.rmtree(self.dir, ignore_errors=True)
         self.assertEqual(code, 0)
 
-    def restart(self):
+    def restart(self, extra_env=None):
         self.assertEqual(self.app.close(), 0)
-        self.app = Harness(self.home)
+        self.app = Harness(self.home, extra_env)
+
+    def assert_entries_drawn(self, expected, what):
+        """Every entry's text that the list shows now is painted on the
+        screen: its box has a size and holds more than one colour."""
+        self.app.eval("await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));"
+                      "await sleep(200); return true;")
+        shown = self.app.eval(SHOWN_TEXTS)
+        for text in expected:
+            self.assertIn(text, [t for t, *_ in shown], (what, shown))
+        x0, y0 = window_origin(window_id())
+        painted = colours([[x0 + x, y0 + y, w, h] for _, x, y, w, h in shown])
+        blank = [t for (t, *_), n in zip(shown, painted) if n < 2]
+        self.assertEqual(blank, [], "%s: entries drawn blank" % what)
 
     def new_map(self):
         return self.app.eval("await click('#new-map'); await until(() => cells().length); return cells();")
@@ -652,6 +717,21 @@ class Journey(unittest.TestCase):
                       "$('#confirm-ok').click(); await idle(); return true;")
         with open(stored, encoding="utf-8") as f:
             self.assertEqual(f.read(), "[]")
+
+    def test_every_entry_on_screen_is_drawn(self):
+        # Drawn through compositing and driven by the real mouse and
+        # keyboard, as a user's window is: an entry given back by Undo was
+        # once left as a blank card when the focus moved on.
+        self.restart(COMPOSITING)
+        self.new_map()
+        add = "type(%s); await click('#encode'); await click('#add-to-thread'); return true;"
+        self.app.eval("$('#live-toggle').click();" + add % '"first"')
+        real_click(self.app, "#thread-list .entry-delete")
+        real_click(self.app, "#undo-button")
+        real_click(self.app, "#message-input")
+        self.app.eval(add % '"second"')
+        self.app.eval("$('#thread-list').scrollTop = 0; return true;")
+        self.assert_entries_drawn(["first", "second"], "after delete, undo and add")
 
     def test_export_writes_the_composed_text(self):
         self.new_map()

@@ -5,8 +5,9 @@
 // It scales with the thread: each change touches only the entries it
 // concerns, and only the newest entries are drawn at first; older ones are
 // drawn a batch at a time as the list is scrolled up to them (the list's
-// first row). Drawn entries that are off screen are skipped by layout
-// (content-visibility in thread.css).
+// first row). Every drawn entry is laid out and painted: WebKit's
+// content-visibility: auto left an entry blank on screen once it had been
+// focused right after it was drawn, so it is not used.
 (typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
   'thread_panel', ['dom', 'thread', 'fingerprint', 'wording'], function (dom, thread, fingerprint, wording) {
   'use strict';
