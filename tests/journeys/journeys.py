@@ -504,25 +504,61 @@ class Journey(unittest.TestCase):
 
     def test_delete_offers_undo_and_both_are_stored(self):
         self.new_map()
-        self.app.eval("$('#live-toggle').click(); for (const t of ['one', 'two', 'three']) {"
+        self.app.eval("$('#live-toggle').click(); for (const t of ['one', 'two', 'three', 'four']) {"
                       " type(t); await click('#add-to-thread'); } return true;")
         stored = os.path.join(self.home, ".vestrane", "thread.json")
         inputs = lambda: [e["input"] for e in json.load(open(stored, encoding="utf-8"))]
-        self.assertEqual(inputs(), ["one", "two", "three"])
+        self.assertEqual(inputs(), ["one", "two", "three", "four"])
+        texts = "$$('#thread-list .entry .entry-text').filter((p, i) => i % 2 === 0).map((p) => p.textContent)"
+        # The focus goes to Undo, not to another entry's Delete.
         shown = self.app.eval("await click('#thread-list .entry:nth-child(2) .entry-delete');"
-                              "return [$('#undo').hidden, document.activeElement.className];")
-        self.assertEqual(shown[0], False)
-        self.assertIn("entry-delete", shown[1])
-        self.assertEqual(inputs(), ["one", "three"])
-        back = self.app.eval("await click('#undo-button'); return [$('#undo').hidden,"
-                             " $$('#thread-list .entry .entry-text').filter((p, i) => i % 2 === 0).map((p) => p.textContent)];")
-        self.assertEqual(back, [True, ["one", "two", "three"]])
-        self.assertEqual(inputs(), ["one", "two", "three"])
-        # Clearing asks in the danger style and leaves the focus in the message box.
+                              "return [$('#undo').hidden, $('#undo-text').textContent, document.activeElement.id];")
+        self.assertEqual(shown, [False, "Entry deleted.", "undo-button"])
+        self.assertEqual(inputs(), ["one", "three", "four"])
+        # Every Delete while the bar shows adds to it; its Undo brings all of them back, each in its place.
+        shown = self.app.eval("await sleep(600); await click('#thread-list .entry:nth-child(3) .entry-delete');"
+                              "await sleep(600); await click('#thread-list .entry:nth-child(1) .entry-delete');"
+                              "return [$('#undo-text').textContent, %s];" % texts)
+        self.assertEqual(shown, ["3 entries deleted.", ["three"]])
+        self.assertEqual(inputs(), ["three"])
+        back = self.app.eval("await sleep(600); await click('#undo-button'); return [$('#undo').hidden, %s,"
+                             " $$('#thread-list .entry-delete').map((b) => b.getAttribute('aria-label'))];" % texts)
+        self.assertEqual(back[:2], [True, ["one", "two", "three", "four"]])
+        self.assertEqual([label.split(",")[0] for label in back[2]], ["Delete entry %d" % n for n in (1, 2, 3, 4)])
+        self.assertEqual(inputs(), ["one", "two", "three", "four"])
+        # An added entry closes the bar; without the bar there is nothing to undo.
+        shown = self.app.eval("await click('#thread-list .entry-delete'); const bar = !$('#undo').hidden;"
+                              "type('five'); await click('#add-to-thread');"
+                              "return [bar, $('#undo').hidden, VestraneUI.app.panels.thread.undo(), %s];" % texts)
+        self.assertEqual(shown, [True, True, False, ["two", "three", "four", "five"]])
+        # Clearing asks in the danger style, leaves the focus in the message box and can be undone.
         cleared = self.app.eval("$('#clear-thread').focus(); $('#clear-thread').click(); await until(() => $('#confirm').open);"
                                 "const danger = $('#confirm-ok').classList.contains('danger-solid');"
-                                "$('#confirm-ok').click(); await idle(); return [danger, document.activeElement.id];")
-        self.assertEqual(cleared, [True, "message-input"])
+                                "$('#confirm-ok').click(); await idle();"
+                                "return [danger, document.activeElement.id, $('#undo-text').textContent];")
+        self.assertEqual(cleared, [True, "message-input", "Thread cleared (4 entries)."])
+        self.assertEqual(inputs(), [])
+        self.app.eval("await click('#undo-button'); return true;")
+        self.assertEqual(inputs(), ["two", "three", "four", "five"])
+
+    def test_a_double_enter_on_delete_deletes_one_entry_and_ctrl_z_brings_it_back(self):
+        self.new_map()
+        self.app.eval("$('#live-toggle').click(); for (const t of ['one', 'two', 'three']) {"
+                      " type(t); await click('#add-to-thread'); } return true;")
+        texts = "$$('#thread-list .entry .entry-text').filter((p, i) => i % 2 === 0).map((p) => p.textContent)"
+        real_click(self.app, "#message-input")
+        self.app.eval("$('#thread-list .entry:nth-child(2) .entry-delete').focus(); return true;")
+        real_keys(self.app, "Return", "Return", delay=80)
+        shown = self.app.eval("return [%s, $('#undo-text').textContent, $('#undo').hidden, document.activeElement.id];" % texts)
+        self.assertEqual(shown, [["one", "three"], "Entry deleted.", False, "undo-button"])
+        # Ctrl+Z in the message box is the text box's own; elsewhere it undoes the Delete.
+        real_click(self.app, "#message-input")
+        real_keys(self.app, "ctrl+z")
+        self.assertEqual(self.app.eval("return %s;" % texts), ["one", "three"])
+        self.app.eval("$('#export-thread').focus(); return true;")
+        real_keys(self.app, "ctrl+z")
+        self.assertEqual(self.app.eval("return [%s, $('#undo').hidden, document.activeElement.id];" % texts),
+                         [["one", "two", "three"], True, "export-thread"])
 
     def test_plain_sentences_for_maps_that_cannot_be_loaded_or_drawn(self):
         self.app.dialog(self.file("bom.json", "\ufeff" + json.dumps({"A": "xk"})))
@@ -732,6 +768,17 @@ class Journey(unittest.TestCase):
         self.app.eval(add % '"second"')
         self.app.eval("$('#thread-list').scrollTop = 0; return true;")
         self.assert_entries_drawn(["first", "second"], "after delete, undo and add")
+        # Clear, undo, add and scroll both ways.
+        self.app.eval("$('#clear-thread').click(); await until(() => $('#confirm').open); return true;")
+        real_click(self.app, "#confirm-ok")
+        real_click(self.app, "#undo-button")
+        real_click(self.app, "#message-input")
+        self.app.eval(add % '"third"')
+        self.app.eval("$('#thread-list').scrollTop = 0; return true;")
+        self.assert_entries_drawn(["first", "second"], "after clear, undo and add, scrolled up")
+        self.app.eval("$('#thread-list').scrollTop = 1e6; return true;")
+        self.assert_entries_drawn(["third"], "scrolled down")
+
 
     def test_export_writes_the_composed_text(self):
         self.new_map()
