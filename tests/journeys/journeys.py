@@ -176,6 +176,23 @@ def colours(rects):
     return json.loads(out)
 
 
+def a11y_tree(pid, bus):
+    """The program's accessibility tree as AT-SPI gives it ({"role", "name", "children"})."""
+    python = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
+    out = subprocess.run([python, os.path.join(os.path.dirname(os.path.abspath(__file__)), "a11y_tree.py"), str(pid)],
+                         capture_output=True, text=True, check=True, timeout=TIMEOUT,
+                         env=dict(os.environ, DBUS_SESSION_BUS_ADDRESS=bus)).stdout
+    return json.loads(out)
+
+
+def nodes(node, role):
+    """Every node of the role in the tree, depth first."""
+    found = [node] if node["role"] == role else []
+    for child in node["children"]:
+        found += nodes(child, role)
+    return found
+
+
 # The entries' texts that the thread list shows now, each as the part of it
 # inside the list's visible box: [text, x, y, width, height] in the page.
 SHOWN_TEXTS = """
@@ -841,6 +858,35 @@ class Journey(unittest.TestCase):
             "MODS", "{ctrlKey: true}")}) + "\n").encode())
         self.app.proc.stdin.flush()
         self.assertEqual(self.app.proc.wait(timeout=TIMEOUT), 0)
+
+    def test_the_thread_and_the_map_are_lists_to_assistive_technology(self):
+        # A private session bus, on which the program offers its page over AT-SPI.
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        try:
+            address = bus.stdout.readline().strip()
+            self.restart({"DBUS_SESSION_BUS_ADDRESS": address})
+            self.new_map()
+            self.app.eval("$('#live-toggle').click(); for (const t of ['one', 'two', 'three']) {"
+                          " type(t); await click('#add-to-thread'); } return true;")
+            found = a11y_tree(self.app.proc.pid, address)
+            self.assertIsNotNone(found, "the page is not in the accessibility tree")
+            lists = {n["name"]: n for n in nodes(found, "list")}
+            self.assertIn("Thread entries, oldest first", lists)
+            self.assertIn("Map entries, 36, character and code", lists)
+            entries = lists["Thread entries, oldest first"]["children"]
+            self.assertEqual([e["role"] for e in entries], ["list item"] * 3)
+            cells = lists["Map entries, 36, character and code"]["children"]
+            self.assertEqual([c["role"] for c in cells], ["list item"] * 36)
+            # Each entry's buttons say which entry they act on, also for entries of the same minute.
+            names = [b["name"] for e in entries for b in nodes(e, "push button")]
+            self.assertEqual(len(names), 6)
+            self.assertEqual(len(set(names)), 6, names)
+            self.assertRegex(names[4], r"^Copy the output of entry 3, encoded at \d\d:\d\d$")
+        finally:
+            self.assertEqual(self.app.close(), 0)
+            bus.terminate()
+            bus.wait(timeout=TIMEOUT)
 
     def test_every_action_is_reachable_by_keyboard(self):
         # Every control can take the focus, has a name, and the page shows where the focus is.

@@ -47,7 +47,7 @@
     let last_delete = -Infinity; // performance.now() of the last Delete
     const drawn = new Map(); // item id -> li
     let first_drawn = 0; // index of the oldest drawn item
-    const more = el('li', { class: 'thread-more' }, [
+    const more = el('li', { class: 'thread-more', attrs: { role: 'listitem' } }, [
       el('button', { class: 'button small ghost', text: 'Show earlier entries', attrs: { type: 'button', 'data-action': 'more' } }),
     ]);
     const observer = typeof IntersectionObserver === 'function'
