@@ -199,7 +199,8 @@ def page_bench(harness_exe, home, runs):
         h.eval("document.getElementById('new-map').click(); await VestraneUI.app.idle();"
                "document.getElementById('live-toggle').click(); return true;")
         add = click_times(h, prepare_add, "document.getElementById('add-to-thread').click();")
-        delete = click_times(h, "", "Array.from(document.querySelectorAll('#thread-list .entry-delete')).pop().click();")
+        # Deletes half a second apart: a Delete sooner after another is ignored.
+        delete = click_times(h, "await new Promise((r) => setTimeout(r, 550));", "Array.from(document.querySelectorAll('#thread-list .entry-delete')).pop().click();")
         print(f"thread of {count:>6,} entries: add {fmt(add)}; delete {fmt(delete)}")
         close_page(h)
         time.sleep(1)

@@ -135,6 +135,75 @@ def compact_map(pairs):
 
 KEYS = [chr(c) for c in range(ord("A"), ord("Z") + 1)] + [str(d) for d in range(10)]
 
+# Drawing through the GPU's compositing path, as on a user's desktop (the
+# harness turns it off by default).
+COMPOSITING = {"WEBKIT_DISABLE_COMPOSITING_MODE": "0"}
+
+
+def window_id():
+    return subprocess.run(["xdotool", "search", "--name", "^Vestrane Desktop$"], capture_output=True,
+                          text=True, check=True).stdout.split()[0]
+
+
+def window_origin(wid):
+    out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid], capture_output=True,
+                         text=True, check=True).stdout
+    geometry = dict(line.split("=", 1) for line in out.split())
+    return int(geometry["X"]), int(geometry["Y"])
+
+
+def real_click(app, selector):
+    """Clicks the middle of the element with the mouse, through the X server."""
+    where = app.eval("const b = $(%s).getBoundingClientRect();"
+                     "return [Math.round(b.x + b.width / 2), Math.round(b.y + b.height / 2)];" % json.dumps(selector))
+    subprocess.run(["xdotool", "mousemove", "--window", window_id(), str(where[0]), str(where[1]), "click", "1"],
+                   check=True)
+    app.eval("await sleep(50); await idle(); return true;")
+
+
+def real_keys(app, *keys, delay=100):
+    """Presses the keys on the keyboard, through the X server."""
+    subprocess.run(["xdotool", "key", "--delay", str(delay), *keys], check=True)
+    app.eval("await sleep(50); await idle(); return true;")
+
+
+def colours(rects):
+    """How many colours each screen rectangle [x, y, width, height] shows."""
+    python = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
+    args = [str(n) for r in rects for n in r]
+    out = subprocess.run([python, os.path.join(os.path.dirname(os.path.abspath(__file__)), "pixels.py"), *args],
+                         capture_output=True, text=True, check=True).stdout
+    return json.loads(out)
+
+
+def a11y_tree(pid, bus):
+    """The program's accessibility tree as AT-SPI gives it ({"role", "name", "children"})."""
+    python = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
+    out = subprocess.run([python, os.path.join(os.path.dirname(os.path.abspath(__file__)), "a11y_tree.py"), str(pid)],
+                         capture_output=True, text=True, check=True, timeout=TIMEOUT,
+                         env=dict(os.environ, DBUS_SESSION_BUS_ADDRESS=bus)).stdout
+    return json.loads(out)
+
+
+def nodes(node, role):
+    """Every node of the role in the tree, depth first."""
+    found = [node] if node["role"] == role else []
+    for child in node["children"]:
+        found += nodes(child, role)
+    return found
+
+
+# The entries' texts that the thread list shows now, each as the part of it
+# inside the list's visible box: [text, x, y, width, height] in the page.
+SHOWN_TEXTS = """
+const list = $('#thread-list').getBoundingClientRect();
+return $$('#thread-list .entry .entry-text').map((p) => {
+  const b = p.getBoundingClientRect();
+  const top = Math.max(b.top, list.top), bottom = Math.min(b.bottom, list.bottom);
+  return [p.textContent, Math.ceil(b.left), Math.ceil(top), Math.floor(b.width), Math.floor(bottom - top)];
+}).filter((r) => r[4] > 4);
+"""
+
 
 class Journey(unittest.TestCase):
     def setUp(self):
@@ -150,9 +219,22 @@ class Journey(unittest.TestCase):
         shutil.rmtree(self.dir, ignore_errors=True)
         self.assertEqual(code, 0)
 
-    def restart(self):
+    def restart(self, extra_env=None):
         self.assertEqual(self.app.close(), 0)
-        self.app = Harness(self.home)
+        self.app = Harness(self.home, extra_env)
+
+    def assert_entries_drawn(self, expected, what):
+        """Every entry's text that the list shows now is painted on the
+        screen: its box has a size and holds more than one colour."""
+        self.app.eval("await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));"
+                      "await sleep(200); return true;")
+        shown = self.app.eval(SHOWN_TEXTS)
+        for text in expected:
+            self.assertIn(text, [t for t, *_ in shown], (what, shown))
+        x0, y0 = window_origin(window_id())
+        painted = colours([[x0 + x, y0 + y, w, h] for _, x, y, w, h in shown])
+        blank = [t for (t, *_), n in zip(shown, painted) if n < 2]
+        self.assertEqual(blank, [], "%s: entries drawn blank" % what)
 
     def new_map(self):
         return self.app.eval("await click('#new-map'); await until(() => cells().length); return cells();")
@@ -538,25 +620,61 @@ class Journey(unittest.TestCase):
 
     def test_delete_offers_undo_and_both_are_stored(self):
         self.new_map()
-        self.app.eval("$('#live-toggle').click(); for (const t of ['one', 'two', 'three']) {"
+        self.app.eval("$('#live-toggle').click(); for (const t of ['one', 'two', 'three', 'four']) {"
                       " type(t); await click('#add-to-thread'); } return true;")
         stored = os.path.join(self.home, ".vestrane", "thread.json")
         inputs = lambda: [e["input"] for e in json.load(open(stored, encoding="utf-8"))]
-        self.assertEqual(inputs(), ["one", "two", "three"])
+        self.assertEqual(inputs(), ["one", "two", "three", "four"])
+        texts = "$$('#thread-list .entry .entry-text').filter((p, i) => i % 2 === 0).map((p) => p.textContent)"
+        # The focus goes to Undo, not to another entry's Delete.
         shown = self.app.eval("await click('#thread-list .entry:nth-child(2) .entry-delete');"
-                              "return [$('#undo').hidden, document.activeElement.className];")
-        self.assertEqual(shown[0], False)
-        self.assertIn("entry-delete", shown[1])
-        self.assertEqual(inputs(), ["one", "three"])
-        back = self.app.eval("await click('#undo-button'); return [$('#undo').hidden,"
-                             " $$('#thread-list .entry .entry-text').filter((p, i) => i % 2 === 0).map((p) => p.textContent)];")
-        self.assertEqual(back, [True, ["one", "two", "three"]])
-        self.assertEqual(inputs(), ["one", "two", "three"])
-        # Clearing asks in the danger style and leaves the focus in the message box.
+                              "return [$('#undo').hidden, $('#undo-text').textContent, document.activeElement.id];")
+        self.assertEqual(shown, [False, "Entry deleted.", "undo-button"])
+        self.assertEqual(inputs(), ["one", "three", "four"])
+        # Every Delete while the bar shows adds to it; its Undo brings all of them back, each in its place.
+        shown = self.app.eval("await sleep(600); await click('#thread-list .entry:nth-child(3) .entry-delete');"
+                              "await sleep(600); await click('#thread-list .entry:nth-child(1) .entry-delete');"
+                              "return [$('#undo-text').textContent, %s];" % texts)
+        self.assertEqual(shown, ["3 entries deleted.", ["three"]])
+        self.assertEqual(inputs(), ["three"])
+        back = self.app.eval("await sleep(600); await click('#undo-button'); return [$('#undo').hidden, %s,"
+                             " $$('#thread-list .entry-delete').map((b) => b.getAttribute('aria-label'))];" % texts)
+        self.assertEqual(back[:2], [True, ["one", "two", "three", "four"]])
+        self.assertEqual([label.split(",")[0] for label in back[2]], ["Delete entry %d" % n for n in (1, 2, 3, 4)])
+        self.assertEqual(inputs(), ["one", "two", "three", "four"])
+        # An added entry closes the bar; without the bar there is nothing to undo.
+        shown = self.app.eval("await click('#thread-list .entry-delete'); const bar = !$('#undo').hidden;"
+                              "type('five'); await click('#add-to-thread');"
+                              "return [bar, $('#undo').hidden, VestraneUI.app.panels.thread.undo(), %s];" % texts)
+        self.assertEqual(shown, [True, True, False, ["two", "three", "four", "five"]])
+        # Clearing asks in the danger style, leaves the focus in the message box and can be undone.
         cleared = self.app.eval("$('#clear-thread').focus(); $('#clear-thread').click(); await until(() => $('#confirm').open);"
                                 "const danger = $('#confirm-ok').classList.contains('danger-solid');"
-                                "$('#confirm-ok').click(); await idle(); return [danger, document.activeElement.id];")
-        self.assertEqual(cleared, [True, "message-input"])
+                                "$('#confirm-ok').click(); await idle();"
+                                "return [danger, document.activeElement.id, $('#undo-text').textContent];")
+        self.assertEqual(cleared, [True, "message-input", "Thread cleared (4 entries)."])
+        self.assertEqual(inputs(), [])
+        self.app.eval("await click('#undo-button'); return true;")
+        self.assertEqual(inputs(), ["two", "three", "four", "five"])
+
+    def test_a_double_enter_on_delete_deletes_one_entry_and_ctrl_z_brings_it_back(self):
+        self.new_map()
+        self.app.eval("$('#live-toggle').click(); for (const t of ['one', 'two', 'three']) {"
+                      " type(t); await click('#add-to-thread'); } return true;")
+        texts = "$$('#thread-list .entry .entry-text').filter((p, i) => i % 2 === 0).map((p) => p.textContent)"
+        real_click(self.app, "#message-input")
+        self.app.eval("$('#thread-list .entry:nth-child(2) .entry-delete').focus(); return true;")
+        real_keys(self.app, "Return", "Return", delay=80)
+        shown = self.app.eval("return [%s, $('#undo-text').textContent, $('#undo').hidden, document.activeElement.id];" % texts)
+        self.assertEqual(shown, [["one", "three"], "Entry deleted.", False, "undo-button"])
+        # Ctrl+Z in the message box is the text box's own; elsewhere it undoes the Delete.
+        real_click(self.app, "#message-input")
+        real_keys(self.app, "ctrl+z")
+        self.assertEqual(self.app.eval("return %s;" % texts), ["one", "three"])
+        self.app.eval("$('#export-thread').focus(); return true;")
+        real_keys(self.app, "ctrl+z")
+        self.assertEqual(self.app.eval("return [%s, $('#undo').hidden, document.activeElement.id];" % texts),
+                         [["one", "two", "three"], True, "export-thread"])
 
     def test_plain_sentences_for_maps_that_cannot_be_loaded_or_drawn(self):
         self.app.dialog(self.file("bom.json", "\ufeff" + json.dumps({"A": "xk"})))
@@ -752,6 +870,32 @@ class Journey(unittest.TestCase):
         with open(stored, encoding="utf-8") as f:
             self.assertEqual(f.read(), "[]")
 
+    def test_every_entry_on_screen_is_drawn(self):
+        # Drawn through compositing and driven by the real mouse and
+        # keyboard, as a user's window is: an entry given back by Undo was
+        # once left as a blank card when the focus moved on.
+        self.restart(COMPOSITING)
+        self.new_map()
+        add = "type(%s); await click('#encode'); await click('#add-to-thread'); return true;"
+        self.app.eval("$('#live-toggle').click();" + add % '"first"')
+        real_click(self.app, "#thread-list .entry-delete")
+        real_click(self.app, "#undo-button")
+        real_click(self.app, "#message-input")
+        self.app.eval(add % '"second"')
+        self.app.eval("$('#thread-list').scrollTop = 0; return true;")
+        self.assert_entries_drawn(["first", "second"], "after delete, undo and add")
+        # Clear, undo, add and scroll both ways.
+        self.app.eval("$('#clear-thread').click(); await until(() => $('#confirm').open); return true;")
+        real_click(self.app, "#confirm-ok")
+        real_click(self.app, "#undo-button")
+        real_click(self.app, "#message-input")
+        self.app.eval(add % '"third"')
+        self.app.eval("$('#thread-list').scrollTop = 0; return true;")
+        self.assert_entries_drawn(["first", "second"], "after clear, undo and add, scrolled up")
+        self.app.eval("$('#thread-list').scrollTop = 1e6; return true;")
+        self.assert_entries_drawn(["third"], "scrolled down")
+
+
     def test_export_writes_the_composed_text(self):
         self.new_map()
         self.app.eval("$('#live-toggle').click(); type('Hello'); await click('#encode'); await click('#add-to-thread');"
@@ -813,6 +957,35 @@ class Journey(unittest.TestCase):
             "MODS", "{ctrlKey: true}")}) + "\n").encode())
         self.app.proc.stdin.flush()
         self.assertEqual(self.app.proc.wait(timeout=TIMEOUT), 0)
+
+    def test_the_thread_and_the_map_are_lists_to_assistive_technology(self):
+        # A private session bus, on which the program offers its page over AT-SPI.
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        try:
+            address = bus.stdout.readline().strip()
+            self.restart({"DBUS_SESSION_BUS_ADDRESS": address})
+            self.new_map()
+            self.app.eval("$('#live-toggle').click(); for (const t of ['one', 'two', 'three']) {"
+                          " type(t); await click('#add-to-thread'); } return true;")
+            found = a11y_tree(self.app.proc.pid, address)
+            self.assertIsNotNone(found, "the page is not in the accessibility tree")
+            lists = {n["name"]: n for n in nodes(found, "list")}
+            self.assertIn("Thread entries, oldest first", lists)
+            self.assertIn("Map entries, 36, character and code", lists)
+            entries = lists["Thread entries, oldest first"]["children"]
+            self.assertEqual([e["role"] for e in entries], ["list item"] * 3)
+            cells = lists["Map entries, 36, character and code"]["children"]
+            self.assertEqual([c["role"] for c in cells], ["list item"] * 36)
+            # Each entry's buttons say which entry they act on, also for entries of the same minute.
+            names = [b["name"] for e in entries for b in nodes(e, "push button")]
+            self.assertEqual(len(names), 6)
+            self.assertEqual(len(set(names)), 6, names)
+            self.assertRegex(names[4], r"^Copy the output of entry 3, encoded at \d\d:\d\d$")
+        finally:
+            self.assertEqual(self.app.close(), 0)
+            bus.terminate()
+            bus.wait(timeout=TIMEOUT)
 
     def test_every_action_is_reachable_by_keyboard(self):
         # Every control can take the focus, has a name, and the page shows where the focus is.

@@ -78,3 +78,61 @@ test('a thread of entries only reads the same by the fast path as by the order-k
   assert.equal(fast[1].entry.input, 'b');
   assert.ok(fast.every((i) => i.raw === null) && new Set(fast.map((i) => i.id)).size === 3);
 });
+
+test('undo puts every deleted entry back in its place, one step or all at once', () => {
+  // Each script is a run of deletes (by place) and clears made while the Undo bar shows.
+  for (const script of [[2], [0, 0, 0], [5, 0, 2], [1, 'clear'], [3, 'clear', 'clear'], ['clear'], [4, 3, 2, 1, 0]]) {
+    const original = ['a', 'b', 'c', 'd', 'e', 'f'].map((input) => thread.make_item(thread.make_entry('encode', input, '', 'M')));
+    const items = original.slice();
+    const states = [items.slice()];
+    const steps = [];
+    for (const op of script) {
+      if (op === 'clear') { if (items.length) steps.push(thread.clear_step(items)); } else steps.push(thread.delete_step(items, op));
+      states.push(items.slice());
+    }
+    // Ctrl+Z: the last step first, each back to the state before it.
+    const one_by_one = items.slice();
+    for (let k = steps.length - 1; k >= 0; k--) {
+      thread.put_back(one_by_one, [steps[k]]);
+      assert.deepEqual(one_by_one, states[k], JSON.stringify(script) + ' step ' + k);
+    }
+    // The bar's Undo: all of them.
+    const all = items.slice();
+    const back = thread.put_back(all, steps);
+    assert.deepEqual(all, original, JSON.stringify(script));
+    assert.equal(back.length, original.length - items.length);
+  }
+});
+
+test('entries read after a delete keep the deleted one in its place', () => {
+  const mk = (input) => thread.make_item(thread.make_entry('encode', input, '', 'M'));
+  const added = [mk('new1'), mk('new2')];
+  const steps = [thread.delete_step(added, 0)];
+  const stored = [mk('old1'), mk('old2'), mk('old3')];
+  thread.shift_steps(steps, stored.length);
+  const items = stored.concat(added);
+  thread.put_back(items, steps);
+  assert.deepEqual(items.map((i) => i.entry.input), ['old1', 'old2', 'old3', 'new1', 'new2']);
+});
+
+test('the Undo bar says how many entries it can bring back', () => {
+  const mk = (n) => Array.from({ length: n }, () => thread.make_item(null, '1'));
+  const del = (n) => thread.delete_step(mk(n), 0);
+  for (const [steps, text] of [
+    [[del(1)], 'Entry deleted.'],
+    [[del(3), del(2), del(1)], '3 entries deleted.'],
+    [[thread.clear_step(mk(1))], 'Thread cleared (1 entry).'],
+    [[del(2), thread.clear_step(mk(1200))], 'Thread cleared (1,201 entries).'],
+  ]) assert.equal(thread.undo_text(steps), text);
+});
+
+test('entries made in the same minute have buttons of different names', () => {
+  const e = thread.make_entry('encode', 'x', 'y', 'M');
+  const names = [1, 2, 12].map((n) => thread.button_names(n, e, '14:05'));
+  assert.deepEqual(names[2], { copy: 'Copy the output of entry 12, encoded at 14:05', delete: 'Delete entry 12, encoded at 14:05' });
+  const all = names.flatMap((n) => [n.copy, n.delete]);
+  assert.equal(new Set(all).size, all.length);
+  assert.equal(thread.button_names(3, thread.make_entry('decode', 'x', 'y', 'M'), '2025-03-01 09:12').delete,
+    'Delete entry 3, decoded at 2025-03-01 09:12');
+  assert.deepEqual(thread.button_names(4, null, ''), { copy: null, delete: 'Delete entry 4, of a form this version does not know' });
+});

@@ -234,7 +234,7 @@
     });
     if (!ok) return status.say('The thread is kept.');
     thread_view.clear();
-    status.say('Thread cleared.');
+    status.say('Thread cleared. Undo brings the entries back.');
     store_thread();
   }
 
@@ -305,6 +305,7 @@
       const reply = await call('zoom_page', factor);
       return reply.kind === 'result' && reply.value === true;
     },
+    undo: () => thread_view.undo(),
     say: status.say,
     alarm: status.alarm,
   });

@@ -9,7 +9,8 @@
   const HOME = ZOOMS.indexOf(1);
 
   // ports: {asking() -> bool (a question is open: it takes the keys),
-  //         run(action), copy(), new_map(), load_map(), save_map(), save_card(),
+  //         run(action), copy(), undo() -> bool (something was undone),
+  //         new_map(), load_map(), save_map(), save_card(),
   //         close() (as the window's close does), zoom(factor) -> Promise<bool>,
   //         say(text), alarm(text)}
   function create(ports) {
@@ -53,6 +54,9 @@
       } else if (event.key === '0') {
         event.preventDefault();
         set_zoom(0);
+      } else if (key === 'z' && !event.shiftKey && !(event.target.closest && event.target.closest('textarea, input:not([type="checkbox"])'))) {
+        // Ctrl+Z outside the text boxes undoes the thread's last Delete or Clear.
+        if (ports.undo()) event.preventDefault();
       }
     });
 

@@ -66,12 +66,13 @@
           notes ? el('span', { class: 'cell-flag', text: '!', attrs: { 'aria-hidden': 'true' } }) : null,
           notes ? el('span', { class: 'visually-hidden', text: ' (see the notes below the map)' }) : null,
         ]);
+        cell.setAttribute('role', 'listitem');
         cell.dataset.key = key;
         if (notes) cell.title = notes.slice(0, 5).join('\n');
         return cell;
       });
       if (shown.length < map.entries.length) {
-        cells.push(el('li', { class: 'cell more', text: '+' + (map.entries.length - shown.length).toLocaleString('en') + ' more' }));
+        cells.push(el('li', { class: 'cell more', text: '+' + (map.entries.length - shown.length).toLocaleString('en') + ' more', attrs: { role: 'listitem' } }));
       }
       $.map_grid.replaceChildren(...cells);
       $.map_grid.setAttribute('aria-label', 'Map entries, ' + map.entries.length + ', character and code');

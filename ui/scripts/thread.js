@@ -140,5 +140,65 @@
     return lines.join('\n');
   }
 
-  return { make_entry, make_item, read_thread, thread_json, export_text, format_time, short_time, ACTIONS };
+  // The names of an entry's buttons. They tell entries apart also when
+  // several were made in the same minute: "Copy the output of entry 12,
+  // encoded at 14:05". number counts from 1, oldest first, as the export does.
+  function button_names(number, entry, when) {
+    if (!entry) return { copy: null, delete: 'Delete entry ' + number + ', of a form this version does not know' };
+    const what = 'entry ' + number + ', ' + (entry.action === 'encode' ? 'encoded' : 'decoded') + ' at ' + when;
+    return { copy: 'Copy the output of ' + what, delete: 'Delete ' + what };
+  }
+
+  // Undo. What is deleted while the Undo bar shows is kept as a list of
+  // steps, oldest first: {kind: 'delete' | 'clear', removed: [{item, index}]},
+  // each index being the item's place in the thread just before its step,
+  // in rising order. Nothing is added to the thread while the bar shows (an
+  // added entry closes it), so undoing the steps from the last one back
+  // gives every item its place again.
+
+  // Takes the item at index out of items (changed in place).
+  function delete_step(items, index) {
+    const [item] = items.splice(index, 1);
+    return { kind: 'delete', removed: [{ item, index }] };
+  }
+
+  // Takes every item out of items (changed in place).
+  function clear_step(items) {
+    const removed = items.map((item, index) => ({ item, index }));
+    items.length = 0;
+    return { kind: 'clear', removed };
+  }
+
+  // Puts back what the steps took out, the last step first (items is
+  // changed in place); gives the items put back.
+  function put_back(items, steps) {
+    const back = [];
+    for (let s = steps.length - 1; s >= 0; s--) {
+      for (const { item, index } of steps[s].removed) {
+        items.splice(Math.min(index, items.length), 0, item);
+        back.push(item);
+      }
+    }
+    return back;
+  }
+
+  // Items that arrive before the thread's first item (the stored thread,
+  // read after a change) move every place kept in the steps on by n.
+  function shift_steps(steps, n) {
+    for (const step of steps) for (const r of step.removed) r.index += n;
+  }
+
+  // What the Undo bar says: "Entry deleted.", "3 entries deleted.",
+  // "Thread cleared (12 entries).".
+  function undo_text(steps) {
+    const n = steps.reduce((sum, step) => sum + step.removed.length, 0);
+    const entries = n === 1 ? '1 entry' : n.toLocaleString('en') + ' entries';
+    if (steps.some((step) => step.kind === 'clear')) return 'Thread cleared (' + entries + ').';
+    return n === 1 ? 'Entry deleted.' : entries + ' deleted.';
+  }
+
+  return {
+    make_entry, make_item, read_thread, thread_json, export_text, format_time, short_time, button_names,
+    delete_step, clear_step, put_back, shift_steps, undo_text, ACTIONS,
+  };
 });
