@@ -807,7 +807,11 @@ class Journey(unittest.TestCase):
         self.assertEqual(found["state"], "unreadable")
         self.assertTrue(text.startswith("The stored thread could not be read. " + found["reason"]), text)
         if found["kept_as"]:
-            self.assertIn(found["kept_as"] + ". New entries start a new thread.", text)
+            # Named short, by the file's own name; Show in folder opens the folder.
+            self.assertIn(" as " + os.path.basename(found["kept_as"]) + " in the program’s data folder. "
+                          "New entries start a new thread.", text)
+            self.assertNotIn(self.home, text)
+            self.assertFalse(self.app.eval("return $('#thread-notice-show').hidden;"))
         else:
             self.assertIn("could not be kept aside", text)
         # Dismissed, it is gone and the focus is in the message box.
@@ -1064,6 +1068,56 @@ class Layout(unittest.TestCase):
                         self.assertEqual(cut, [[], []])
                     finally:
                         self.assertEqual(app.close(), 0)
+
+    def test_nothing_moves_when_a_note_or_a_longer_message_appears(self):
+        with tempfile.TemporaryDirectory() as home:
+            app = Harness(home)
+            try:
+                window = subprocess.run(["xdotool", "search", "--name", "^Vestrane Desktop$"],
+                                        capture_output=True, text=True, check=True).stdout.split()[0]
+                subprocess.run(["xdotool", "windowsize", "--sync", window, "800", "700"], check=True)
+                tops = app.eval("""
+                  await until(() => innerWidth === 800 && innerHeight === 700, 'the minimum size');
+                  const tops = () => ['#output-label', '#output', '#thread-panel', '#thread-list']
+                    .map((s) => Math.round($(s).getBoundingClientRect().top));
+                  await click('#new-map');
+                  type('hello world'); await click('#encode');
+                  const rows = [tops()];
+                  $('#live-toggle').click(); await click('#decode'); await sleep(50);
+                  rows.push(tops(), [$('#offer').hidden]);
+                  type('Eu1y373 plus more words to make the offer row long enough to wrap'); await sleep(400);
+                  rows.push(tops());
+                  VestraneUI.app.panels.status.alarm('A longer message. '.repeat(12)); await sleep(50);
+                  rows.push(tops());
+                  return rows;
+                """)
+                self.assertEqual(tops[2], [False], "the offer shows")
+                self.assertEqual([tops[0], tops[1], tops[3], tops[4]], [tops[0]] * 4)
+            finally:
+                self.assertEqual(app.close(), 0)
+
+    def test_the_thread_shows_three_entries_at_the_opening_size(self):
+        for theme in ("Adwaita", "Adwaita:dark"):
+            with self.subTest(theme=theme), tempfile.TemporaryDirectory() as home:
+                app = Harness(home, {"GTK_THEME": theme})
+                try:
+                    shown = app.eval("""
+                      await until(() => innerWidth === 960 && innerHeight === 900, 'the opening size');
+                      $('#live-toggle').click();
+                      await click('#new-map');
+                      for (const text of ['Meet at 7', 'Blue folder', 'Not before noon', 'All clear']) {
+                        type(text); await click('#add-to-thread');
+                      }
+                      await sleep(100);
+                      const list = $('#thread-list').getBoundingClientRect();
+                      return $$('#thread-list .entry').filter((e) => {
+                        const r = e.getBoundingClientRect();
+                        return r.top >= list.top - 0.5 && r.bottom <= list.bottom + 0.5;
+                      }).length;
+                    """)
+                    self.assertGreaterEqual(shown, 3)
+                finally:
+                    self.assertEqual(app.close(), 0)
 
     def test_every_zoom_step_keeps_every_control_reachable_and_inside_its_panel(self):
         """From 50 % to 200 %, at both sizes and in both themes: each control

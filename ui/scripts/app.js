@@ -56,6 +56,11 @@
     clear: act(clear_thread),
     retry: act(store_thread),
     leave: () => message_input.focus(),
+    show_folder: act(async () => {
+      const reply = await call('show_data_folder');
+      if (reply.kind === 'result' && reply.value === true) status.say('The data folder opens in the file manager.');
+      else status.alarm('The data folder could not be opened. It is the folder .vestrane in your home folder.');
+    }),
   });
 
   // ---------------------------------------------------------------- map
@@ -198,7 +203,9 @@
     } catch (e) {
       return;
     }
-    if (found && found.state === 'unreadable') thread_view.notice(wording.unreadable_notice(found.reason, found.kept_as));
+    if (found && found.state === 'unreadable') {
+      thread_view.notice(wording.unreadable_notice(found.reason, found.kept_as), !!found.kept_as);
+    }
   }
 
   // A store starts after the frame that shows the change: making the text

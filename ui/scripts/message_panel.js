@@ -74,7 +74,11 @@
       const stale = !!m.result && plan.do !== 'act';
       $.output.classList.toggle('stale', stale);
       // While live output is about to catch up, the dimmed output says enough.
-      $.stale_note.hidden = !((stale && !m.live_runs()) || plan.do === 'none');
+      // The notes share one row: an offer first, then why the output is not
+      // up to date, then how live output runs.
+      const offer = m.offer();
+      $.stale_note.hidden = !!offer || !((stale && !m.live_runs()) || plan.do === 'none');
+      $.live_note.hidden = !!offer || !$.stale_note.hidden;
       set_text($.stale_note, plan.do === 'none'
         ? plan.reason
         : 'The output is from an earlier text or direction: Copy, Use as input and Add to thread ' +
@@ -85,7 +89,6 @@
       else if (m.text.length > message_model.LIVE_LIMIT) note = 'Live output waits for texts this long: press ' + NAMES[m.direction].verb + '.';
       else note = 'Live: as you type, the text is ' + (m.direction === 'encode' ? 'encoded.' : 'decoded.');
       set_text($.live_note, note);
-      const offer = m.offer();
       $.offer.hidden = !offer;
       if (offer) {
         set_text($.offer_text, offer.text);
@@ -141,8 +144,8 @@
       // written again, so redrawing the output as the user types says nothing.
       set_text($.inspector, codes.length
         ? (r.action === 'encode'
-          ? 'Shaded blocks are single codes. Point at one, or step with ← →, to see the character it stands for.'
-          : 'Point at a character, or step with ← →, to see the code it was read from.')
+          ? 'Each shaded block is one code: point at it, or step with ← →, to see its character.'
+          : 'Point at a character, or step with ← →, to see its code.')
         : 'No codes of this map were found in the text.');
     }
 

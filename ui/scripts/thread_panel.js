@@ -30,10 +30,10 @@
 
   // root: the thread panel's element; handlers: {copy(text) -> bool,
   // changed() (store the thread), say, alarm, export(), clear(), retry(),
-  // leave() (focus moves on to the message)}
+  // leave() (focus moves on to the message), show_folder() (opens the data folder)}
   function create(root, handlers) {
     const $ = parts(root, ['thread-count', 'export-thread', 'clear-thread', 'thread-warning', 'thread-warning-text',
-      'retry-store', 'thread-empty', 'thread-list', 'thread-notice', 'thread-notice-text', 'thread-notice-close',
+      'retry-store', 'thread-empty', 'thread-list', 'thread-notice', 'thread-notice-text', 'thread-notice-show', 'thread-notice-close',
       'undo', 'undo-text', 'undo-button']);
     const state = {
       items: [], // see thread.js
@@ -311,6 +311,7 @@
     on($.clear_thread, 'click', () => handlers.clear());
     on($.retry_store, 'click', () => handlers.retry());
     on($.thread_notice_close, 'click', () => { $.thread_notice.hidden = true; handlers.leave(); });
+    on($.thread_notice_show, 'click', () => handlers.show_folder());
 
     return {
       state,
@@ -341,7 +342,13 @@
         }
       },
       stored(ok, warning) { state.store_ok = ok; state.warning = warning || ''; update(); },
-      notice(text) { $.thread_notice_text.textContent = text; $.thread_notice.hidden = false; },
+      // The notice about an unreadable stored thread; `folder`: its file was
+      // kept in the data folder, which Show in folder opens.
+      notice(text, folder) {
+        $.thread_notice_text.textContent = text;
+        $.thread_notice_show.hidden = !folder;
+        $.thread_notice.hidden = false;
+      },
     };
   }
 

@@ -73,9 +73,11 @@
   }
 
   // The start-up notice when the stored thread could not be read.
+  // The kept file is named by its own name only: it lies in the program's
+  // data folder, which the notice's Show in folder opens.
   function unreadable_notice(reason, kept_as) {
     const kept = typeof kept_as === 'string' && kept_as
-      ? 'Its file was kept, unchanged, as ' + kept_as + '. New entries start a new thread.'
+      ? 'Its file was kept, unchanged, as ' + kept_as.split(/[\\/]/).pop() + ' in the program’s data folder. New entries start a new thread.'
       : 'Its file could not be kept aside, so nothing is stored over it: new entries stay in this window.';
     return join('The stored thread could not be read', reason, kept);
   }
