@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view SETTINGS_FILE_NAME = "settings.json";
 // A settings file is a few hundred bytes; anything far larger is not one.
-constexpr std::uint64_t MAX_SETTINGS_FILE_SIZE = 64 * 1024;
+constexpr std::uint64_t MAX_SETTINGS_FILE_SIZE = std::uint64_t{64} << 10;
 
 // The record, read at the first use after setup().
 std::mutex settings_mutex;
