@@ -481,11 +481,12 @@ class Journey(unittest.TestCase):
         said = self.app.eval("await click('#load-map'); type(%s); await click('#decode');"
                              "return [$('#output').textContent, alarm()];" % json.dumps(look))
         self.assertEqual(said, [look, ""])
-        # A failed call (the host rejects): export with a dialog that cannot be asked.
+        # A failed call (the host rejects): export with a dialog that cannot be
+        # asked; the program's last_save tells why in plain words.
         self.app.eval("await click('#add-to-thread'); return true;")
         self.app.dialog({"fail": "no window"})
         said = self.app.eval("await click('#export-thread'); await until(alarm); return alarm();")
-        self.assertTrue(said.startswith("Thread not exported. The call to the program failed: "), said)
+        self.assertEqual(said, "Thread not exported: the save dialog could not be shown.")
 
     def test_copy_after_a_long_paste_copies_the_new_texts_output(self):
         # Live output encodes "hello"; a paste above the live limit waits for
