@@ -376,10 +376,12 @@ class WindowTest(unittest.TestCase):
         xdotool("windowmove", "--sync", wid, 50, 60)
         time.sleep(0.5)
         self.assertEqual(h.eval(
-            "const key = (k) => document.dispatchEvent(new KeyboardEvent('keydown',"
+            UNTIL + "const key = (k) => document.dispatchEvent(new KeyboardEvent('keydown',"
             " {key: k, ctrlKey: true, bubbles: true}));"
-            "key('+'); key('+'); document.getElementById('live-toggle').click();"
-            "await VestraneUI.app.idle(); return document.documentElement.style.zoom;"), {"ok": "1.25"})
+            "key('+'); await until(() => $('#status').textContent === 'Zoom 110%.');"
+            "key('+'); await until(() => $('#status').textContent === 'Zoom 125%.');"
+            "document.getElementById('live-toggle').click();"
+            "await VestraneUI.app.idle(); return innerWidth;"), {"ok": 800})
         self.assertEqual(h.close(), 0)
         settings = os.path.join(self.home, ".vestrane", "settings.json")
         self.assertEqual(os.stat(settings).st_mode & 0o777, 0o600)
@@ -388,34 +390,37 @@ class WindowTest(unittest.TestCase):
                 "window": {"x": 50, "y": 60, "width": 1000, "height": 800, "maximized": False},
                 "zoom_percent": 125, "live_output": False})
 
-        def opened():
+        def opened(zoom):
+            """The window's place and size, and the page's zoom and Live output, at a start."""
             h = self.start()
             geometry = dict(line.split("=", 1) for line in xdotool(
                 "getwindowgeometry", "--shell", x_window(h.proc.pid)).split())
-            page = h.eval("await VestraneUI.app.idle();"
-                          "return [document.documentElement.style.zoom,"
-                          " document.getElementById('live-toggle').checked];")["ok"]
+            place = [int(geometry[k]) for k in ("X", "Y", "WIDTH", "HEIGHT")]
+            # The page is laid out at the window's width over the zoom.
+            page = h.eval(UNTIL + "await VestraneUI.app.idle();"
+                          f"await until(() => Math.abs(innerWidth * {zoom} - {place[2]}) < 2);"
+                          "return [innerWidth, document.getElementById('live-toggle').checked];")["ok"]
             self.assertEqual(h.close(), 0)
-            return [int(geometry[k]) for k in ("X", "Y", "WIDTH", "HEIGHT")], page
+            return place, page
 
-        self.assertEqual(opened(), ([50, 60, 1000, 800], ["1.25", False]))
+        self.assertEqual(opened(1.25), ([50, 60, 1000, 800], [800, False]))
         # A window last seen on a display that is gone opens on this one.
         screen = [int(n) for n in xdotool("getdisplaygeometry").split()]
         with open(settings, "w", encoding="utf-8") as f:
             json.dump({"window": {"x": 9000, "y": 9000, "width": 960, "height": 900}}, f)
-        place, page = opened()
+        place, page = opened(1)
         self.assertEqual(place[2:], [960, 900])
         self.assertTrue(0 <= place[0] and place[0] + 960 <= screen[0], place)
         self.assertTrue(0 <= place[1] and place[1] + 900 <= screen[1], place)
-        self.assertEqual(page, ["", True])
+        self.assertEqual(page, [960, True])
         # A damaged file: the defaults, and the file is left as it was.
         for damaged in (b'{"window": {"x": 5', b"\xff\xfe not text"):
             with self.subTest(damaged=damaged):
                 with open(settings, "wb") as f:
                     f.write(damaged)
-                place, page = opened()
+                place, page = opened(1)
                 self.assertEqual(place[2:], [960, 900])
-                self.assertEqual(page, ["", True])
+                self.assertEqual(page, [960, True])
 
     def test_a_second_start_brings_the_first_window_forward(self):
         h = self.start()
