@@ -1,6 +1,7 @@
 #include "kit/wx_kit.h"
 
 #include <wx/app.h>
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
@@ -24,11 +25,13 @@
 #include <vector>
 
 #include "app/bridge/bridge.h"
+#include "app/bridge/settings.h"
 #include "kit/call_runner.h"
 #include "kit/page_calls.h"
 #include "kit/platform.h"
 #include "kit/second_start.h"
 #include "kit/web_engine.h"
+#include "kit/window_rules.h"
 
 namespace vestrane::kit {
 namespace {
@@ -94,6 +97,11 @@ class MainFrame : public wxFrame, public bridge::Window {
     SetSizer(sizer);
     SetClientSize(wxSize(settings.width, settings.height));
     SetMinClientSize(min_client_);
+    open_where_remembered();
+    // The page's title is the window's (it marks an unsaved map).
+    web_view_->Bind(wxEVT_WEBVIEW_TITLE_CHANGED, [this, title = GetTitle()](wxWebViewEvent& event) {
+      SetTitle(event.GetString().empty() ? title : event.GetString());
+    });
 
     engine_ = attach_engine(*web_view_, EngineSettings{settings.page, settings.text_select},
                             [this](std::string message, std::unique_ptr<Answer> answer) {
@@ -127,22 +135,34 @@ class MainFrame : public wxFrame, public bridge::Window {
 
   void load() { engine_->load(); }
 
+  // The place the window opened at, once it is shown: closing writes the
+  // place only when it differs from this or from the remembered one.
+  void note_opened_place() { opened_place_ = current_place(); }
+
   // The bridge asks for dialogs from the UI thread only: the calls that open
   // one run there (CallRunner).
   bridge::DialogAnswer ask(const bridge::FileDialog& dialog) override {
     if (dialogs_ != nullptr) return dialogs_->ask(dialog);
     const bool save = dialog.kind == bridge::FileDialog::Kind::kSave;
-    // The overwrite prompt keeps a save from replacing a file unasked.
-    const long style = save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
-    wxFileDialog chooser(
-        this, dialog.title.empty() ? wxString(wxFileSelectorPromptStr) : from_utf8(dialog.title),
-        last_folder_.empty() ? wxGetHomeDir() : last_folder_,
-        dialog.suggested_name ? from_utf8(*dialog.suggested_name) : wxString(),
-        from_utf8(wx_wildcard(dialog.filter)), style);
-    if (chooser.ShowModal() != wxID_OK) return bridge::DialogAnswer{};
-    // The next dialog of this run opens where this one ended.
-    last_folder_ = wxFileName(chooser.GetPath()).GetPath();
-    return to_utf8(chooser.GetPath());
+    wxString name = dialog.suggested_name ? from_utf8(*dialog.suggested_name) : wxString();
+    for (;;) {
+      wxFileDialog chooser(
+          this, dialog.title.empty() ? wxString(wxFileSelectorPromptStr) : from_utf8(dialog.title),
+          last_folder_.empty() ? wxGetHomeDir() : last_folder_, name,
+          from_utf8(wx_wildcard(dialog.filter)),
+          save ? wxFD_SAVE : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+      if (chooser.ShowModal() != wxID_OK) return bridge::DialogAnswer{};
+      // The next dialog of this run opens where this one ended.
+      last_folder_ = wxFileName(chooser.GetPath()).GetPath();
+      if (!save) return to_utf8(chooser.GetPath());
+      // A name typed without an extension gets the file type's, so that the
+      // file shows in the dialog that loads it. The question about replacing
+      // a file is asked here, about that final name, and not by the dialog.
+      const wxString path =
+          from_utf8(with_filter_extension(to_utf8(chooser.GetPath()), dialog.filter));
+      if (!wxFileName::Exists(path) || may_replace(path)) return to_utf8(path);
+      name = wxFileName(path).GetFullName();  // asked again, with the name typed
+    }
   }
 
   // A file dropped on the view first; with scripted dialogs (tests), the
@@ -169,6 +189,66 @@ class MainFrame : public wxFrame, public bridge::Window {
   }
 
  private:
+  // Asks whether the file at `path` may be replaced; Cancel is the default.
+  bool may_replace(const wxString& path) {
+    const wxFileName file(path);
+    wxMessageDialog question(this,
+                             wxString::FromUTF8("\u201C") + file.GetFullName() +
+                                 wxString::FromUTF8("\u201D") + " already exists. Replace it?",
+                             "Replace file", wxOK | wxCANCEL | wxCANCEL_DEFAULT | wxICON_WARNING);
+    question.SetExtendedMessage(
+        "A file of that name is already in the folder " + wxString::FromUTF8("\u201C") +
+        file.GetPath() + wxString::FromUTF8("\u201D") + ". Replacing it overwrites what it holds.");
+    question.SetOKCancelLabels("&Replace", "&Cancel");
+    return question.ShowModal() == wxID_OK;
+  }
+
+  // Opens the window where it was when it last closed, on a display that is
+  // there now, if a place is remembered.
+  void open_where_remembered() {
+    const auto remembered = bridge::settings::remembered().window;
+    if (!remembered) return;
+    std::vector<ScreenRect> displays;
+    for (unsigned int i = 0; i < wxDisplay::GetCount(); ++i) {
+      const wxRect area = wxDisplay(i).GetClientArea();
+      displays.push_back(ScreenRect{area.x, area.y, area.width, area.height});
+    }
+    // The primary display first: a window on no display is centred there.
+    const int primary = wxDisplay::GetFromPoint(wxPoint(0, 0));
+    if (primary > 0 && static_cast<std::size_t>(primary) < displays.size()) {
+      std::swap(displays[0], displays[static_cast<std::size_t>(primary)]);
+    }
+    const ScreenRect place = fit_to_displays(
+        ScreenRect{remembered->x, remembered->y, remembered->width, remembered->height}, displays,
+        min_client_.x, min_client_.y);
+    SetClientSize(place.width, place.height);
+    Move(place.x, place.y);
+    if (remembered->maximized) Maximize();
+  }
+
+  bridge::settings::WindowPlace current_place() const {
+    const wxPoint at = GetPosition();
+    const wxSize size = GetClientSize();
+    return bridge::settings::WindowPlace{at.x, at.y, size.x, size.y, IsMaximized()};
+  }
+
+  // Remembers where the window is and how large, for the next start.
+  void remember_place() {
+    if (IsIconized()) return;
+    bridge::settings::WindowPlace now = current_place();
+    const auto remembered = bridge::settings::remembered().window;
+    if (now.maximized) {
+      // The size to come back to is the one before the window was maximized.
+      const auto& before = remembered ? remembered : opened_place_;
+      if (before) {
+        now = *before;
+        now.maximized = true;
+      }
+    }
+    if (!remembered && opened_place_ == now) return;  // nothing to remember
+    bridge::settings::remember_window(now);
+  }
+
   // Ctrl+Q (Cmd+Q on macOS) asks to close, as the title bar does.
   void on_key(wxKeyEvent& event) {
     if (event.GetKeyCode() == 'Q' && event.GetModifiers() == wxMOD_CONTROL) {
@@ -203,6 +283,7 @@ class MainFrame : public wxFrame, public bridge::Window {
     asking_ = false;
     close_timer_.Stop();
     runner_->finish();
+    remember_place();
     bridge::remove_window(*this);
     Destroy();
     // Called from the engine's callbacks too, outside wx's event handling:
@@ -213,6 +294,7 @@ class MainFrame : public wxFrame, public bridge::Window {
   bridge::Window* dialogs_;
   wxSize min_client_;
   wxString last_folder_;  // of the last file dialog answered; the home folder before
+  std::optional<bridge::settings::WindowPlace> opened_place_;
   wxWebView* web_view_ = nullptr;
   wxTimer close_timer_;
   bool asking_ = false;
@@ -302,6 +384,7 @@ void WxKit::start(const StartMode& mode, bool debug) {
   // The load goes to the web process first: it runs while the window is shown.
   frame->load();
   frame->Show();
+  frame->note_opened_place();
   wxTheApp->OnRun();
   listener.reset();
   frame_ = nullptr;

@@ -2,8 +2,10 @@
 //
 // A Bridge has no state of its own; every operation works from its arguments
 // and from files (the thread file, and files the user picks in a dialog on,
-// or drops onto, the first window). The process keeps one record: what the
-// last load_thread found, which last_thread_load tells. Arguments arrive as JSON values, exactly as
+// or drops onto, the first window). The process keeps two records: what the
+// last load_thread found, which last_thread_load tells, and how the last save
+// through a dialog ended, which last_save tells; the settings file
+// (settings.h) holds what the page asks to remember. Arguments arrive as JSON values, exactly as
 // the page passed them, so an argument that is not a text is seen here. Each operation answers the
 // failures it takes with its own reply (an error reply, false, "[]" or "");
 // any exception that escapes an operation ends the page's call as a failed
@@ -70,6 +72,19 @@ class Bridge {
   // Loads the file last dropped on the first window as load_json_file loads
   // a chosen one; "" when nothing dropped is waiting.
   std::string load_dropped_file() const;
+  // How the last save through a save dialog (save_svg, save_json,
+  // save_thread) ended, as compact JSON: {"state":"none"} before any,
+  // {"state":"saved","name":"<the file's name, without its folder>"},
+  // {"state":"cancelled"} or {"state":"failed","reason":"<a plain phrase>"}.
+  std::string last_save() const;
+  // The page's remembered view (settings.h), as compact JSON:
+  // {"zoom_percent":<25..400>,"live_output":<bool>}, each member only when
+  // remembered.
+  std::string view_settings() const;
+  // Remembers the members of that form found in the JSON text `view_json`;
+  // true when they are kept in the settings file. A text that is not such an
+  // object changes nothing; an argument that is not a text fails the call.
+  bool keep_view_settings(const json::Value& view_json) const;
 };
 
 }  // namespace vestrane::bridge

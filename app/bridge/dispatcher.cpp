@@ -12,7 +12,7 @@ json::Value flag(bool b) { return json::Value::boolean(b); }
 
 // The table: every page-callable operation, with its arity and whether it
 // opens a dialog. Nothing outside this table can be reached from the page.
-constexpr std::array<Operation, 11> OPERATIONS{{
+constexpr std::array<Operation, 14> OPERATIONS{{
     {"generate_map", 0, false,
      [](const Bridge& b, std::span<const json::Value>) { return text(b.generate_map()); }},
     {"encode_text", 2, false,
@@ -40,6 +40,14 @@ constexpr std::array<Operation, 11> OPERATIONS{{
     // Asks the window for the dropped file, so it runs where the dialogs run.
     {"load_dropped_file", 0, true,
      [](const Bridge& b, std::span<const json::Value>) { return text(b.load_dropped_file()); }},
+    {"last_save", 0, false,
+     [](const Bridge& b, std::span<const json::Value>) { return text(b.last_save()); }},
+    {"view_settings", 0, false,
+     [](const Bridge& b, std::span<const json::Value>) { return text(b.view_settings()); }},
+    {"keep_view_settings", 1, false,
+     [](const Bridge& b, std::span<const json::Value> a) {
+       return flag(b.keep_view_settings(a[0]));
+     }},
 }};
 
 }  // namespace

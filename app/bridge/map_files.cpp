@@ -11,6 +11,7 @@
 #include "app/bridge/dialogs.h"
 #include "app/bridge/files.h"
 #include "app/bridge/map_argument.h"
+#include "app/bridge/save_record.h"
 #include "app/svg_renderer/svg_renderer.h"
 
 namespace vestrane::bridge {
@@ -22,6 +23,8 @@ constexpr std::string_view JSON_FILTER = "JSON Files (*.json)";
 constexpr std::string_view JSON_NAME = "vestrane-cipher-map.json";
 constexpr std::string_view LOAD_FAILED = "Failed to load file: ";
 constexpr std::string_view NOT_A_MAP = "File does not contain a valid cipher map object.";
+// Why a save that never asked for a file failed (the save record's reason).
+constexpr const char* MAP_UNREADABLE = "the map could not be read";
 // A generated map file is under 1 KiB.
 constexpr std::uint64_t MAX_MAP_FILE_SIZE = std::uint64_t{16} << 20;
 
@@ -59,16 +62,33 @@ std::optional<std::string> ask_or_cancel(FileDialog::Kind kind, std::string_view
 }
 
 // Asks where to save, then replaces the file with the text, all or nothing;
-// false on cancel or any failure of the dialog or the file system.
+// false on cancel or any failure of the dialog or the file system. The save
+// record says which.
 bool save_through_dialog(std::string_view title, std::string_view filter,
                          std::string_view suggested_name, std::string_view text) {
-  const auto path = ask_or_cancel(FileDialog::Kind::kSave, title, filter, suggested_name);
-  if (!path) return false;
+  FileDialog dialog;
+  dialog.kind = FileDialog::Kind::kSave;
+  dialog.title = std::string(title);
+  dialog.filter = std::string(filter);
+  dialog.suggested_name = std::string(suggested_name);
+  std::optional<std::string> path;
   try {
-    files::replace_text_file(files::path_from_utf8(*path), text);
-  } catch (const std::system_error&) {
+    path = ask_for_path(dialog);
+  } catch (const DialogError&) {
+    save_record::failed("the save dialog could not be shown");
     return false;
   }
+  if (!path) {
+    save_record::cancelled();
+    return false;
+  }
+  try {
+    files::replace_text_file(files::path_from_utf8(*path), text);
+  } catch (const std::system_error& e) {
+    save_record::failed(save_record::reason_of(e));
+    return false;
+  }
+  save_record::saved(*path);
   return true;
 }
 
@@ -111,11 +131,15 @@ std::string load_map_file(const std::optional<std::string>& path) {
 
 bool Bridge::save_svg(const json::Value& cipher_map_json) const {
   const auto cipher_map = read_map_or_nothing(cipher_map_json);
-  if (!cipher_map) return false;
+  if (!cipher_map) {
+    save_record::failed(MAP_UNREADABLE);
+    return false;
+  }
   std::string card;
   try {
     card = svg_renderer::render_cipher_map_svg(*cipher_map);
   } catch (const svg_renderer::Error&) {
+    save_record::failed("the map cannot be drawn as a card");
     return false;
   }
   return save_through_dialog("Save map card", SVG_FILTER, SVG_NAME, card);
@@ -123,7 +147,10 @@ bool Bridge::save_svg(const json::Value& cipher_map_json) const {
 
 bool Bridge::save_json(const json::Value& cipher_map_json) const {
   const auto cipher_map = read_map_or_nothing(cipher_map_json);
-  if (!cipher_map) return false;
+  if (!cipher_map) {
+    save_record::failed(MAP_UNREADABLE);
+    return false;
+  }
   return save_through_dialog("Save map file", JSON_FILTER, JSON_NAME,
                              json::write_indented(*cipher_map, /*ascii_escaping=*/true));
 }

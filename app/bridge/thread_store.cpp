@@ -34,6 +34,8 @@
 #include "app/bridge/bridge.h"
 #include "app/bridge/dialogs.h"
 #include "app/bridge/files.h"
+#include "app/bridge/save_record.h"
+#include "app/bridge/settings.h"
 
 namespace vestrane::bridge {
 namespace {
@@ -168,6 +170,7 @@ void setup() {
   DATA_DIR = files::home_folder() / DATA_FOLDER_NAME;
   files::create_private_folder(DATA_DIR);
   THREAD_FILE = DATA_DIR / THREAD_FILE_NAME;
+  settings::forget();  // read again from this data folder
 }
 
 bool hold_data_folder() {
@@ -278,12 +281,31 @@ bool Bridge::save_thread(const json::Value& content) const {
   dialog.filter = std::string(EXPORT_FILTER);
   dialog.suggested_name = std::string(EXPORT_NAME);
   // Neither a failure to ask nor one of the file system is taken here: the
-  // page's call fails and the page tells the user.
-  const std::optional<std::string> path = ask_for_path(dialog);
-  if (!path) return false;
+  // page's call fails and the page tells the user. The save record notes
+  // each outcome first.
+  std::optional<std::string> path;
+  try {
+    path = ask_for_path(dialog);
+  } catch (const DialogError&) {
+    save_record::failed("the save dialog could not be shown");
+    throw;
+  }
+  if (!path) {
+    save_record::cancelled();
+    return false;
+  }
   // Content that is not a text fails the call before the chosen file is touched.
-  if (!content.is_string()) throw ArgumentError("content must be a text");
-  files::replace_text_file(files::path_from_utf8(*path), content.as_string());
+  if (!content.is_string()) {
+    save_record::failed("the export text is not a text");
+    throw ArgumentError("content must be a text");
+  }
+  try {
+    files::replace_text_file(files::path_from_utf8(*path), content.as_string());
+  } catch (const std::system_error& e) {
+    save_record::failed(save_record::reason_of(e));
+    throw;
+  }
+  save_record::saved(*path);
   return true;
 }
 

@@ -305,12 +305,12 @@ class Journey(unittest.TestCase):
         card, mapfile = self.file("card.svg"), self.file("map.json")
         self.app.dialog(card)
         said = self.app.eval("await click('#save-card'); return status();")
-        self.assertTrue(said.startswith("Card saved. A card is a picture of the map"), said)
+        self.assertTrue(said.startswith("Card saved as card.svg. A card is a picture of the map"), said)
         self.assertEqual(self.app.asked(), {"kind": "save", "filter": "SVG Files (*.svg)",
                                             "name": "vestrane-cipher-map.svg"})
         self.app.dialog(mapfile)
-        said = self.app.eval("await click('#save-map'); return status();")
-        self.assertEqual(said, "Map file saved.")
+        said = self.app.eval("await click('#save-map'); return [status(), document.title];")
+        self.assertEqual(said, ["Saved as map.json.", "Vestrane Desktop"])
         self.assertEqual(self.app.asked(), {"kind": "save", "filter": "JSON Files (*.json)",
                                             "name": "vestrane-cipher-map.json"})
         # The same map text through bridge_driver gives the same bytes: the page
@@ -324,12 +324,19 @@ class Journey(unittest.TestCase):
         self.assertEqual(self.read(mapfile), self.read(want_map))
         self.assertTrue(self.read(mapfile).startswith(b'{\n  "A": '))
 
-    def test_cancelled_saves_say_not_saved(self):
+    def test_cancelled_and_failed_saves_say_which(self):
         self.new_map()
+        self.assertEqual(self.app.eval("return document.title;"), "• Vestrane Desktop")
         self.app.dialog(None)
         said = self.app.eval("await click('#save-card'); return [status(), $('#save-state').textContent];")
-        self.assertEqual(said[0], "Card not saved (cancelled, or the file could not be written).")
-        self.assertEqual(said[1], "This map has not been saved yet.")
+        self.assertEqual(said, ["No file chosen. The card was not saved.", "This map has not been saved yet."])
+        self.app.dialog(None)
+        said = self.app.eval("await click('#save-map'); return [status(), document.title];")
+        self.assertEqual(said, ["No file chosen. The map file was not saved.", "• Vestrane Desktop"])
+        # A folder that is not there: the write fails, and the page says why.
+        self.app.dialog(os.path.join(self.files, "gone", "map1.json"))
+        said = self.app.eval("await click('#save-map'); return [alarm(), document.title];")
+        self.assertEqual(said, ["Map file not saved: no such file or directory.", "• Vestrane Desktop"])
 
     def test_loading_keeps_the_file_order_and_names_odd_entries(self):
         # Digits first: JSON.parse would move them anyway; the page must not.
@@ -474,11 +481,12 @@ class Journey(unittest.TestCase):
         said = self.app.eval("await click('#load-map'); type(%s); await click('#decode');"
                              "return [$('#output').textContent, alarm()];" % json.dumps(look))
         self.assertEqual(said, [look, ""])
-        # A failed call (the host rejects): export with a dialog that cannot be asked.
+        # A failed call (the host rejects): export with a dialog that cannot be
+        # asked; the program's last_save tells why in plain words.
         self.app.eval("await click('#add-to-thread'); return true;")
         self.app.dialog({"fail": "no window"})
         said = self.app.eval("await click('#export-thread'); await until(alarm); return alarm();")
-        self.assertTrue(said.startswith("Thread not exported. The call to the program failed: "), said)
+        self.assertEqual(said, "Thread not exported: the save dialog could not be shown.")
 
     def test_copy_after_a_long_paste_copies_the_new_texts_output(self):
         # Live output encodes "hello"; a paste above the live limit waits for
@@ -907,7 +915,7 @@ class Journey(unittest.TestCase):
         path = self.file("thread.txt")
         self.app.dialog(path)
         said = self.app.eval("await click('#export-thread'); return status();")
-        self.assertEqual(said, "Thread exported.")
+        self.assertEqual(said, "Thread exported as thread.txt.")
         self.assertEqual(self.app.asked(), {"kind": "save", "filter": "Text Files (*.txt)",
                                             "name": "vestrane-thread.txt"})
         text = self.read(path).decode("utf-8")
@@ -916,7 +924,10 @@ class Journey(unittest.TestCase):
         self.assertIn("Message:\n    Hello\n", text)
         self.app.dialog(None)
         said = self.app.eval("await click('#export-thread'); return status();")
-        self.assertEqual(said, "Thread not exported: no file was chosen.")
+        self.assertEqual(said, "No file chosen. The thread was not exported.")
+        self.app.dialog(self.files)  # a folder: the export fails, and says why
+        said = self.app.eval("await click('#export-thread'); return alarm();")
+        self.assertEqual(said, "Thread not exported: is a directory.")
 
     def test_a_failing_store_warns_and_loses_nothing(self):
         self.new_map()

@@ -24,10 +24,10 @@ class Harness:
     """window_harness started on a HOME; `ready` is its first line, `started`
     the moment the process was started."""
 
-    def __init__(self, exe, home, env=None, stderr=subprocess.PIPE):
+    def __init__(self, exe, home, env=None, stderr=subprocess.PIPE, args=()):
         self.started = time.monotonic()
         self.proc = subprocess.Popen(
-            [exe], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=stderr,
+            [exe, *args], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=stderr,
             env=env or child_env(home))
         self.buffer = b""
         self.ready = self.read()

@@ -349,6 +349,79 @@ class WindowTest(unittest.TestCase):
                "setTimeout(() => anyway.click(), 100); return 1")
         self.assertEqual(h.proc.wait(timeout=10), 0)
 
+    def test_title_marks_an_unsaved_map(self):
+        h = self.start()
+        wid = x_window(h.proc.pid)
+        name = lambda: xdotool("getwindowname", wid).strip()
+        self.assertEqual(name(), "Vestrane Desktop")
+        self.assertTrue(h.eval(UNTIL + "$('#new-map').click(); return await until(() => !$('#fingerprint').hidden);")["ok"])
+        deadline = time.monotonic() + 10
+        while name() != "• Vestrane Desktop" and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.assertEqual(name(), "• Vestrane Desktop")
+        h.send({"cmd": "dialog", "answer": os.path.join(self.home, "m.json")})
+        self.assertEqual(h.eval(UNTIL + "$('#save-map').click();"
+                                "return await until(() => $('#status').textContent.startsWith('Saved'));"),
+                         {"ok": True})
+        deadline = time.monotonic() + 10
+        while name() != "Vestrane Desktop" and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.assertEqual(name(), "Vestrane Desktop")
+        self.assertEqual(h.close(), 0)
+
+    def test_size_zoom_and_live_output_are_back_after_a_restart(self):
+        h = self.start()
+        wid = x_window(h.proc.pid)
+        xdotool("windowsize", "--sync", wid, 1000, 800)
+        xdotool("windowmove", "--sync", wid, 50, 60)
+        time.sleep(0.5)
+        self.assertEqual(h.eval(
+            UNTIL + "const key = (k) => document.dispatchEvent(new KeyboardEvent('keydown',"
+            " {key: k, ctrlKey: true, bubbles: true}));"
+            "key('+'); await until(() => $('#status').textContent === 'Zoom 110%.');"
+            "key('+'); await until(() => $('#status').textContent === 'Zoom 125%.');"
+            "document.getElementById('live-toggle').click();"
+            "await VestraneUI.app.idle(); return innerWidth;"), {"ok": 800})
+        self.assertEqual(h.close(), 0)
+        settings = os.path.join(self.home, ".vestrane", "settings.json")
+        self.assertEqual(os.stat(settings).st_mode & 0o777, 0o600)
+        with open(settings, encoding="utf-8") as f:
+            self.assertEqual(json.load(f), {
+                "window": {"x": 50, "y": 60, "width": 1000, "height": 800, "maximized": False},
+                "zoom_percent": 125, "live_output": False})
+
+        def opened(zoom):
+            """The window's place and size, and the page's zoom and Live output, at a start."""
+            h = self.start()
+            geometry = dict(line.split("=", 1) for line in xdotool(
+                "getwindowgeometry", "--shell", x_window(h.proc.pid)).split())
+            place = [int(geometry[k]) for k in ("X", "Y", "WIDTH", "HEIGHT")]
+            # The page is laid out at the window's width over the zoom.
+            page = h.eval(UNTIL + "await VestraneUI.app.idle();"
+                          f"await until(() => Math.abs(innerWidth * {zoom} - {place[2]}) < 2);"
+                          "return [innerWidth, document.getElementById('live-toggle').checked];")["ok"]
+            self.assertEqual(h.close(), 0)
+            return place, page
+
+        self.assertEqual(opened(1.25), ([50, 60, 1000, 800], [800, False]))
+        # A window last seen on a display that is gone opens on this one.
+        screen = [int(n) for n in xdotool("getdisplaygeometry").split()]
+        with open(settings, "w", encoding="utf-8") as f:
+            json.dump({"window": {"x": 9000, "y": 9000, "width": 960, "height": 900}}, f)
+        place, page = opened(1)
+        self.assertEqual(place[2:], [960, 900])
+        self.assertTrue(0 <= place[0] and place[0] + 960 <= screen[0], place)
+        self.assertTrue(0 <= place[1] and place[1] + 900 <= screen[1], place)
+        self.assertEqual(page, [960, True])
+        # A damaged file: the defaults, and the file is left as it was.
+        for damaged in (b'{"window": {"x": 5', b"\xff\xfe not text"):
+            with self.subTest(damaged=damaged):
+                with open(settings, "wb") as f:
+                    f.write(damaged)
+                place, page = opened(1)
+                self.assertEqual(place[2:], [960, 900])
+                self.assertEqual(page, [960, True])
+
     def test_a_second_start_brings_the_first_window_forward(self):
         h = self.start()
         self.assertEqual(h.eval("return await vestrane.persist_thread('[\"first\"]')"), {"ok": True})
@@ -392,6 +465,106 @@ class WindowTest(unittest.TestCase):
         finally:
             proc.send_signal(signal.SIGTERM)
             proc.wait(timeout=TIMEOUT)
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, check=True).stdout
+
+
+def window_named(pid, name, timeout=TIMEOUT, not_id=None):
+    """The id of the process's visible window with exactly this name."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        out = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid),
+                              "--name", "^" + re.escape(name) + "$"], capture_output=True, text=True)
+        ids = [i for i in out.stdout.split() if i != not_id]
+        if ids:
+            return ids[0]
+        time.sleep(0.1)
+    raise TimeoutError("no window named " + name)
+
+
+def keys_to(wid, *actions):
+    """Focuses the window and sends it real key presses: ("type", text) or a key name."""
+    xdotool("windowfocus", "--sync", wid)
+    time.sleep(0.3)
+    for action in actions:
+        if isinstance(action, tuple):
+            xdotool("type", "--delay", 20, action[1])
+        else:
+            xdotool("key", action)
+        time.sleep(0.2)
+
+
+UNTIL = ("const until = async (test) => { for (let i = 0; i < 200 && !test(); i++)"
+         " await new Promise((r) => setTimeout(r, 50)); return test(); };"
+         "const $ = (q) => document.querySelector(q);")
+
+
+class RealDialogTest(unittest.TestCase):
+    """The system's own save dialog, typed into as a user does: a name without
+    an extension gets the file type's, and replacing a file is asked first."""
+
+    def setUp(self):
+        self.home = tempfile.mkdtemp(prefix="vestrane-dialog-")
+        self.addCleanup(shutil.rmtree, self.home, True)
+        self.harness = Harness(os.path.join(ARGS.bin, "window_harness"), self.home,
+                               args=["--real-dialogs"])
+        self.addCleanup(self.harness.kill)
+        self.assertEqual(self.harness.ready, {"ready": True})
+        self.pid = self.harness.proc.pid
+
+    def page(self, js):
+        reply = self.harness.eval(UNTIL + js)
+        self.assertIn("ok", reply, reply)
+        return reply["ok"]
+
+    def save(self, button, title, *keys):
+        """Clicks the save button, types into its dialog, and waits for the page to tell."""
+        self.page(f"$('#status').textContent = ''; $('#status-alert').textContent = '';"
+                  f"setTimeout(() => $('{button}').click(), 0); return 1")
+        chooser = window_named(self.pid, title)
+        keys_to(chooser, *keys)
+        return chooser
+
+    def told(self):
+        return self.page("await until(() => $('#status').textContent || $('#status-alert').textContent);"
+                         "return $('#status').textContent || $('#status-alert').textContent;")
+
+    def test_typed_name_gets_the_extension_and_replacing_asks_first(self):
+        h = self.harness
+        self.page("$('#new-map').click(); await until(() => !$('#fingerprint').hidden); return 1")
+        path = os.path.join(self.home, "map1.json")
+        self.save("#save-map", "Save map file", "ctrl+a", ("type", "map1"), "Return")
+        self.assertEqual(self.told(), "Saved as map1.json.")
+        with open(path, "rb") as f:
+            first = f.read()
+        self.assertFalse(os.path.exists(os.path.join(self.home, "map1")))
+        self.save("#save-card", "Save map card", "ctrl+a", ("type", "card1"), "Return")
+        self.assertTrue(self.told().startswith("Card saved as card1.svg."))
+        self.assertTrue(os.path.isfile(os.path.join(self.home, "card1.svg")))
+
+        # A new map saved under the same name: the question comes first.
+        self.page("$('#new-map').click(); await until(() => $('#status').textContent.startsWith('New map'));"
+                  "return 1")
+        # Cancel: the dialog comes back with the name; cancelling it saves nothing.
+        chooser = self.save("#save-map", "Save map file", "ctrl+a", ("type", "map1"), "Return")
+        question = window_named(self.pid, "Replace file")
+        keys_to(question, "Escape")
+        again = window_named(self.pid, "Save map file", not_id=chooser)
+        keys_to(again, "Escape")
+        self.assertEqual(self.told(), "No file chosen. The map file was not saved.")
+        with open(path, "rb") as f:
+            self.assertEqual(f.read(), first)
+        # Replace: the file now holds the new map.
+        self.save("#save-map", "Save map file", "ctrl+a", ("type", "map1"), "Return")
+        keys_to(window_named(self.pid, "Replace file"), "alt+r")
+        self.assertEqual(self.told(), "Saved as map1.json.")
+        with open(path, "rb") as f:
+            self.assertNotEqual(f.read(), first)
+        self.assertEqual(sorted(n for n in os.listdir(self.home) if not n.startswith(".")),
+                         ["card1.svg", "map1.json"])
+        self.assertEqual(h.close(), 0)
 
 
 class EscapeTest(unittest.TestCase):
@@ -703,7 +876,7 @@ def main():
     parser.add_argument("-k", dest="patterns", action="append",
                         help="only the tests whose names match, as unittest's -k")
     ARGS, rest = parser.parse_known_args()
-    suites = [WindowTest, EscapeTest, DropTest, InstallTreeTest]
+    suites = [WindowTest, RealDialogTest, EscapeTest, DropTest, InstallTreeTest]
     root = ARGS.root or (install_tree(ARGS.install) if ARGS.install else None)
     harness = None
     if root:

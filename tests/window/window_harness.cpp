@@ -2,7 +2,9 @@
 // page, the real Bridge, the wxWidgets kit) with the file dialogs answered
 // from a script, driven through standard input and output. For the window
 // tests; run it under a display (xvfb-run -a) with HOME set to a temporary
-// folder.
+// folder. With the argument --real-dialogs it shows the system's own file
+// dialogs instead (the window tests drive them with xdotool); the "dialog"
+// and "asked" requests then have no effect.
 //
 // Protocol: one JSON request per line on stdin, one JSON line back on stdout
 // for each, in order; the next request is read once the previous one has
@@ -277,11 +279,12 @@ class Harness {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   kit::ScriptedWindow dialogs;
   static Harness harness(dialogs);
   kit::WxKitHooks hooks;
-  hooks.dialogs = &dialogs;
+  const bool real_dialogs = argc > 1 && std::string_view(argv[1]) == "--real-dialogs";
+  hooks.dialogs = real_dialogs ? nullptr : &dialogs;
   hooks.on_window_created = [](wxFrame& frame, wxWebView& web_view) {
     harness.attach(frame, web_view);
   };

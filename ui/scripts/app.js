@@ -46,6 +46,7 @@
     alarm: status.alarm,
     failure,
     light: map.light,
+    live_changed: (live) => remember_view({ live_output: live }),
   });
   const thread_view = thread_panel.create(by_id('thread-panel'), {
     copy: copy_text,
@@ -153,9 +154,10 @@
     const reply = await status.busy('Saving…', call('save_svg', m.text));
     if (reply.kind === 'result' && reply.value === true) {
       map.saved('card');
-      status.say('Card saved. A card is a picture of the map: keep the map file too, to load the map again.');
+      status.say((await saved_as('card', 'Card saved.')) +
+        ' A card is a picture of the map: keep the map file too, to load the map again.');
     } else if (reply.kind === 'result') {
-      status.say('Card not saved (cancelled, or the file could not be written).');
+      await tell_not_saved('card', 'Card not saved (cancelled, or the file could not be written).');
     } else failure('Card not saved', reply);
   }
 
@@ -165,12 +167,39 @@
     const reply = await status.busy('Saving…', call('save_json', m.text));
     if (reply.kind === 'result' && reply.value === true) {
       map.saved('file');
-      status.say('Map file saved.');
+      status.say(await saved_as('map', 'Map file saved.'));
       return true;
     }
-    if (reply.kind === 'result') status.say('Map file not saved (cancelled, or the file could not be written).');
+    if (reply.kind === 'result') await tell_not_saved('map', 'Map file not saved (cancelled, or the file could not be written).');
     else failure('Map file not saved', reply);
     return false;
+  }
+
+  // How the last save through a dialog ended, as the program tells it
+  // ({state, name, reason}); null from a program that cannot tell.
+  async function last_save() {
+    const reply = await call('last_save');
+    if (reply.kind !== 'result' || typeof reply.value !== 'string') return null;
+    try {
+      return JSON.parse(reply.value);
+    } catch (e) {
+      return null;
+    }
+  }
+
+  // "Saved as map1.json.": the saved file by its name.
+  async function saved_as(kind, fallback) {
+    const outcome = await last_save();
+    return (outcome && outcome.state === 'saved' && wording.save_outcome(kind, outcome)) || fallback;
+  }
+
+  // A save that answered false: no file chosen, or failed (with why).
+  async function tell_not_saved(kind, fallback) {
+    const outcome = await last_save();
+    const said = outcome && outcome.state !== 'saved' ? wording.save_outcome(kind, outcome) : null;
+    if (!said) status.say(fallback);
+    else if (outcome.state === 'failed') status.alarm(said);
+    else status.say(said);
   }
 
   // ---------------------------------------------------------------- thread
@@ -248,9 +277,14 @@
   async function export_thread() {
     const content = thread.export_text(thread_view.state.items, new Date());
     const reply = await status.busy('Exporting…', call('save_thread', content));
-    if (reply.kind === 'result' && reply.value === true) status.say('Thread exported.');
-    else if (reply.kind === 'result') status.say('Thread not exported: no file was chosen.');
-    else failure('Thread not exported', reply);
+    if (reply.kind === 'result' && reply.value === true) status.say(await saved_as('export', 'Thread exported.'));
+    else if (reply.kind === 'result') await tell_not_saved('export', 'Thread not exported: no file was chosen.');
+    else {
+      // A write that failed is told by why; any other failed call as such.
+      const outcome = await last_save();
+      if (outcome && outcome.state === 'failed') status.alarm(wording.save_outcome('export', outcome));
+      else failure('Thread not exported', reply);
+    }
   }
 
   // ---------------------------------------------------------------- clipboard
@@ -299,7 +333,13 @@
   });
   const close_now = () => close.close_now();
 
-  keys.create({
+  // Zoom and Live output are kept by the program for the next start. A
+  // program that cannot keep them leaves the page at its defaults.
+  function remember_view(view) {
+    call('keep_view_settings', JSON.stringify(view));
+  }
+
+  const zoom_keys = keys.create({
     asking: () => confirm.is_open(),
     run: (action) => message.run(action, false),
     copy: () => message.copy(),
@@ -310,12 +350,27 @@
     close: act(() => close.request_close() && close_now()),
     zoom: async (factor) => {
       const reply = await call('zoom_page', factor);
-      return reply.kind === 'result' && reply.value === true;
+      const ok = reply.kind === 'result' && reply.value === true;
+      if (ok) remember_view({ zoom_percent: Math.round(factor * 100) });
+      return ok;
     },
     undo: () => thread_view.undo(),
     say: status.say,
     alarm: status.alarm,
   });
+
+  async function restore_view() {
+    const reply = await call('view_settings');
+    if (reply.kind !== 'result' || typeof reply.value !== 'string') return;
+    let view;
+    try {
+      view = JSON.parse(reply.value);
+    } catch (e) {
+      return;
+    }
+    if (view && typeof view.zoom_percent === 'number') await zoom_keys.restore_zoom(view.zoom_percent);
+    if (view && typeof view.live_output === 'boolean') message.set_live(view.live_output);
+  }
 
   // ---------------------------------------------------------------- start
 
@@ -332,6 +387,7 @@
   thread_view.update();
   status.say('Ready. Make a new map or load a map file to begin.');
   act(async () => {
+    await restore_view();
     await load_thread();
     // The first frame with the stored thread drawn (read by the window benchmark).
     requestAnimationFrame(() => { document.documentElement.dataset.threadShown = String(performance.now()); });

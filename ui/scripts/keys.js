@@ -60,7 +60,14 @@
       }
     });
 
-    return { set_zoom };
+    // The zoom kept from an earlier run: the nearest step, set without a word.
+    async function restore_zoom(percent) {
+      const want = percent / 100;
+      zoom = ZOOMS.reduce((best, z, i) => (Math.abs(z - want) < Math.abs(ZOOMS[best] - want) ? i : best), HOME);
+      if (zoom !== HOME) await ports.zoom(ZOOMS[zoom]);
+    }
+
+    return { set_zoom, restore_zoom };
   }
 
   return { create };

@@ -27,6 +27,8 @@
 
     function update() {
       const map = state.map;
+      // The window's title marks a map not kept in a map file.
+      document.title = (map && !state.kept ? '• ' : '') + 'Vestrane Desktop';
       $.save_card.disabled = !map;
       $.save_map.disabled = !map;
       $.map_empty.hidden = !!map;

@@ -28,7 +28,8 @@
   };
 
   // handlers: {convert(action, text, map) -> reply, busy(label, promise), copy(text) -> bool,
-  //            add(result), say(text), alarm(text), failure(what, reply), light(key)}
+  //            add(result), say(text), alarm(text), failure(what, reply), light(key),
+  //            live_changed(on)}
   // root: the message panel's element.
   function create(root, handlers) {
     const $ = parts(root, ['message-input', 'input-count', 'encode', 'decode', 'live-toggle', 'live-note', 'offer',
@@ -360,6 +361,7 @@
       update();
       schedule_live(0);
       handlers.say(model.live ? 'Live output is on.' : 'Live output is off.');
+      if (handlers.live_changed) handlers.live_changed(model.live);
     });
     on($.encode, 'click', () => run('encode', false));
     on($.decode, 'click', () => run('decode', false));
@@ -409,6 +411,13 @@
       set_map(map) {
         model.map = map;
         drawn = undefined;
+        update();
+        schedule_live(0);
+      },
+      // The Live output setting remembered from an earlier run.
+      set_live(live) {
+        model.live = live;
+        $.live_toggle.checked = live;
         update();
         schedule_live(0);
       },

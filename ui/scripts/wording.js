@@ -1,5 +1,6 @@
 // What the page says, as sentences: counts, failures told in plain words,
-// the verdict on a dropped file, the notice about an unreadable thread.
+// the verdict on a dropped file, the notice about an unreadable thread, how
+// a save ended.
 (typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
   'wording', [], function () {
   'use strict';
@@ -82,5 +83,23 @@
     return join('The stored thread could not be read', reason, kept);
   }
 
-  return { code_points, plural, sentence, join, explain, failure, converted, drop_verdict, unreadable_notice };
+  // What a save through a dialog came to, by the program's last_save answer
+  // (null when the program cannot tell): `kind` is 'map', 'card' or 'export'.
+  const SAVES = {
+    map: { saved: 'Saved as', not: 'Map file not saved', none: 'The map file was not saved.' },
+    card: { saved: 'Card saved as', not: 'Card not saved', none: 'The card was not saved.' },
+    export: { saved: 'Thread exported as', not: 'Thread not exported', none: 'The thread was not exported.' },
+  };
+  function save_outcome(kind, outcome) {
+    const words = SAVES[kind];
+    const state = outcome && outcome.state;
+    if (state === 'saved' && typeof outcome.name === 'string' && outcome.name) return words.saved + ' ' + outcome.name + '.';
+    if (state === 'cancelled') return 'No file chosen. ' + words.none;
+    if (state === 'failed' && typeof outcome.reason === 'string' && outcome.reason) {
+      return join(words.not + ': ' + outcome.reason);
+    }
+    return null;
+  }
+
+  return { code_points, plural, sentence, join, explain, failure, converted, drop_verdict, unreadable_notice, save_outcome };
 });

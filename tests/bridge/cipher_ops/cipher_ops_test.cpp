@@ -137,7 +137,8 @@ TEST(Dispatcher, DeclaresTheOperationsInOrder) {
             (std::vector<std::string>{
                 "generate_map/0", "encode_text/2", "decode_text/2", "save_svg/1+dialog",
                 "save_json/1+dialog", "persist_thread/1", "load_thread/0", "save_thread/1+dialog",
-                "load_json_file/0+dialog", "last_thread_load/0", "load_dropped_file/0+dialog"}));
+                "load_json_file/0+dialog", "last_thread_load/0", "load_dropped_file/0+dialog",
+                "last_save/0", "view_settings/0", "keep_view_settings/1"}));
 }
 
 TEST(Dispatcher, TurnsOutcomesIntoReplies) {

@@ -1,6 +1,7 @@
 // The file operations through bridge_driver: exact reply lines, scripted
 // dialogs, real files in a temporary HOME.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -152,6 +153,68 @@ TEST_F(DriverFiles, LastThreadLoadSaysWhatWasFound) {
   EXPECT_TRUE(replies[1].starts_with(
       R"({"ok": "{\"state\": \"unreadable\", \"reason\": \"The file is not valid JSON)"))
       << replies[1];
+}
+
+TEST_F(DriverFiles, LastSaveTellsHowEachSaveEnded) {
+  fs::create_directories(root_ / "folder");
+  fs::create_directories(root_ / "locked");
+  fs::permissions(root_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  struct Case {
+    std::string save;  // the save request
+    std::string told;  // what last_save answers after it
+  };
+  const std::vector<Case> cases = {
+      {R"({"op": "save_json", "args": ["{}"]})", R"({"state": "cancelled"})"},
+      {R"({"op": "save_json", "args": ["{}"], "dialog": "{dir}/folder/map1.json"})",
+       R"({"state": "saved", "name": "map1.json"})"},
+      {R"({"op": "save_svg", "args": ["{}"], "dialog": ["{dir}/card é.svg"]})",
+       R"({"state": "saved", "name": "card \u00e9.svg"})"},
+      {R"({"op": "save_thread", "args": ["a"], "dialog": "{dir}/notes"})",
+       R"({"state": "saved", "name": "notes"})"},
+      {R"({"op": "save_thread", "args": ["a"]})", R"({"state": "cancelled"})"},
+      {R"({"op": "save_json", "args": ["{}"], "dialog": "{dir}/missing/map1.json"})",
+       R"({"state": "failed", "reason": "no such file or directory"})"},
+      {R"({"op": "save_thread", "args": ["a"], "dialog": "{dir}/folder"})",
+       R"({"state": "failed", "reason": "is a directory"})"},
+      {R"({"op": "save_json", "args": ["{}"], "dialog": {"fail": "no window"}})",
+       R"({"state": "failed", "reason": "the save dialog could not be shown"})"},
+      {R"({"op": "save_svg", "args": ["{\"A\": 5}"], "dialog": "{dir}/never.svg"})",
+       R"({"state": "failed", "reason": "the map cannot be drawn as a card"})"},
+      {R"({"op": "save_json", "args": ["{"], "dialog": "{dir}/never.json"})",
+       R"({"state": "failed", "reason": "the map could not be read"})"},
+  };
+  std::vector<std::string> requests = {R"({"op": "last_save", "args": []})"};
+  for (const Case& c : cases) {
+    requests.push_back(c.save);
+    requests.push_back(R"({"op": "last_save", "args": []})");
+  }
+  if (::geteuid() != 0) {  // permission bits do not bind root
+    requests.push_back(R"({"op": "save_json", "args": ["{}"], "dialog": "{dir}/locked/m.json"})");
+    requests.push_back(R"({"op": "last_save", "args": []})");
+  }
+  const auto replies = run(requests);
+  ASSERT_EQ(replies.size(), requests.size());
+  EXPECT_EQ(replies[0], R"({"ok": "{\"state\": \"none\"}", "asked": null})");
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    // The reply holds the answer's text as a JSON string.
+    std::string quoted;
+    for (const char c : cases[i].told) {
+      if (c == '"' || c == '\\') quoted += '\\';
+      quoted += c;
+    }
+    EXPECT_EQ(replies[2 + 2 * i], R"({"ok": ")" + quoted + R"(", "asked": null})") << cases[i].save;
+  }
+  if (::geteuid() != 0) {
+    EXPECT_EQ(replies.back(),
+              R"({"ok": "{\"state\": \"failed\", \"reason\": \"permission denied\"}", )"
+              R"("asked": null})");
+  }
+  // The nine operations answer as before: the saves still say true or false.
+  EXPECT_EQ(replies[1], R"({"ok": false, )" + JSON_ASKED);
+  EXPECT_EQ(replies[3], R"({"ok": true, )" + JSON_ASKED);
+  EXPECT_EQ(replies[11], R"({"ok": false, )" + JSON_ASKED);
+  EXPECT_TRUE(replies[13].starts_with(R"({"failed": )")) << replies[13];
+  EXPECT_TRUE(fs::exists(root_ / "folder" / "map1.json"));
 }
 
 TEST_F(DriverFiles, AStoreWaitsForTheProgramThatHoldsTheDataFolder) {
