@@ -9,7 +9,6 @@ the same message said twice is heard twice. Run inside a session bus:
 import argparse
 import json
 import os
-import select
 import subprocess
 import sys
 import tempfile
@@ -46,12 +45,11 @@ class Announcements(unittest.TestCase):
                 app.eval("type('hello world'); await click('#encode'); return true;")
                 app.eval("VestraneUI.app.panels.status.alarm('Something failed.'); await sleep(200);"
                          "VestraneUI.app.panels.status.alarm('Something failed.'); await sleep(200); return true;")
-                said = app.eval("await click('#encode'); return status();")
-                heard = []
-                deadline = time.monotonic() + 10
-                while time.monotonic() < deadline and said not in [h["text"] for h in heard if h["role"] == "status bar"][1:]:
-                    if select.select([listener.stdout], [], [], 0.5)[0]:
-                        heard.append(json.loads(listener.stdout.readline()))
+                said = app.eval("type('and a different message'); await click('#encode'); return status();")
+                # What the listener heard until a moment after the last message.
+                time.sleep(1.5)
+                listener.terminate()
+                heard = [json.loads(line) for line in listener.stdout.read().splitlines()]
                 texts = [(h["role"], h["text"]) for h in heard]
                 self.assertIn(("status bar", said), texts)
                 # The alert, twice (its sign comes first in its text).
