@@ -422,6 +422,57 @@ class WindowTest(unittest.TestCase):
                 self.assertEqual(place[2:], [960, 900])
                 self.assertEqual(page, [960, True])
 
+    def test_closing_a_busy_page_asks_before_losing_the_map(self):
+        # The page holds an unsaved map and its main thread is busy past the
+        # time the window waits for its answer: the window asks natively.
+        # "Wait" keeps it (the page then answers and asks the user itself);
+        # "Close anyway" closes.
+        wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(wm.wait, TIMEOUT)
+        self.addCleanup(wm.terminate)
+        time.sleep(1)
+        for choice in ("Return", "alt+c"):
+            with self.subTest(choice=choice):
+                h = self.start()
+                main = x_window(h.proc.pid)
+                self.assertTrue(h.eval(
+                    "document.getElementById('new-map').click();"
+                    "for (let i = 0; i < 100 && document.getElementById('fingerprint').hidden; i++)"
+                    "  await new Promise((r) => setTimeout(r, 50));"
+                    "return !document.getElementById('fingerprint').hidden;")["ok"])
+                h.eval("setTimeout(() => { const t = Date.now(); while (Date.now() - t < 8000); }, 50);"
+                       "return 1")
+                time.sleep(0.5)
+                self.assertEqual(h.send({"cmd": "ask_close"}), {"ok": True})
+                question = self.busy_question(h.proc.pid, main)
+                self.assertIsNone(h.proc.poll())
+                subprocess.run(["xdotool", "windowactivate", "--sync", question], check=True)
+                subprocess.run(["xdotool", "key", "--clearmodifiers", choice], check=True)
+                if choice == "Return":
+                    # Waited: the page, free again, asks about its unsaved map.
+                    asked = h.eval("for (let i = 0; i < 200 && !document.getElementById('confirm').open; i++)"
+                                   "  await new Promise((r) => setTimeout(r, 50));"
+                                   "return document.getElementById('confirm').open;")
+                    self.assertEqual(asked, {"ok": True})
+                    self.assertIsNone(h.proc.poll())
+                    self.assertEqual(h.close(), 0)
+                else:
+                    self.assertEqual(h.proc.wait(timeout=TIMEOUT), 0)
+                self.harness = None
+
+    def busy_question(self, pid, main):
+        """The id of the window's native question: a window of the process
+        other than its main window `main`, named as the program is."""
+        deadline = time.monotonic() + 15
+        while time.monotonic() < deadline:
+            out = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid),
+                                  "--name", "^Vestrane Desktop$"], capture_output=True, text=True)
+            ids = [i for i in out.stdout.split() if i != main]
+            if ids:
+                return ids[0]
+            time.sleep(0.2)
+        raise TimeoutError("no question window")
+
     def test_a_second_start_brings_the_first_window_forward(self):
         h = self.start()
         self.assertEqual(h.eval("return await vestrane.persist_thread('[\"first\"]')"), {"ok": True})
