@@ -9,8 +9,11 @@
 // Every write replaces the whole file at once: the bytes go to a new file in
 // the destination's folder, are flushed to the disk and the new file is put
 // in the destination's place, so the destination holds either its old bytes
-// or all the new ones, even after a crash, a full disk or a file-size limit,
-// and no temporary file is left behind. Paths are UTF-8 text on every system.
+// or all the new ones, even after a crash, a full disk or a file-size limit.
+// No temporary file is left behind: where the system allows, the new file
+// has no name until it is complete (O_TMPFILE on Linux), and a save removes
+// the temporary files that ended processes of the user left in its folder.
+// Paths are UTF-8 text on every system.
 //
 // Failures throw std::system_error. Codes from the system are carried in
 // std::generic_category() as errno values on every system (so "No such file
@@ -113,6 +116,9 @@ bool create_private_file(const std::filesystem::path& path, std::string_view byt
 std::string temporary_name(std::string_view destination_name, std::uint64_t process,
                            std::uint64_t counter);
 bool is_temporary_name(std::string_view name, std::string_view destination_name);
+// The process that made a temporary file of this name, whatever its
+// destination; nullopt when the name is not one.
+std::optional<std::uint64_t> temporary_process(std::string_view name);
 
 // Creates `folder` with every missing folder above it; the folder itself is
 // made accessible to its owner only. A folder that already exists is left as

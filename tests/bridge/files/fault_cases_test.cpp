@@ -6,8 +6,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -207,6 +210,20 @@ std::vector<FaultCase> fault_cases() {
         {"real/m.json", "{\n  \"A\": \"b\"\n}", 0640},
         {"t.txt", "x", NO_MODE, "real/new.txt"},
         {"real/new.txt", "x", 0600}}},
+      {"a save removes the temporaries that ended processes left in its folder",
+       [](const fs::path& dir) {
+         write_bytes(dir / ".m.json.999999999.3.tmp", "a killed save's map");
+         write_bytes(dir / ".c.svg.999999998.0.tmp", "a killed save's card");
+         write_bytes(dir / ".m.json.1.3.tmp", "a running process's save");  // pid 1 runs
+         write_bytes(dir / "m.json.999999999.3.tmp", "not a temporary name");
+       },
+       {R"({"op": "save_json", "args": ["{\"A\": \"b\"}"], "dialog": "{dir}/m.json"})"},
+       {R"({"ok": true, "asked": *)"},
+       {{"m.json", "{\n  \"A\": \"b\"\n}"},
+        {".m.json.999999999.3.tmp", std::nullopt},
+        {".c.svg.999999998.0.tmp", std::nullopt},
+        {".m.json.1.3.tmp", "a running process's save"},
+        {"m.json.999999999.3.tmp", "not a temporary name"}}},
       {"the load dialog refuses what is not a regular map file, at once",
        [](const fs::path& dir) {
          ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
@@ -303,10 +320,15 @@ TEST_F(FaultCases, RepliesAndFilesAfterEachFault) {
         EXPECT_EQ(fs::read_symlink(path), *after.link);
       }
     }
-    // No temporary file of any store or save, anywhere in the case.
+    // No temporary file of any store or save, anywhere in the case, but
+    // those the case expects.
     for (const auto& entry : fs::recursive_directory_iterator(dir)) {
       const std::string name = entry.path().filename().string();
-      EXPECT_FALSE(name.ends_with(".tmp") && name != ".thread.json.4242.7.tmp") << entry.path();
+      const bool expected = std::any_of(c.after.begin(), c.after.end(), [&](const After& after) {
+        return after.bytes && dir / after.path == entry.path();
+      });
+      EXPECT_FALSE(name.ends_with(".tmp") && name != ".thread.json.4242.7.tmp" && !expected)
+          << entry.path();
       EXPECT_FALSE(name.ends_with(".tmp") && !fs::exists(entry.path())) << entry.path();
     }
     if (fs::exists(data)) {
@@ -314,6 +336,54 @@ TEST_F(FaultCases, RepliesAndFilesAfterEachFault) {
         EXPECT_FALSE(vestrane::bridge::files::is_temporary_name(name, "thread.json")) << name;
       }
     }
+    fs::remove_all(dir);
+  }
+}
+
+// The save killed (SIGKILL) while it writes its new file: the destination
+// keeps its old bytes and nothing else is left in its folder.
+TEST_F(FaultCases, KilledMidSaveLeavesNoTemporary) {
+  const std::string big(std::size_t{48} << 20, 'x');
+  const std::vector<std::pair<std::string, std::string>> saves = {
+      {"m.json", R"({"op": "save_json", "args": ["{\"A\": \")" + big + R"(\"}"], "dialog": ")"},
+      {"t.txt", R"({"op": "save_thread", "args": [")" + big + R"("], "dialog": ")"},
+  };
+  for (const auto& [name, request] : saves) {
+    SCOPED_TRACE(name);
+    const fs::path dir = root_ / "killed";
+    fs::create_directories(dir / "home");
+    write_bytes(dir / name, "old");
+    write_bytes(root_ / "requests", request + (dir / name).string() + "\"}\n");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::setenv("HOME", (dir / "home").c_str(), 1);
+      const int in = ::open((root_ / "requests").c_str(), O_RDONLY);
+      const int out = ::open("/dev/null", O_WRONLY);
+      ::dup2(in, 0);
+      ::dup2(out, 1);
+      ::execl(BRIDGE_DRIVER_PATH, BRIDGE_DRIVER_PATH, static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // Killed as soon as it holds a new file in the destination's folder.
+    const fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
+    bool caught = false;
+    for (int tries = 0; !caught && tries < 200000; ++tries) {
+      std::error_code error;
+      for (fs::directory_iterator it(fds, error), end; !error && it != end; it.increment(error)) {
+        std::error_code ignored;
+        const fs::path open = fs::read_symlink(it->path(), ignored);
+        if (open.parent_path() == dir && open.filename() != name) caught = true;
+      }
+      if (error) break;  // the driver has ended
+      if (!caught) ::usleep(100);
+    }
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(caught) << "the driver was not seen writing";
+    EXPECT_EQ(read_bytes(dir / name), "old");
+    EXPECT_EQ(names_in(dir), (std::vector<std::string>{"home", name}));
     fs::remove_all(dir);
   }
 }
