@@ -419,10 +419,11 @@ void WxKit::start(const StartMode& mode, bool debug) {
     wxIconBundle icons(from_utf8(*icon), wxBITMAP_TYPE_ICO);
     if (icons.IsOk()) frame->SetIcons(icons);
   }
-  std::unique_ptr<SecondStartListener> listener;
-  if (second_start_socket_) {
-    listener = std::make_unique<SecondStartListener>(*second_start_socket_, [frame] {
+  if (second_start_ != nullptr) {
+    second_start_->on_request([frame] {
       wxTheApp->CallAfter([frame] {
+        // On the UI thread: the frame may have closed meanwhile.
+        if (wxTopLevelWindows.Find(frame) == nullptr || frame->IsBeingDeleted()) return;
         frame->Iconize(false);
         frame->Show();
         frame->Raise();
@@ -435,15 +436,14 @@ void WxKit::start(const StartMode& mode, bool debug) {
   frame->Show();
   frame->note_opened_place();
   wxTheApp->OnRun();
-  listener.reset();
+  // The application object goes below: nothing may be handed to it after.
+  if (second_start_ != nullptr) second_start_->on_request(nullptr);
   frame_ = nullptr;
   web_view_ = nullptr;
   clean_up();
 }
 
-void WxKit::listen_for_second_start(const std::filesystem::path& socket) {
-  second_start_socket_ = socket;
-}
+void WxKit::listen_for_second_start(SecondStartListener& listener) { second_start_ = &listener; }
 
 void WxKit::show_startup_failure(const std::string& message) noexcept {
   try {

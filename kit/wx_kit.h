@@ -55,7 +55,7 @@ class WxKit : public Kit {
 
   void create_window(const WindowSettings& settings, const bridge::Bridge& host) override;
   void start(const StartMode& mode, bool debug) override;
-  void listen_for_second_start(const std::filesystem::path& socket) override;
+  void listen_for_second_start(SecondStartListener& listener) override;
   void show_startup_failure(const std::string& message) noexcept override;
 
  private:
@@ -66,7 +66,7 @@ class WxKit : public Kit {
   bool initialised_ = false;
   wxFrame* frame_ = nullptr;  // owned by wxWidgets
   wxWebView* web_view_ = nullptr;
-  std::optional<std::filesystem::path> second_start_socket_;
+  SecondStartListener* second_start_ = nullptr;
 };
 
 }  // namespace vestrane::kit

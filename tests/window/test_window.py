@@ -65,6 +65,20 @@ def x_window(pid, timeout=TIMEOUT):
     raise TimeoutError("no window named Vestrane Desktop")
 
 
+def second_start_socket(data_folder):
+    """Where the program that holds the data folder listens: a name made from
+    the folder's path in the user's private runtime folder."""
+    runtime = os.environ.get("XDG_RUNTIME_DIR", "")
+    folder = runtime
+    st = os.lstat(runtime) if runtime and os.path.isabs(runtime) and len(runtime) <= 64 else None
+    if not (st and os.path.isdir(runtime) and st.st_uid == os.geteuid() and st.st_mode & 0o77 == 0):
+        folder = "/tmp/vestrane-%d" % os.geteuid()
+    value = 14695981039346656037
+    for byte in os.path.normpath(data_folder).encode():
+        value = ((value ^ byte) * 1099511628211) % 2 ** 64
+    return os.path.join(folder, "vestrane-%016x.socket" % value)
+
+
 PAGE_ADDRESS = "vestrane://app/index.html"
 
 
@@ -485,6 +499,45 @@ class WindowTest(unittest.TestCase):
         self.assertIsNone(h.proc.poll())
         self.assertEqual(h.eval("return await vestrane.load_thread()"), {"ok": '["first"]'})
         self.assertEqual(h.close(), 0)
+
+    def test_starts_close_together_leave_one_window(self):
+        # However close behind the first start a second one comes (during its
+        # start-up, before its window exists), the second brings the first
+        # forward and ends at once with 0, nothing said; the socket it finds
+        # is the owner's alone whatever the umask. A home whose path is too
+        # long for a socket in it is served the same.
+        exe = os.path.join(ARGS.bin, "vestrane")
+        long_home = os.path.join(self.home, *(["a-rather-long-folder-name"] * 6))
+        os.makedirs(long_home)
+        for home, delay in ((self.home, 0), (self.home, 0.005), (self.home, 0.5), (long_home, 0.01)):
+            with self.subTest(home=len(home), delay=delay):
+                # Started this close together, either may come first.
+                starts = []
+                try:
+                    for _ in range(2):
+                        starts.append(subprocess.Popen(
+                            [exe], env=child_env(home), stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, text=True, preexec_fn=lambda: os.umask(0)))
+                        time.sleep(delay)
+                    deadline = time.monotonic() + TIMEOUT
+                    while all(p.poll() is None for p in starts) and time.monotonic() < deadline:
+                        time.sleep(0.05)
+                    ended = [p for p in starts if p.poll() is not None]
+                    self.assertEqual(len(ended), 1)
+                    out, errors = ended[0].communicate()
+                    self.assertEqual((ended[0].returncode, out, errors), (0, "", ""))
+                    running = next(p for p in starts if p is not ended[0])
+                    x_window(running.pid)
+                    self.assertIsNone(running.poll())
+                    socket_path = second_start_socket(os.path.join(home, ".vestrane"))
+                    self.assertEqual(os.stat(socket_path).st_mode & 0o777, 0o600)
+                finally:
+                    for p in starts:
+                        p.send_signal(signal.SIGTERM)
+                        p.communicate(timeout=TIMEOUT)
+                    # Ended by a signal, the program leaves its socket for the next start.
+                    if os.path.exists(second_start_socket(os.path.join(home, ".vestrane"))):
+                        os.unlink(second_start_socket(os.path.join(home, ".vestrane")))
 
     def test_end_of_input_closes_the_window(self):
         h = self.start()
