@@ -152,6 +152,9 @@ class FolderLock {
   bool try_lock(const std::filesystem::path& folder);
   void unlock();
   bool held() const { return handle_ != INVALID; }
+  // True when the lock is held on the folder that `folder` names now (not on
+  // one moved away from that path, or one that another took its place).
+  bool is_at(const std::filesystem::path& folder) const;
 
  private:
   static constexpr std::intptr_t INVALID = -1;

@@ -351,6 +351,14 @@ bool FolderLock::try_lock(const fs::path& folder) {
   return true;
 }
 
+bool FolderLock::is_at(const fs::path& folder) const {
+  struct stat held_folder {};
+  struct stat named {};
+  return handle_ != INVALID && ::fstat(static_cast<int>(handle_), &held_folder) == 0 &&
+         ::stat(folder.c_str(), &named) == 0 && held_folder.st_dev == named.st_dev &&
+         held_folder.st_ino == named.st_ino;
+}
+
 void FolderLock::unlock() {
   // Closing the last descriptor of the open folder lets the lock go.
   if (handle_ != INVALID) ::close(static_cast<int>(handle_));

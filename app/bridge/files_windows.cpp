@@ -351,6 +351,22 @@ bool FolderLock::try_lock(const fs::path& folder) {
   return true;
 }
 
+bool FolderLock::is_at(const fs::path& folder) const {
+  if (handle_ == INVALID) return false;
+  // The lock file at the path now is the one held, by volume and file index.
+  Handle named(::CreateFileW((folder / L".lock").c_str(), 0,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, 0, nullptr));
+  BY_HANDLE_FILE_INFORMATION held_info{};
+  BY_HANDLE_FILE_INFORMATION named_info{};
+  return named.valid() &&
+         ::GetFileInformationByHandle(reinterpret_cast<HANDLE>(handle_), &held_info) &&
+         ::GetFileInformationByHandle(named.get(), &named_info) &&
+         held_info.dwVolumeSerialNumber == named_info.dwVolumeSerialNumber &&
+         held_info.nFileIndexHigh == named_info.nFileIndexHigh &&
+         held_info.nFileIndexLow == named_info.nFileIndexLow;
+}
+
 void FolderLock::unlock() {
   // Closing the handle lets the lock go.
   if (handle_ != INVALID) ::CloseHandle(reinterpret_cast<HANDLE>(handle_));

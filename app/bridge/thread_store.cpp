@@ -18,7 +18,9 @@
 // where. When they cannot be kept, the store answers false.
 //
 // Stores hold the data folder's lock: a process that holds it for its life
-// (hold_data_folder) stores at once; any other takes it for the store. Under
+// (hold_data_folder) stores at once, as long as the folder it holds is still
+// the one at the data folder's path (else the store answers false); any
+// other takes it for the store. Under
 // the lock, temporary files that an ended store left in the data folder are
 // removed, so no old thread outlives a store.
 #include <chrono>
@@ -195,6 +197,9 @@ bool Bridge::persist_thread(const json::Value& thread_json) const {
     // it never stores over a running program's thread unnoticed.
     files::FolderLock store_lock;
     if (!folder_lock.held() && !lock_for_store(store_lock)) return false;
+    // The folder held may have been moved aside, and another program may
+    // hold the one now at its path: storing there would store over it.
+    if (folder_lock.held() && !folder_lock.is_at(DATA_DIR)) return false;
     remove_stale_temporaries();
     if (!safe_to_store_over()) return false;
     // The thread holds the user's messages: private, whatever it was before.

@@ -539,6 +539,26 @@ class WindowTest(unittest.TestCase):
                     if os.path.exists(second_start_socket(os.path.join(home, ".vestrane"))):
                         os.unlink(second_start_socket(os.path.join(home, ".vestrane")))
 
+    def test_data_folder_moved_aside_while_running(self):
+        # The running window's data folder is moved aside: its stores answer
+        # false (the page warns) rather than store into a folder that is no
+        # longer the data folder, and a second start brings it forward
+        # instead of opening a second window on the same home.
+        h = self.start()
+        self.assertEqual(h.eval("return await vestrane.persist_thread('[\"first\"]')"), {"ok": True})
+        data = os.path.join(self.home, ".vestrane")
+        os.rename(data, data + "-moved")
+        os.mkdir(data, 0o700)
+        self.assertEqual(h.eval("return await vestrane.persist_thread('[\"later\"]')"), {"ok": False})
+        out = subprocess.run([os.path.join(ARGS.bin, "vestrane")], env=child_env(self.home),
+                             capture_output=True, text=True, timeout=TIMEOUT)
+        self.assertEqual((out.returncode, out.stdout, out.stderr), (0, "", ""))
+        self.assertIsNone(h.proc.poll())
+        self.assertEqual(os.listdir(data), [])
+        with open(os.path.join(data + "-moved", "thread.json"), encoding="utf-8") as f:
+            self.assertIn("first", f.read())
+        self.assertEqual(h.close(), 0)
+
     def test_end_of_input_closes_the_window(self):
         h = self.start()
         h.proc.stdin.close()
