@@ -92,9 +92,12 @@ enum class Permissions {
 
 // Replaces the file at `path` with the bytes, all or nothing (see above), and
 // returns the identity of the new file. A new file is readable and writable
-// by its owner only; an existing one keeps its permissions (and owner and
-// group where the system allows) unless `permissions` says kPrivate. A
-// destination that is a link is replaced at its target, and the link stays.
+// by its owner only; an existing one of the user keeps its permissions (and
+// group where the system allows) unless `permissions` says kPrivate; one of
+// another user becomes the user's own private file. A destination that is a
+// link is replaced at its target, and the link stays; but a link that
+// another user owns in a shared sticky folder (/tmp) is not followed: that
+// fails with "Permission denied", touching nothing.
 // An existing destination that the user may not write (or that nobody may
 // write) fails with "Permission denied", one that is not a regular file with
 // "Is a directory" or Refusal::kNotARegularFile; it is left as it is.

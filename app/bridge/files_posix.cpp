@@ -94,6 +94,20 @@ Identity identity_of(const struct stat& info) {
                       static_cast<std::uint64_t>(info.st_mtim.tv_nsec)};
 }
 
+// True when following the link (seen by lstat as `link`) at `path` would let
+// another user choose where we write: a link that neither we nor the
+// folder's owner own, in a folder that everyone may write and whose sticky
+// bit keeps others' entries theirs (/tmp). The kernel refuses the same links
+// (protected_symlinks), but only when it follows them itself.
+bool is_foreign_link_in_shared_folder(const fs::path& path, const struct stat& link) {
+  if (link.st_uid == ::geteuid()) return false;
+  struct stat folder {};
+  const fs::path parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  if (::stat(parent.c_str(), &folder) != 0) return false;
+  return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0 &&
+         link.st_uid != folder.st_uid;
+}
+
 // The path that a link at `path` finally names (a chain of links followed
 // to its end, which need not exist); `path` itself when it is no link.
 fs::path final_target(fs::path path, const std::string& what) {
@@ -101,6 +115,10 @@ fs::path final_target(fs::path path, const std::string& what) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
     if (hops >= 40) throw_errno(ELOOP, what);
+    if (is_foreign_link_in_shared_folder(path, info)) {
+      throw_errno(EACCES,
+                  what + " (" + path.string() + " is a link of another user in a shared folder)");
+    }
     std::error_code error;
     const fs::path target = fs::read_symlink(path, error);
     if (error) throw std::system_error(error, what);
@@ -255,8 +273,12 @@ Identity replace_file(const fs::path& path, std::string_view bytes, Permissions 
   }
 
   const std::string name = target.filename().string();
+  // A file of another user lends the new one neither owner nor permissions:
+  // the user's file is private, as a new one is.
   const struct stat* kept =
-      exists && permissions == Permissions::kKeepExisting ? &existing : nullptr;
+      exists && permissions == Permissions::kKeepExisting && existing.st_uid == ::geteuid()
+          ? &existing
+          : nullptr;
   remove_dead_temporaries(folder);
   Identity written;
   std::optional<fs::path> temp;

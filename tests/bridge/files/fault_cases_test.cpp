@@ -29,6 +29,8 @@ using vestrane_test::read_bytes;
 using vestrane_test::write_bytes;
 
 constexpr mode_t NO_MODE = 0;
+// A second user for files that are not the user's (Debian's "nobody").
+constexpr uid_t NOBODY = 65534;
 
 // One file after the requests, by its path below the case's folder. "{kept}"
 // stands for the one kept-aside thread copy in the data folder.
@@ -50,6 +52,7 @@ struct FaultCase {
   std::vector<After> after;
   std::string limit = "";  // a file-size limit for the driver, in 512-byte blocks
   bool needs_non_root = false;
+  bool needs_root = false;  // files of a second user (nobody) are made with chown
 };
 
 const std::string THREAD = "home/.vestrane/thread.json";
@@ -224,6 +227,41 @@ std::vector<FaultCase> fault_cases() {
         {".c.svg.999999998.0.tmp", std::nullopt},
         {".m.json.1.3.tmp", "a running process's save"},
         {"m.json.999999999.3.tmp", "not a temporary name"}}},
+      {"another user's link in a shared sticky folder is not followed",
+       [](const fs::path& dir) {
+         fs::create_directories(dir / "shared");
+         ::chmod((dir / "shared").c_str(), 01777);
+         fs::create_directories(dir / "theirs");
+         write_bytes(dir / "theirs/m.json", "their file");
+         ::chmod((dir / "theirs/m.json").c_str(), 0666);
+         fs::create_symlink("../theirs/m.json", dir / "shared/m.json");
+         fs::create_symlink("../theirs/t.txt", dir / "shared/t.txt");
+         ASSERT_EQ(::chown((dir / "theirs/m.json").c_str(), NOBODY, NOBODY), 0);
+         ASSERT_EQ(::lchown((dir / "shared/m.json").c_str(), NOBODY, NOBODY), 0);
+         ASSERT_EQ(::lchown((dir / "shared/t.txt").c_str(), NOBODY, NOBODY), 0);
+       },
+       {R"({"op": "save_json", "args": ["{\"A\": \"b\"}"], "dialog": "{dir}/shared/m.json"})",
+        R"({"op": "save_thread", "args": ["x"], "dialog": "{dir}/shared/t.txt"})"},
+       {R"({"ok": false, "asked": *)",
+        R"({"failed": "cannot store {dir}/shared/t.txt ({dir}/shared/t.txt is a link of another user in a shared folder): Permission denied", "asked": *)"},
+       {{"theirs/m.json", "their file", 0666},
+        {"theirs/t.txt", std::nullopt},
+        {"shared/m.json", "their file", NO_MODE, "../theirs/m.json"}},
+       "",
+       false,
+       /*needs_root=*/true},
+      {"a map saved over another user's file is the user's own and private",
+       [](const fs::path& dir) {
+         write_bytes(dir / "m.json", "their map");
+         ::chmod((dir / "m.json").c_str(), 0666);
+         ASSERT_EQ(::chown((dir / "m.json").c_str(), NOBODY, NOBODY), 0);
+       },
+       {R"({"op": "save_json", "args": ["{\"A\": \"b\"}"], "dialog": "{dir}/m.json"})"},
+       {R"({"ok": true, "asked": *)"},
+       {{"m.json", "{\n  \"A\": \"b\"\n}", 0600}},
+       "",
+       false,
+       /*needs_root=*/true},
       {"the load dialog refuses what is not a regular map file, at once",
        [](const fs::path& dir) {
          ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
@@ -259,6 +297,7 @@ TEST_F(FaultCases, RepliesAndFilesAfterEachFault) {
   for (const FaultCase& c : fault_cases()) {
     SCOPED_TRACE(c.name);
     if (c.needs_non_root && ::geteuid() == 0) continue;  // permission bits do not bind root
+    if (c.needs_root && ::geteuid() != 0) continue;
     const fs::path dir = root_ / "case";
     fs::create_directories(dir / "home");
     c.arrange(dir);
