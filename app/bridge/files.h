@@ -135,8 +135,12 @@ void create_private_folder(const std::filesystem::path& folder);
 // std::runtime_error when the system names none.
 std::filesystem::path home_folder();
 
-// Makes the process fit for the writes above: a file-size limit then fails a
-// write (EFBIG) instead of ending the process. Once, at set-up.
+// Makes the process fit for the writes above and for the secrets it holds:
+// a file-size limit then fails a write (EFBIG) instead of ending the
+// process, and a crash writes no memory dump (no core file, and the process
+// is not dumpable on Linux; the processes it starts inherit the core limit;
+// on Windows, error reports leave the heap out). Once, at set-up, before any
+// secret is in memory.
 void prepare_process();
 
 // A lock on a folder that other processes see (flock on the folder on POSIX;

@@ -1,7 +1,11 @@
 // The file layer on POSIX systems.
 #include <fcntl.h>
 #include <pwd.h>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -358,6 +362,14 @@ fs::path home_folder() {
 void prepare_process() {
   // With SIGXFSZ at its default, a write beyond RLIMIT_FSIZE ends the process.
   ::signal(SIGXFSZ, SIG_IGN);
+  // A core file would hold the typed messages and the map in clear.
+  const rlimit no_core{0, 0};
+  ::setrlimit(RLIMIT_CORE, &no_core);
+#if defined(__linux__)
+  // Also for dumps that the core limit does not stop (a core pattern that
+  // pipes to a handler), and no other process of the user may read our memory.
+  ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+#endif
 }
 
 bool FolderLock::try_lock(const fs::path& folder) {

@@ -25,6 +25,13 @@
 #include "app/bridge/files.h"
 #include "app/memory/bulk_buffer.h"
 
+// From kernel32; mingw-w64's werapi.h does not compile on its own, so the
+// one function and flag are declared here.
+extern "C" HRESULT WINAPI WerSetFlags(DWORD flags);
+#ifndef WER_FAULT_REPORTING_FLAG_NOHEAP
+#define WER_FAULT_REPORTING_FLAG_NOHEAP 1
+#endif
+
 namespace vestrane::bridge::files {
 namespace {
 
@@ -331,7 +338,11 @@ fs::path home_folder() {
   throw std::runtime_error("the system names no profile folder for the current user");
 }
 
-void prepare_process() {}
+void prepare_process() {
+  // A crash report would hold the typed messages and the map in clear: the
+  // heap stays out of it.
+  ::WerSetFlags(WER_FAULT_REPORTING_FLAG_NOHEAP);
+}
 
 bool FolderLock::try_lock(const fs::path& folder) {
   unlock();

@@ -5,6 +5,7 @@
 // afterwards, and that no temporary file is left anywhere.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -425,6 +426,43 @@ TEST_F(FaultCases, KilledMidSaveLeavesNoTemporary) {
     EXPECT_EQ(names_in(dir), (std::vector<std::string>{"home", name}));
     fs::remove_all(dir);
   }
+}
+
+// A crash with core dumps allowed (the limit unlimited, the core pattern the
+// system's): the driver ends without a core, and none is in its folder.
+TEST_F(FaultCases, ACrashLeavesNoCore) {
+  const fs::path dir = root_ / "crash";
+  fs::create_directories(dir / "home");
+  int input[2];
+  ASSERT_EQ(::pipe(input), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_CORE, &unlimited);
+    ::setenv("HOME", (dir / "home").c_str(), 1);
+    if (::chdir(dir.c_str()) != 0) ::_exit(127);
+    ::dup2(input[0], 0);
+    ::close(input[1]);
+    ::execl(BRIDGE_DRIVER_PATH, BRIDGE_DRIVER_PATH, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(input[0]);
+  // A message in memory, then the crash.
+  const std::string request = R"({"op": "encode_text", "args": ["the secret", "{\"T\": \"ab\"}"]})"
+                              "\n";
+  ASSERT_EQ(::write(input[1], request.data(), request.size()),
+            static_cast<ssize_t>(request.size()));
+  for (int tries = 0; tries < 2000 && !fs::exists(dir / "home/.vestrane"); ++tries) ::usleep(1000);
+  ::usleep(100000);
+  ::kill(pid, SIGSEGV);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(input[1]);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+  EXPECT_FALSE(WCOREDUMP(status));
+  EXPECT_EQ(names_in(dir), std::vector<std::string>{"home"});
 }
 
 }  // namespace
