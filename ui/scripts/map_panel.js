@@ -15,7 +15,7 @@
     const $ = parts(root, ['new-map', 'load-map', 'save-card', 'save-map', 'map-empty', 'map-grid', 'map-check',
       'map-check-title', 'map-check-list', 'fingerprint', 'fingerprint-value', 'save-state', 'drop-zone']);
     const panel = root;
-    // map: {text, entries, fingerprint, check, drawable}; kept: 'file' (loaded
+    // map: {text, entries, fingerprint, check, card_problem}; kept: 'file' (loaded
     // from or saved as a map file) or false; card: a card was saved.
     const state = { map: null, kept: false, card: false, dropping: false, lit: null };
     let drawn = null;

@@ -263,6 +263,15 @@ std::vector<FaultCase> fault_cases() {
        "",
        false,
        /*needs_root=*/true},
+      {"a map that XML cannot hold gets no card and no dialog",
+       [](const fs::path&) {},
+       {R"({"op": "save_svg", "args": ["{\"A\": \"a\\u0001\"}"], "dialog": "{dir}/c.svg"})",
+        R"({"op": "save_svg", "args": ["{\"A\": \"a\\u0000\"}"], "dialog": "{dir}/c.svg"})",
+        R"({"op": "save_svg", "args": ["{\"\\ufffe\": \"ab\"}"], "dialog": "{dir}/c.svg"})",
+        R"({"op": "save_svg", "args": ["{\"A\": \"\\t\\u00e9\\ufffd\"}"], "dialog": "{dir}/d.svg"})"},
+       {R"({"ok": false, "asked": null})", R"({"ok": false, "asked": null})",
+        R"({"ok": false, "asked": null})", R"({"ok": true, "asked": *)"},
+       {{"c.svg", std::nullopt}}},
       {"the load dialog refuses what is not a regular map file, at once",
        [](const fs::path& dir) {
          ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
@@ -359,6 +368,14 @@ TEST_F(FaultCases, RepliesAndFilesAfterEachFault) {
         ASSERT_TRUE(fs::is_symlink(path));
         EXPECT_EQ(fs::read_symlink(path), *after.link);
       }
+    }
+    // Every card written is a well-formed XML document.
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+      if (entry.path().extension() != ".svg" || !read_bytes(entry.path()).starts_with("<svg")) {
+        continue;
+      }
+      const std::string lint = "xmllint --noout '" + entry.path().string() + "'";
+      EXPECT_EQ(std::system(lint.c_str()), 0) << entry.path();
     }
     // No temporary file of any store or save, anywhere in the case, but
     // those the case expects.
