@@ -276,11 +276,11 @@ std::vector<FaultCase> fault_cases() {
        [](const fs::path& dir) {
          ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
          fs::create_directories(dir / "folder.json");
-         // 16 MiB and one byte, without writing them.
+         // 1 MiB and one byte, without writing them.
          write_bytes(dir / "huge.json", "");
-         fs::resize_file(dir / "huge.json", (std::uintmax_t{16} << 20) + 1);
+         fs::resize_file(dir / "huge.json", (std::uintmax_t{1} << 20) + 1);
          write_bytes(dir / "limit.json", "{\"A\": \"b\"}");
-         fs::resize_file(dir / "limit.json", std::uintmax_t{16} << 20);  // NULs: no JSON
+         fs::resize_file(dir / "limit.json", std::uintmax_t{1} << 20);  // NULs: no JSON
        },
        {R"({"op": "load_json_file", "args": [], "dialog": "{dir}/fifo.json"})",
         R"({"op": "load_json_file", "args": [], "dialog": "/dev/zero"})",
@@ -291,7 +291,7 @@ std::vector<FaultCase> fault_cases() {
        {R"({"ok": "{\"error\": \"Failed to load file: Not a regular file (a device, a pipe or another special file).\"}", "asked": *)",
         R"({"ok": "{\"error\": \"Failed to load file: Not a regular file (a device, a pipe or another special file).\"}", "asked": *)",
         R"({"ok": "{\"error\": \"Failed to load file: Is a directory\"}", "asked": *)",
-        R"({"ok": "{\"error\": \"Failed to load file: The file is larger than 16 MiB, far too large for a map file.\"}", "asked": *)",
+        R"({"ok": "{\"error\": \"Failed to load file: The file is larger than 1 MiB, far too large for a map file.\"}", "asked": *)",
         R"({"ok": "{\"error\": \"Failed to load file: Not a regular file (a device, a pipe or another special file).\"}", "asked": null})",
         R"({"ok": "{\"error\": \"Failed to load file: unexpected character *)"},
        {}},
