@@ -62,7 +62,7 @@ test('a large crafted map is checked in one pass', () => {
   for (let i = 1; i <= 300; i++) parts.push(JSON.stringify('C' + i) + ': ' + JSON.stringify('z'.repeat(i)));
   const result = check('{' + parts.join(', ') + '}');
   const prefix = result.findings.filter((f) => /begins the code/.test(f.text));
-  assert.equal(prefix.filter((f) => /“zz*”, begins/.test(f.text)).length, 299);
+  assert.equal(prefix.filter((f) => /“zz*…?”, begins/.test(f.text)).length, 299);
   assert.ok(prefix.length < 60000 + 300, String(prefix.length));
   assert.ok(result.notes.get('C1').some((t) => /begins the codes of “C2”, “zz”; .* and 296 more/.test(t)));
 });
@@ -78,4 +78,11 @@ test('a map that a card cannot hold says why; others can be drawn', () => {
     ['{"A": "\\uffff"}', 'the code of “A” holds U+FFFF, which a card (SVG) cannot hold.'],
   ];
   for (const [text, problem] of cases) assert.equal(card_problem(map_entries(text)), problem, text);
+});
+
+test('a note quotes a long key or code by its start', () => {
+  const result = check(generated({ A: 'x'.repeat(1 << 20) }));
+  const note = result.notes.get('A')[0];
+  assert.match(note, /^The code of “A”, “x{40}…”, has 1048576 characters/);
+  assert.ok(note.length < 200);
 });

@@ -18,8 +18,14 @@
     number: 'a number', true: 'true', false: 'false', null: 'null', array: 'a list', object: 'an object',
   };
 
+  // A text as the notes quote it: a long one (a map file may hold a code of
+  // a million characters) by its start, so that no note costs the page more
+  // than a line.
+  const QUOTE_LIMIT = 40;
   function quoted(text) {
-    return '“' + text + '”';
+    if (text.length <= QUOTE_LIMIT) return '“' + text + '”';
+    const start = Array.from(text.slice(0, 2 * QUOTE_LIMIT)).slice(0, QUOTE_LIMIT).join('');
+    return start.length < text.length ? '“' + start + '…”' : '“' + text + '”';
   }
 
   function length_of(text) {
