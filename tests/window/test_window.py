@@ -877,8 +877,9 @@ class DropTest(unittest.TestCase):
                 self.drop_on_map(*paths)
                 got = h.eval(self.UNTIL + "await until(() => $('#status-alert').textContent);"
                              "return [$('#fingerprint').textContent, $('#status-alert').textContent,"
-                             " location.href]")["ok"]
-                self.assertEqual([got[0], got[2]], [first, PAGE_ADDRESS])
+                             " location.href, await vestrane.load_dropped_file()]")["ok"]
+                # Refused by the page, and not kept for a later call either.
+                self.assertEqual([got[0], got[2], got[3]], [first, PAGE_ADDRESS, ""])
                 self.assertIn(said, got[1])
         # An unsaved map: the drop asks first, as Load map file… does.
         h.eval(self.UNTIL + "$('#new-map').click(); await until(() => $('#fingerprint').textContent !== "
