@@ -30,6 +30,20 @@ using vestrane_test::read_bytes;
 using vestrane_test::write_bytes;
 
 constexpr mode_t NO_MODE = 0;
+// AddressSanitizer's shadow memory does not fit under a limit of the
+// address space: rows with a memory limit are left out of sanitized builds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool SANITIZED = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool SANITIZED = true;
+#else
+constexpr bool SANITIZED = false;
+#endif
+#else
+constexpr bool SANITIZED = false;
+#endif
+
 // A second user for files that are not the user's (Debian's "nobody").
 constexpr uid_t NOBODY = 65534;
 
@@ -53,7 +67,8 @@ struct FaultCase {
   std::vector<After> after;
   std::string limit = "";  // a file-size limit for the driver, in 512-byte blocks
   bool needs_non_root = false;
-  bool needs_root = false;  // files of a second user (nobody) are made with chown
+  bool needs_root = false;        // files of a second user (nobody) are made with chown
+  std::string memory_limit = "";  // of the driver's address space, in KiB
 };
 
 const std::string THREAD = "home/.vestrane/thread.json";
@@ -103,6 +118,30 @@ std::vector<FaultCase> fault_cases() {
       unreadable_thread("thread not an array", "{\"a\": 1}",
                         "The file holds JSON, but not a list of thread entries."),
       unreadable_thread("empty thread", "", "The file is empty."),
+      {"a damaged thread kept aside by an earlier start is not kept again",
+       [](const fs::path& dir) {
+         thread_file(dir, "[1, 2");
+         write_bytes(dir / "home/.vestrane/thread.unreadable-20260101T000000Z.json", "[1, 2");
+       },
+       {R"({"op": "load_thread", "args": []})", R"({"op": "last_thread_load", "args": []})"},
+       {R"({"ok": "[]", "asked": null})",
+        R"({"ok": "{\"state\": \"unreadable\", \"reason\": \"The file is not valid JSON (unexpected end of text at line 1, column 6).\", \"kept_as\": \"{kept}\"}", "asked": null})"},
+       {{"home/.vestrane/thread.unreadable-20260101T000000Z.json", "[1, 2"}}},
+      {"a thread too large for memory is reported and not stored over",
+       [](const fs::path& dir) {
+         thread_file(dir, "");
+         fs::resize_file(dir / THREAD, std::uintmax_t{1} << 30);  // sparse: nothing written
+       },
+       {R"({"op": "load_thread", "args": []})", R"({"op": "last_thread_load", "args": []})",
+        R"({"op": "persist_thread", "args": ["[1]"]})"},
+       {R"({"ok": "[]", "asked": null})",
+        R"({"ok": "{\"state\": \"unreadable\", \"reason\": \"The file could not be read (there is not enough memory for it).\", \"kept_as\": null}", "asked": null})",
+        R"({"ok": false, "asked": null})"},
+       {},
+       "",
+       false,
+       false,
+       /*memory_limit=*/"400000"},
       {"store over a broken thread without a load first",
        [](const fs::path& dir) { thread_file(dir, "[1, 2"); },
        {R"({"op": "persist_thread", "args": ["[3]"]})"},
@@ -308,6 +347,7 @@ TEST_F(FaultCases, RepliesAndFilesAfterEachFault) {
     SCOPED_TRACE(c.name);
     if (c.needs_non_root && ::geteuid() == 0) continue;  // permission bits do not bind root
     if (c.needs_root && ::geteuid() != 0) continue;
+    if (!c.memory_limit.empty() && SANITIZED) continue;
     const fs::path dir = root_ / "case";
     fs::create_directories(dir / "home");
     c.arrange(dir);
@@ -319,7 +359,8 @@ TEST_F(FaultCases, RepliesAndFilesAfterEachFault) {
     write_bytes(root_ / "requests", requests);
     // `timeout` turns a freeze into a failure instead of a hung test.
     const std::string command =
-        (c.limit.empty() ? "" : "ulimit -f " + c.limit + "; ") + "HOME='" +
+        (c.limit.empty() ? "" : "ulimit -f " + c.limit + "; ") +
+        (c.memory_limit.empty() ? "" : "ulimit -v " + c.memory_limit + "; ") + "HOME='" +
         (dir / "home").string() + "' timeout 20 '" BRIDGE_DRIVER_PATH "' < '" +
         (root_ / "requests").string() + "' > '" + (root_ / "replies").string() + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
@@ -472,12 +513,12 @@ TEST_F(FaultCases, ACrashLeavesNoCore) {
             static_cast<ssize_t>(request.size()));
   for (int tries = 0; tries < 2000 && !fs::exists(dir / "home/.vestrane"); ++tries) ::usleep(1000);
   ::usleep(100000);
-  ::kill(pid, SIGSEGV);
+  ::kill(pid, SIGQUIT);  // its default action dumps core; no sanitizer catches it
   int status = 0;
   ::waitpid(pid, &status, 0);
   ::close(input[1]);
   ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+  EXPECT_EQ(WTERMSIG(status), SIGQUIT);
   EXPECT_FALSE(WCOREDUMP(status));
   EXPECT_EQ(names_in(dir), std::vector<std::string>{"home"});
 }
