@@ -3,10 +3,13 @@
 // event loop until the user closes the window.
 #include "main.h"
 
+#include <chrono>
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <system_error>
+#include <thread>
 
 #include "app/bridge/bridge.h"
 #include "kit/appkit_icon.h"
@@ -28,6 +31,11 @@ constexpr int WIDTH = 960;
 constexpr int HEIGHT = 900;
 constexpr int MIN_WIDTH = 800;
 constexpr int MIN_HEIGHT = 700;
+
+// How long a second start tries to reach the program that holds the data
+// folder, and how often.
+constexpr auto SECOND_START_PATIENCE = std::chrono::seconds(5);
+constexpr auto SECOND_START_RETRY = std::chrono::milliseconds(50);
 
 bool is_file(const fs::path& path) {
   std::error_code ec;
@@ -101,15 +109,32 @@ int run_app(const kit::Platform& platform, kit::Kit& kit) {
     return fail_start(kit, e.what());
   }
   // One program per user's data: a second start brings the running window to
-  // the front and ends, touching nothing.
-  const fs::path socket = kit::second_start_socket(bridge::THREAD_FILE.parent_path());
-  if (!bridge::hold_data_folder()) {
-    if (kit::tell_running_program(socket)) return 0;
+  // the front and ends, touching nothing. The program that takes the data
+  // folder listens at once, before its window exists (a start close behind
+  // it must find it listening), and a start that finds the folder held
+  // tries for a while: the holder may be between its lock and its socket,
+  // or ending.
+  const std::optional<fs::path> socket =
+      kit::second_start_socket(bridge::THREAD_FILE.parent_path());
+  const auto told = [&socket] { return socket && kit::tell_running_program(*socket); };
+  const auto give_up = std::chrono::steady_clock::now() + SECOND_START_PATIENCE;
+  bool held = false;
+  while (!(held = bridge::hold_data_folder())) {
+    if (told()) return 0;
+    if (std::chrono::steady_clock::now() >= give_up) break;
+    std::this_thread::sleep_for(SECOND_START_RETRY);
+  }
+  if (!held) {
     const std::string message = "Vestrane Desktop is already running.";
     std::cerr << message << std::endl;
     kit.show_startup_failure(message);
     return 0;
   }
+  // A program whose data folder was moved aside while it ran holds no lock
+  // here, but still listens for this data folder's path.
+  if (told()) return 0;
+  std::optional<kit::SecondStartListener> listener;
+  if (socket) listener.emplace(*socket);
   const bridge::Bridge bridge;
   try {
     const fs::path base_dir = _resolve_base_dir(platform);
@@ -128,7 +153,7 @@ int run_app(const kit::Platform& platform, kit::Kit& kit) {
     settings.resizable = true;
     settings.text_select = true;
     kit.create_window(settings, bridge);
-    kit.listen_for_second_start(socket);
+    if (listener) kit.listen_for_second_start(*listener);
 
     if (mac && is_file(icon_path)) {
       kit.start(kit::StartCallback{&_set_mac_icon, icon_path.string()}, false);

@@ -21,6 +21,8 @@
 
 namespace vestrane::kit {
 
+class SecondStartListener;
+
 struct WindowSettings {
   std::string title;
   // A plain file path, or a "file:" URL (what the kit loads as is).
@@ -59,10 +61,11 @@ class Kit {
   virtual void start(const StartMode& mode, bool debug) = 0;
 
   // Brings the window to the front whenever the program is started again
-  // on the same data (see second_start.h), from start() on. Called after
-  // create_window(), by the program that holds the data folder. A kit that
-  // cannot keeps this default, which does nothing.
-  virtual void listen_for_second_start(const std::filesystem::path& socket) { (void)socket; }
+  // on the same data (see second_start.h): second starts that came before
+  // start() bring it forward once it is shown. Called after create_window(),
+  // by the program that holds the data folder; the listener outlives start().
+  // A kit that cannot keeps this default, which does nothing.
+  virtual void listen_for_second_start(SecondStartListener& listener) { (void)listener; }
 
   // Tells the user that the program could not start, in a native message box
   // when a display is there; does nothing otherwise. Never throws.

@@ -4,12 +4,13 @@
 
 namespace vestrane::kit {
 
-std::filesystem::path second_start_socket(const std::filesystem::path& data_folder) {
-  return data_folder / "window.socket";
+std::optional<std::filesystem::path> second_start_socket(const std::filesystem::path&) {
+  return std::nullopt;
 }
 struct SecondStartListener::State {};
-SecondStartListener::SecondStartListener(const std::filesystem::path&, std::function<void()>) {}
+SecondStartListener::SecondStartListener(const std::filesystem::path&) {}
 SecondStartListener::~SecondStartListener() = default;
+void SecondStartListener::on_request(std::function<void()>) {}
 bool tell_running_program(const std::filesystem::path&) { return false; }
 
 }  // namespace vestrane::kit
@@ -17,19 +18,26 @@ bool tell_running_program(const std::filesystem::path&) { return false; }
 #else
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 
 namespace vestrane::kit {
 namespace {
 
-bool socket_address(const std::filesystem::path& socket, sockaddr_un& address) {
+namespace fs = std::filesystem;
+
+bool socket_address(const fs::path& socket, sockaddr_un& address) {
   const std::string path = socket.string();
   std::memset(&address, 0, sizeof address);
   address.sun_family = AF_UNIX;
@@ -38,34 +46,72 @@ bool socket_address(const std::filesystem::path& socket, sockaddr_un& address) {
   return true;
 }
 
+// A folder only this user may enter: ours, a folder (not a link to one), and
+// closed to group and others.
+bool is_private_folder(const fs::path& folder) {
+  struct stat info {};
+  return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+         info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+// The private folder for the socket; nullopt when none can be had.
+std::optional<fs::path> socket_folder() {
+  // Room for "/vestrane-<16 hex digits>.socket" within a socket's path.
+  constexpr std::size_t MAX_FOLDER = 64;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr) {
+    const fs::path folder(runtime);
+    if (folder.is_absolute() && folder.string().size() <= MAX_FOLDER && is_private_folder(folder)) {
+      return folder;
+    }
+  }
+  const fs::path folder = "/tmp/vestrane-" + std::to_string(::geteuid());
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
+  if (!is_private_folder(folder)) return std::nullopt;
+  return folder;
+}
+
 }  // namespace
 
-std::filesystem::path second_start_socket(const std::filesystem::path& data_folder) {
-  return data_folder / "window.socket";
+std::optional<fs::path> second_start_socket(const fs::path& data_folder) {
+  const std::optional<fs::path> folder = socket_folder();
+  if (!folder) return std::nullopt;
+  // FNV-1a of the data folder's path: one name per data folder.
+  std::uint64_t hash = 14695981039346656037u;
+  for (const char byte : data_folder.lexically_normal().string()) {
+    hash = (hash ^ static_cast<unsigned char>(byte)) * 1099511628211u;
+  }
+  char name[48];
+  std::snprintf(name, sizeof name, "vestrane-%016llx.socket",
+                static_cast<unsigned long long>(hash));
+  return *folder / name;
 }
 
 // Shared with the thread, which may outlive the listener by one accept().
 struct SecondStartListener::State {
   int fd = -1;
+  std::string path;
   std::atomic<bool> stopped{false};
-  std::function<void()> on_request;
+  std::mutex mutex;  // guards the two below; the handler runs under it
+  std::function<void()> handler;
+  bool waiting = false;  // a second start came while there was no handler
 };
 
-SecondStartListener::SecondStartListener(const std::filesystem::path& socket,
-                                         std::function<void()> on_request)
+SecondStartListener::SecondStartListener(const fs::path& socket)
     : state_(std::make_shared<State>()) {
-  state_->on_request = std::move(on_request);
   sockaddr_un address{};
   if (!socket_address(socket, address)) return;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return;
   ::unlink(address.sun_path);  // left by an earlier run; we hold the folder
+  // Its folder is private already; the socket itself is made owner-only
+  // before anyone may connect, whatever the umask gave it.
   if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(fd, 4) != 0) {
+      ::chmod(address.sun_path, 0600) != 0 || ::listen(fd, 16) != 0) {
     ::close(fd);
     return;
   }
   state_->fd = fd;
+  state_->path = address.sun_path;
   std::thread([state = state_] {
     while (!state->stopped) {
       const int client = ::accept4(state->fd, nullptr, nullptr, SOCK_CLOEXEC);
@@ -75,18 +121,38 @@ SecondStartListener::SecondStartListener(const std::filesystem::path& socket,
         return;
       }
       ::close(client);
-      if (!state->stopped) state->on_request();
+      if (state->stopped) continue;
+      const std::lock_guard lock(state->mutex);
+      if (state->handler) {
+        state->handler();
+      } else {
+        state->waiting = true;
+      }
     }
   }).detach();
 }
 
 SecondStartListener::~SecondStartListener() {
+  on_request(nullptr);
   state_->stopped = true;
-  // Wakes the accept() with an error; the socket file stays for the next run.
-  if (state_->fd >= 0) ::shutdown(state_->fd, SHUT_RDWR);
+  // Wakes the accept() with an error. The data folder is still held here,
+  // so the socket file is ours to remove.
+  if (state_->fd >= 0) {
+    ::shutdown(state_->fd, SHUT_RDWR);
+    ::unlink(state_->path.c_str());
+  }
 }
 
-bool tell_running_program(const std::filesystem::path& socket) {
+void SecondStartListener::on_request(std::function<void()> handler) {
+  const std::lock_guard lock(state_->mutex);
+  state_->handler = std::move(handler);
+  if (state_->handler && state_->waiting) {
+    state_->waiting = false;
+    state_->handler();
+  }
+}
+
+bool tell_running_program(const fs::path& socket) {
   sockaddr_un address{};
   if (!socket_address(socket, address)) return false;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);

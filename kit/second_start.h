@@ -1,29 +1,44 @@
 // One program per user's data: the program that holds the data folder
-// listens on a Unix socket in that folder (private, like the folder), and a
-// second start that finds the folder held connects to it, which brings the
-// running window to the front, and then ends without touching anything.
-// POSIX systems; elsewhere the listener does nothing and asking fails.
+// listens on a Unix socket, and a second start that finds the folder held
+// connects to it, which brings the running window to the front, and then
+// ends without touching anything.
+//
+// The socket is named after the data folder's path (not kept inside it), in
+// a private folder of the user's: the runtime folder (XDG_RUNTIME_DIR) when
+// the system names a fit one, else /tmp/vestrane-<user id>. So its path is
+// always short enough for a socket, and a second start finds the running
+// program even when the data folder was moved aside while it ran. POSIX
+// systems; elsewhere the listener does nothing and asking fails.
 #pragma once
 
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vestrane::kit {
 
-// The socket's place in the data folder.
-std::filesystem::path second_start_socket(const std::filesystem::path& data_folder);
+// The socket's place for the data folder; its private folder is made when
+// missing. nullopt when no private folder can be had (a folder of that name
+// that belongs to someone else, or that others may enter).
+std::optional<std::filesystem::path> second_start_socket(const std::filesystem::path& data_folder);
 
-// Listens while it lives; `on_request` runs on the listener's own thread for
-// each second start (hand it to the UI thread). Only the holder of the data
-// folder's lock may create it: it replaces a socket left by an earlier run.
-// Listening that fails is passed over: the program runs on without it.
+// Listens from its construction while it lives, on a socket that only its
+// owner may reach. Only the holder of the data folder's lock may create it:
+// it replaces a socket left by an earlier run, and removes its own when it
+// ends. Listening that fails is passed over: the program runs on without it.
 class SecondStartListener {
  public:
-  SecondStartListener(const std::filesystem::path& socket, std::function<void()> on_request);
+  explicit SecondStartListener(const std::filesystem::path& socket);
   ~SecondStartListener();
   SecondStartListener(const SecondStartListener&) = delete;
   SecondStartListener& operator=(const SecondStartListener&) = delete;
+
+  // `handler` runs on the listener's own thread for each second start (hand
+  // it to the UI thread); once at once when second starts came before it (a
+  // window not yet made). An empty handler keeps later ones waiting; once
+  // this returns, the handler it replaced no longer runs.
+  void on_request(std::function<void()> handler);
 
  private:
   struct State;

@@ -51,7 +51,8 @@ class WebEngine {
   virtual void evaluate(const std::string& expression,
                         std::function<void(std::optional<std::string>)> done) = 0;
   // The path of the one regular file the user has just dropped on the page,
-  // taken once; nullopt when none is waiting. Any thread.
+  // taken once, when it is a map file (a ".json" name) dropped within the
+  // last two minutes; nullopt when none is waiting. Any thread.
   virtual std::optional<std::string> take_dropped_file() = 0;
 };
 

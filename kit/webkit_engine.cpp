@@ -30,6 +30,7 @@
 #include <webkit2/webkit2.h>
 #include <wx/webview.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +49,10 @@
 
 namespace vestrane::kit {
 namespace {
+
+// How long a dropped map file waits for the page to load it (the page may
+// first ask whether to replace an unsaved map).
+constexpr auto DROP_KEPT_FOR = std::chrono::minutes(2);
 
 namespace fs = std::filesystem;
 
@@ -284,7 +289,9 @@ class WebKitEngine : public WebEngine {
 
   std::optional<std::string> take_dropped_file() override {
     std::lock_guard lock(dropped_mutex_);
-    return std::exchange(dropped_, std::nullopt);
+    std::optional<std::string> path = std::exchange(dropped_, std::nullopt);
+    if (std::chrono::steady_clock::now() - dropped_at_ > DROP_KEPT_FOR) return std::nullopt;
+    return path;
   }
 
  private:
@@ -434,6 +441,12 @@ class WebKitEngine : public WebEngine {
     if (self->dropped_context_ == context) self->keep_drop();
   }
 
+  static bool has_map_file_name(const std::string& path) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    for (char& c : extension) c = static_cast<char>(g_ascii_tolower(c));
+    return extension == ".json";
+  }
+
   // The name a user knows a dragged item by: its file name, never its folder.
   static std::string display_name(const char* uri) {
     const GText file(g_filename_from_uri(uri, nullptr, nullptr));
@@ -491,10 +504,15 @@ class WebKitEngine : public WebEngine {
     return TRUE;  // the hook stays
   }
 
+  // Only a file the page may load is kept: one map file (a ".json" name, as
+  // the page judges it), for a short while. Anything else the page refuses,
+  // and a refused drop must not be readable later.
   void keep_drop() {
     {
       std::lock_guard lock(dropped_mutex_);
       dropped_ = std::exchange(drag_file_, std::nullopt);
+      if (dropped_ && !has_map_file_name(*dropped_)) dropped_.reset();
+      dropped_at_ = std::chrono::steady_clock::now();
     }
     drag_context_ = nullptr;
     dropped_context_ = nullptr;
@@ -548,6 +566,7 @@ class WebKitEngine : public WebEngine {
   std::vector<std::string> drag_names_;  // the drag's file names, for the page
   std::mutex dropped_mutex_;
   std::optional<std::string> dropped_;
+  std::chrono::steady_clock::time_point dropped_at_;
 };
 
 void on_channel_message(WebKitUserContentManager* /*manager*/, WebKitJavascriptResult* result,

@@ -15,6 +15,10 @@
 #include <wx/utils.h>
 #include <wx/webview.h>
 
+#if defined(__WXGTK__)
+#include <gtk/gtk.h>
+#endif
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -70,7 +74,8 @@ constexpr const char* REQUEST_CLOSE_SCRIPT =
     "(function () { try { var ui = window.VestraneUI;"
     " return ui && typeof ui.request_close === 'function' && ui.request_close() === false"
     " ? 'keep' : 'close'; } catch (e) { return 'close'; } })()";
-// How long the page may take to answer before the window closes anyway.
+// How long the page may take to answer before the user is asked whether to
+// close without it.
 constexpr int REQUEST_CLOSE_TIMEOUT_MS = 3000;
 
 class MainFrame : public wxFrame, public bridge::Window {
@@ -118,7 +123,7 @@ class MainFrame : public wxFrame, public bridge::Window {
 
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::on_close, this);
     Bind(
-        wxEVT_TIMER, [this](wxTimerEvent&) { close_now(); }, close_timer_.GetId());
+        wxEVT_TIMER, [this](wxTimerEvent&) { ask_about_busy_page(); }, close_timer_.GetId());
     Bind(wxEVT_CHAR_HOOK, &MainFrame::on_key, this);
     bridge::add_window(*this);
   }
@@ -266,18 +271,59 @@ class MainFrame : public wxFrame, public bridge::Window {
     event.Veto();
     if (asking_) return;  // the page has been asked already
     asking_ = true;
+    page_answer_.reset();
     close_timer_.StartOnce(REQUEST_CLOSE_TIMEOUT_MS);
     engine_->evaluate(REQUEST_CLOSE_SCRIPT, [this](const std::optional<std::string>& answer) {
       if (!asking_) return;
-      asking_ = false;
-      close_timer_.Stop();
-      if (answer != std::optional<std::string>("keep")) close_now();
+      // No answer at all (the script failed) counts as "close".
+      page_answer_ = answer.value_or("close");
+      // While the busy question is on screen the user's answer comes first;
+      // the page's is taken once the question is gone.
+      if (busy_question_ == nullptr) take_page_answer();
     });
+  }
+
+  // The page has answered the close request: "keep" leaves the window to the
+  // page, which asks the user itself; anything else closes.
+  void take_page_answer() {
+    asking_ = false;
+    close_timer_.Stop();
+    if (page_answer_ != std::optional<std::string>("keep")) close_now();
+  }
+
+  // The page has not answered in time (it is busy, or hangs): closing now
+  // could lose an unsaved map the page would have asked about, so the user
+  // decides. Waiting gives the page the same time again.
+  void ask_about_busy_page() {
+    if (!asking_ || destroying_) return;
+    wxMessageDialog question(this, "Vestrane is busy. Close anyway? An unsaved map will be lost.",
+                             "Vestrane Desktop", wxYES_NO | wxICON_WARNING);
+    question.SetYesNoLabels("&Wait", "&Close anyway");
+    busy_question_ = &question;
+    const int choice = question.ShowModal();
+    busy_question_ = nullptr;
+    if (destroying_) return;
+    if (choice == wxID_NO || close_after_question_) {
+      close_now();
+    } else if (page_answer_) {
+      take_page_answer();
+    } else {
+      close_timer_.StartOnce(REQUEST_CLOSE_TIMEOUT_MS);
+    }
   }
 
   // Lets the calls already made finish, then goes.
   void close_now() {
     if (destroying_) return;
+    if (busy_question_ != nullptr) {
+      // The frame goes once the question's modal loop has ended; GTK's
+      // native dialog can be ended from here, elsewhere the user answers.
+      close_after_question_ = true;
+#if defined(__WXGTK__)
+      gtk_dialog_response(GTK_DIALOG(busy_question_->GetHandle()), GTK_RESPONSE_NO);
+#endif
+      return;
+    }
     closing_ = true;
     destroying_ = true;
     asking_ = false;
@@ -298,6 +344,9 @@ class MainFrame : public wxFrame, public bridge::Window {
   wxWebView* web_view_ = nullptr;
   wxTimer close_timer_;
   bool asking_ = false;
+  wxMessageDialog* busy_question_ = nullptr;  // while the busy question is on screen
+  bool close_after_question_ = false;
+  std::optional<std::string> page_answer_;  // the page's answer to the close request
   bool closing_ = false;
   bool destroying_ = false;
   std::unique_ptr<WebEngine> engine_;  // before the runner: destroyed after it
@@ -370,10 +419,11 @@ void WxKit::start(const StartMode& mode, bool debug) {
     wxIconBundle icons(from_utf8(*icon), wxBITMAP_TYPE_ICO);
     if (icons.IsOk()) frame->SetIcons(icons);
   }
-  std::unique_ptr<SecondStartListener> listener;
-  if (second_start_socket_) {
-    listener = std::make_unique<SecondStartListener>(*second_start_socket_, [frame] {
+  if (second_start_ != nullptr) {
+    second_start_->on_request([frame] {
       wxTheApp->CallAfter([frame] {
+        // On the UI thread: the frame may have closed meanwhile.
+        if (wxTopLevelWindows.Find(frame) == nullptr || frame->IsBeingDeleted()) return;
         frame->Iconize(false);
         frame->Show();
         frame->Raise();
@@ -386,15 +436,14 @@ void WxKit::start(const StartMode& mode, bool debug) {
   frame->Show();
   frame->note_opened_place();
   wxTheApp->OnRun();
-  listener.reset();
+  // The application object goes below: nothing may be handed to it after.
+  if (second_start_ != nullptr) second_start_->on_request(nullptr);
   frame_ = nullptr;
   web_view_ = nullptr;
   clean_up();
 }
 
-void WxKit::listen_for_second_start(const std::filesystem::path& socket) {
-  second_start_socket_ = socket;
-}
+void WxKit::listen_for_second_start(SecondStartListener& listener) { second_start_ = &listener; }
 
 void WxKit::show_startup_failure(const std::string& message) noexcept {
   try {

@@ -11,9 +11,11 @@
 // Ctrl+Q, the window manager), the page is asked first through its hook
 // window.VestraneUI.request_close(); only an answer of false keeps the window
 // (the page then asks the user, and calls close_window to close after all).
-// A missing hook, an error, any other answer or no answer within 3 seconds
-// closes. The calls already made, stores included, run to their end before
-// the event loop ends.
+// A missing hook, an error or any other answer closes. When the page has not
+// answered within 3 seconds (it is busy or hangs), a native question asks
+// "Wait" or "Close anyway"; waiting gives the page another 3 seconds. The
+// calls already made, stores included, run to their end before the event
+// loop ends.
 //
 // While the frame exists it is registered as a bridge::Window, the window the
 // bridge asks for dialogs. The hooks serve the window tests and benchmarks:
@@ -53,7 +55,7 @@ class WxKit : public Kit {
 
   void create_window(const WindowSettings& settings, const bridge::Bridge& host) override;
   void start(const StartMode& mode, bool debug) override;
-  void listen_for_second_start(const std::filesystem::path& socket) override;
+  void listen_for_second_start(SecondStartListener& listener) override;
   void show_startup_failure(const std::string& message) noexcept override;
 
  private:
@@ -64,7 +66,7 @@ class WxKit : public Kit {
   bool initialised_ = false;
   wxFrame* frame_ = nullptr;  // owned by wxWidgets
   wxWebView* web_view_ = nullptr;
-  std::optional<std::filesystem::path> second_start_socket_;
+  SecondStartListener* second_start_ = nullptr;
 };
 
 }  // namespace vestrane::kit

@@ -122,4 +122,24 @@ bool is_temporary_name(std::string_view name, std::string_view destination_name)
   return numbers == 2;
 }
 
+std::optional<std::uint64_t> temporary_process(std::string_view name) {
+  // ".<name>.<process>.<counter>.tmp", the name itself not empty.
+  if (!name.starts_with('.') || !name.ends_with(".tmp")) return std::nullopt;
+  name.remove_suffix(4);
+  std::uint64_t numbers[2] = {0, 0};
+  for (std::uint64_t& number : numbers) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot + 1 == name.size() || dot + 21 < name.size()) {
+      return std::nullopt;
+    }
+    for (const char c : name.substr(dot + 1)) {
+      if (c < '0' || c > '9') return std::nullopt;
+      number = number * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    name = name.substr(0, dot);
+  }
+  if (name.size() < 2) return std::nullopt;
+  return numbers[1];
+}
+
 }  // namespace vestrane::bridge::files

@@ -9,8 +9,11 @@
 // Every write replaces the whole file at once: the bytes go to a new file in
 // the destination's folder, are flushed to the disk and the new file is put
 // in the destination's place, so the destination holds either its old bytes
-// or all the new ones, even after a crash, a full disk or a file-size limit,
-// and no temporary file is left behind. Paths are UTF-8 text on every system.
+// or all the new ones, even after a crash, a full disk or a file-size limit.
+// No temporary file is left behind: where the system allows, the new file
+// has no name until it is complete (O_TMPFILE on Linux), and a save removes
+// the temporary files that ended processes of the user left in its folder.
+// Paths are UTF-8 text on every system.
 //
 // Failures throw std::system_error. Codes from the system are carried in
 // std::generic_category() as errno values on every system (so "No such file
@@ -89,9 +92,12 @@ enum class Permissions {
 
 // Replaces the file at `path` with the bytes, all or nothing (see above), and
 // returns the identity of the new file. A new file is readable and writable
-// by its owner only; an existing one keeps its permissions (and owner and
-// group where the system allows) unless `permissions` says kPrivate. A
-// destination that is a link is replaced at its target, and the link stays.
+// by its owner only; an existing one of the user keeps its permissions (and
+// group where the system allows) unless `permissions` says kPrivate; one of
+// another user becomes the user's own private file. A destination that is a
+// link is replaced at its target, and the link stays; but a link that
+// another user owns in a shared sticky folder (/tmp) is not followed: that
+// fails with "Permission denied", touching nothing.
 // An existing destination that the user may not write (or that nobody may
 // write) fails with "Permission denied", one that is not a regular file with
 // "Is a directory" or Refusal::kNotARegularFile; it is left as it is.
@@ -113,6 +119,9 @@ bool create_private_file(const std::filesystem::path& path, std::string_view byt
 std::string temporary_name(std::string_view destination_name, std::uint64_t process,
                            std::uint64_t counter);
 bool is_temporary_name(std::string_view name, std::string_view destination_name);
+// The process that made a temporary file of this name, whatever its
+// destination; nullopt when the name is not one.
+std::optional<std::uint64_t> temporary_process(std::string_view name);
 
 // Creates `folder` with every missing folder above it; the folder itself is
 // made accessible to its owner only. A folder that already exists is left as
@@ -126,8 +135,12 @@ void create_private_folder(const std::filesystem::path& folder);
 // std::runtime_error when the system names none.
 std::filesystem::path home_folder();
 
-// Makes the process fit for the writes above: a file-size limit then fails a
-// write (EFBIG) instead of ending the process. Once, at set-up.
+// Makes the process fit for the writes above and for the secrets it holds:
+// a file-size limit then fails a write (EFBIG) instead of ending the
+// process, and a crash writes no memory dump (no core file, and the process
+// is not dumpable on Linux; the processes it starts inherit the core limit;
+// on Windows, error reports leave the heap out). Once, at set-up, before any
+// secret is in memory.
 void prepare_process();
 
 // A lock on a folder that other processes see (flock on the folder on POSIX;
@@ -146,6 +159,9 @@ class FolderLock {
   bool try_lock(const std::filesystem::path& folder);
   void unlock();
   bool held() const { return handle_ != INVALID; }
+  // True when the lock is held on the folder that `folder` names now (not on
+  // one moved away from that path, or one that another took its place).
+  bool is_at(const std::filesystem::path& folder) const;
 
  private:
   static constexpr std::intptr_t INVALID = -1;

@@ -1,15 +1,21 @@
 // The file layer on POSIX systems.
 #include <fcntl.h>
 #include <pwd.h>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <utility>
@@ -92,6 +98,20 @@ Identity identity_of(const struct stat& info) {
                       static_cast<std::uint64_t>(info.st_mtim.tv_nsec)};
 }
 
+// True when following the link (seen by lstat as `link`) at `path` would let
+// another user choose where we write: a link that neither we nor the
+// folder's owner own, in a folder that everyone may write and whose sticky
+// bit keeps others' entries theirs (/tmp). The kernel refuses the same links
+// (protected_symlinks), but only when it follows them itself.
+bool is_foreign_link_in_shared_folder(const fs::path& path, const struct stat& link) {
+  if (link.st_uid == ::geteuid()) return false;
+  struct stat folder {};
+  const fs::path parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  if (::stat(parent.c_str(), &folder) != 0) return false;
+  return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0 &&
+         link.st_uid != folder.st_uid;
+}
+
 // The path that a link at `path` finally names (a chain of links followed
 // to its end, which need not exist); `path` itself when it is no link.
 fs::path final_target(fs::path path, const std::string& what) {
@@ -99,6 +119,10 @@ fs::path final_target(fs::path path, const std::string& what) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
     if (hops >= 40) throw_errno(ELOOP, what);
+    if (is_foreign_link_in_shared_folder(path, info)) {
+      throw_errno(EACCES,
+                  what + " (" + path.string() + " is a link of another user in a shared folder)");
+    }
     std::error_code error;
     const fs::path target = fs::read_symlink(path, error);
     if (error) throw std::system_error(error, what);
@@ -107,6 +131,83 @@ fs::path final_target(fs::path path, const std::string& what) {
 }
 
 std::atomic<std::uint64_t> temp_counter{0};
+
+// Removes the temporary files that ended processes of this user left in
+// `folder` (killed mid-write: nothing else removes them). A process that
+// still runs, or a file of another user, is left alone.
+void remove_dead_temporaries(const fs::path& folder) {
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::optional<std::uint64_t> process = temporary_process(it->path().filename().string());
+    if (!process || *process == static_cast<std::uint64_t>(::getpid())) continue;
+    if (*process > INT32_MAX) continue;  // no process of this system
+    if (::kill(static_cast<pid_t>(*process), 0) == 0 || errno != ESRCH) continue;
+    struct stat info {};
+    if (::lstat(it->path().c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        info.st_uid == ::geteuid()) {
+      ::unlink(it->path().c_str());
+    }
+  }
+}
+
+// Gives the new file at `fd` the owner and permissions it is to have, writes
+// the bytes and flushes them; the new file's identity.
+Identity fill_new_file(int fd, std::string_view bytes, const struct stat* existing,
+                       const std::string& what) {
+  if (existing != nullptr) {
+    // Owner and group where the system allows (best effort), then the
+    // permissions, which a change of owner may have cut.
+    if (::fchown(fd, existing->st_uid, existing->st_gid) != 0) {
+      [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), existing->st_gid);
+    }
+    if (::fchmod(fd, existing->st_mode & 07777) != 0) throw_errno(errno, what);
+  }
+  write_all(fd, bytes, what);
+  sync(fd, what);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) throw_errno(errno, what);
+  return identity_of(info);
+}
+
+// Puts a new file of our own beside the target under a temporary name: opened
+// with O_EXCL, so another's file is never reused.
+fs::path new_temporary(const fs::path& folder, const std::string& name, int& fd,
+                       const std::string& what) {
+  for (int attempt = 0;; ++attempt) {
+    fs::path temp = folder / temporary_name(name, static_cast<std::uint64_t>(::getpid()),
+                                            temp_counter.fetch_add(1));
+    fd = open_retrying(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) return temp;
+    if (errno != EEXIST || attempt >= 100) throw_errno(errno, what);
+  }
+}
+
+#if defined(O_TMPFILE)
+// Writes the new file without a name first (O_TMPFILE), so that a process
+// killed while it writes leaves nothing behind, then names it beside the
+// target for the rename; nullopt, touching nothing, where the file system or
+// the system cannot.
+std::optional<fs::path> write_anonymous(const fs::path& folder, const std::string& name,
+                                        std::string_view bytes, const struct stat* existing,
+                                        Identity& written, const std::string& what) {
+  const int fd = open_retrying(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return std::nullopt;
+  Descriptor file(fd);
+  written = fill_new_file(fd, bytes, existing, what);
+  std::array<char, 32> self{};
+  std::snprintf(self.data(), self.size(), "/proc/self/fd/%d", fd);
+  for (int attempt = 0; attempt <= 100; ++attempt) {
+    fs::path temp = folder / temporary_name(name, static_cast<std::uint64_t>(::getpid()),
+                                            temp_counter.fetch_add(1));
+    if (::linkat(AT_FDCWD, self.data(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      file.close_checked(what);
+      return temp;
+    }
+    if (errno != EEXIST) return std::nullopt;  // no /proc: a named file instead
+  }
+  return std::nullopt;
+}
+#endif
 
 }  // namespace
 
@@ -175,38 +276,35 @@ Identity replace_file(const fs::path& path, std::string_view bytes, Permissions 
     throw_errno(errno, what);
   }
 
-  // A new file of our own beside the target; O_EXCL never reuses another's.
   const std::string name = target.filename().string();
-  fs::path temp;
-  int fd = -1;
-  for (int attempt = 0; fd < 0; ++attempt) {
-    temp = folder /
-           temporary_name(name, static_cast<std::uint64_t>(::getpid()), temp_counter.fetch_add(1));
-    fd = open_retrying(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0 && (errno != EEXIST || attempt >= 100)) throw_errno(errno, what);
-  }
-
-  Descriptor file(fd);
+  // A file of another user lends the new one neither owner nor permissions:
+  // the user's file is private, as a new one is.
+  const struct stat* kept =
+      exists && permissions == Permissions::kKeepExisting && existing.st_uid == ::geteuid()
+          ? &existing
+          : nullptr;
+  remove_dead_temporaries(folder);
   Identity written;
-  try {
-    if (exists && permissions == Permissions::kKeepExisting) {
-      // Owner and group where the system allows (best effort), then the
-      // permissions, which a change of owner may have cut.
-      if (::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
-        [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid);
-      }
-      if (::fchmod(fd, existing.st_mode & 07777) != 0) throw_errno(errno, what);
+  std::optional<fs::path> temp;
+#if defined(O_TMPFILE)
+  temp = write_anonymous(folder, name, bytes, kept, written, what);
+#endif
+  if (!temp) {
+    int fd = -1;
+    temp = new_temporary(folder, name, fd, what);
+    Descriptor file(fd);
+    try {
+      written = fill_new_file(fd, bytes, kept, what);
+      file.close_checked(what);
+    } catch (...) {
+      ::unlink(temp->c_str());
+      throw;
     }
-    write_all(fd, bytes, what);
-    sync(fd, what);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) throw_errno(errno, what);
-    written = identity_of(info);
-    file.close_checked(what);
-    if (::rename(temp.c_str(), target.c_str()) != 0) throw_errno(errno, what);
-  } catch (...) {
-    ::unlink(temp.c_str());
-    throw;
+  }
+  if (::rename(temp->c_str(), target.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temp->c_str());
+    throw_errno(error, what);
   }
   sync_folder(folder);
   return written;
@@ -264,6 +362,14 @@ fs::path home_folder() {
 void prepare_process() {
   // With SIGXFSZ at its default, a write beyond RLIMIT_FSIZE ends the process.
   ::signal(SIGXFSZ, SIG_IGN);
+  // A core file would hold the typed messages and the map in clear.
+  const rlimit no_core{0, 0};
+  ::setrlimit(RLIMIT_CORE, &no_core);
+#if defined(__linux__)
+  // Also for dumps that the core limit does not stop (a core pattern that
+  // pipes to a handler), and no other process of the user may read our memory.
+  ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+#endif
 }
 
 bool FolderLock::try_lock(const fs::path& folder) {
@@ -277,6 +383,14 @@ bool FolderLock::try_lock(const fs::path& folder) {
   }
   handle_ = owned.release();
   return true;
+}
+
+bool FolderLock::is_at(const fs::path& folder) const {
+  struct stat held_folder {};
+  struct stat named {};
+  return handle_ != INVALID && ::fstat(static_cast<int>(handle_), &held_folder) == 0 &&
+         ::stat(folder.c_str(), &named) == 0 && held_folder.st_dev == named.st_dev &&
+         held_folder.st_ino == named.st_ino;
 }
 
 void FolderLock::unlock() {

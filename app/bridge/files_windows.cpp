@@ -25,6 +25,13 @@
 #include "app/bridge/files.h"
 #include "app/memory/bulk_buffer.h"
 
+// From kernel32; mingw-w64's werapi.h does not compile on its own, so the
+// one function and flag are declared here.
+extern "C" HRESULT WINAPI WerSetFlags(DWORD flags);
+#ifndef WER_FAULT_REPORTING_FLAG_NOHEAP
+#define WER_FAULT_REPORTING_FLAG_NOHEAP 1
+#endif
+
 namespace vestrane::bridge::files {
 namespace {
 
@@ -331,7 +338,11 @@ fs::path home_folder() {
   throw std::runtime_error("the system names no profile folder for the current user");
 }
 
-void prepare_process() {}
+void prepare_process() {
+  // A crash report would hold the typed messages and the map in clear: the
+  // heap stays out of it.
+  ::WerSetFlags(WER_FAULT_REPORTING_FLAG_NOHEAP);
+}
 
 bool FolderLock::try_lock(const fs::path& folder) {
   unlock();
@@ -349,6 +360,22 @@ bool FolderLock::try_lock(const fs::path& folder) {
   }
   handle_ = reinterpret_cast<std::intptr_t>(file.release());
   return true;
+}
+
+bool FolderLock::is_at(const fs::path& folder) const {
+  if (handle_ == INVALID) return false;
+  // The lock file at the path now is the one held, by volume and file index.
+  Handle named(::CreateFileW((folder / L".lock").c_str(), 0,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, 0, nullptr));
+  BY_HANDLE_FILE_INFORMATION held_info{};
+  BY_HANDLE_FILE_INFORMATION named_info{};
+  return named.valid() &&
+         ::GetFileInformationByHandle(reinterpret_cast<HANDLE>(handle_), &held_info) &&
+         ::GetFileInformationByHandle(named.get(), &named_info) &&
+         held_info.dwVolumeSerialNumber == named_info.dwVolumeSerialNumber &&
+         held_info.nFileIndexHigh == named_info.nFileIndexHigh &&
+         held_info.nFileIndexLow == named_info.nFileIndexLow;
 }
 
 void FolderLock::unlock() {

@@ -25,8 +25,9 @@ constexpr std::string_view LOAD_FAILED = "Failed to load file: ";
 constexpr std::string_view NOT_A_MAP = "File does not contain a valid cipher map object.";
 // Why a save that never asked for a file failed (the save record's reason).
 constexpr const char* MAP_UNREADABLE = "the map could not be read";
-// A generated map file is under 1 KiB.
-constexpr std::uint64_t MAX_MAP_FILE_SIZE = std::uint64_t{16} << 20;
+// A generated map file is under 1 KiB; 1 MiB holds any map a person keeps,
+// and the page checks and shows anything below it at once.
+constexpr std::uint64_t MAX_MAP_FILE_SIZE = std::uint64_t{1} << 20;
 
 // A file whose bytes are not UTF-8: not an answer the page gets, the call fails.
 class EncodingError : public std::runtime_error {
@@ -108,7 +109,7 @@ std::string load_map_file(const std::optional<std::string>& path) {
     bytes = files::read_file(files::path_from_utf8(*path), MAX_MAP_FILE_SIZE);
   } catch (const std::system_error& e) {
     if (e.code() == files::Refusal::kTooLarge) {
-      return load_failed("The file is larger than 16 MiB, far too large for a map file.");
+      return load_failed("The file is larger than 1 MiB, far too large for a map file.");
     }
     if (e.code() == files::Refusal::kNotARegularFile) {
       return load_failed("Not a regular file (a device, a pipe or another special file).");

@@ -15,10 +15,13 @@
 // written nor read as a thread, it reads it, and if it is not a thread, keeps
 // its bytes aside as "thread.unreadable-<UTC time>.json" (private) first; a
 // load that finds such bytes keeps them aside at once, so the page can say
-// where. When they cannot be kept, the store answers false.
+// where. Bytes kept aside once (by any run) are not kept again. When they
+// cannot be kept, the store answers false.
 //
 // Stores hold the data folder's lock: a process that holds it for its life
-// (hold_data_folder) stores at once; any other takes it for the store. Under
+// (hold_data_folder) stores at once, as long as the folder it holds is still
+// the one at the data folder's path (else the store answers false); any
+// other takes it for the store. Under
 // the lock, temporary files that an ended store left in the data folder are
 // removed, so no old thread outlives a store.
 #include <chrono>
@@ -26,6 +29,7 @@
 #include <exception>
 #include <filesystem>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -131,9 +135,29 @@ std::string utc_stamp() {
   return text;
 }
 
-// Keeps the bytes aside in the data folder under a new private name; the
-// path, or nullopt when they could not be kept.
+// A copy of the bytes kept aside earlier (by this or an earlier run), so that
+// a thread file that stays damaged is kept once, not once per start.
+std::optional<fs::path> kept_already(std::string_view bytes) {
+  std::error_code error;
+  for (fs::directory_iterator it(DATA_DIR, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = files::path_to_utf8(it->path().filename());
+    if (!name.starts_with("thread.unreadable-") || !name.ends_with(".json")) continue;
+    std::error_code ignored;
+    if (!it->is_regular_file(ignored) || it->file_size(ignored) != bytes.size()) continue;
+    try {
+      if (files::read_file(it->path(), bytes.size()) == bytes) return it->path();
+    } catch (const std::system_error&) {
+      // Not readable: not a copy that can be counted on.
+    }
+  }
+  return std::nullopt;
+}
+
+// Keeps the bytes aside in the data folder under a new private name, unless
+// a copy of them is there already; the path, or nullopt when they could not
+// be kept.
 std::optional<fs::path> keep_aside(std::string_view bytes) {
+  if (std::optional<fs::path> copy = kept_already(bytes)) return copy;
   const std::string stem = "thread.unreadable-" + utc_stamp();
   for (int n = 1; n <= 100; ++n) {
     const fs::path path =
@@ -195,6 +219,9 @@ bool Bridge::persist_thread(const json::Value& thread_json) const {
     // it never stores over a running program's thread unnoticed.
     files::FolderLock store_lock;
     if (!folder_lock.held() && !lock_for_store(store_lock)) return false;
+    // The folder held may have been moved aside, and another program may
+    // hold the one now at its path: storing there would store over it.
+    if (folder_lock.held() && !folder_lock.is_at(DATA_DIR)) return false;
     remove_stale_temporaries();
     if (!safe_to_store_over()) return false;
     // The thread holds the user's messages: private, whatever it was before.
@@ -224,7 +251,13 @@ std::string Bridge::load_thread() const {
       last_load.reason = "The file could not be read (" + e.code().message() + ").";
     }
     return "[]";
-  } catch (const std::exception&) {
+  } catch (const std::bad_alloc&) {
+    last_load.state = LoadRecord::State::kUnreadable;
+    last_load.reason = "The file could not be read (there is not enough memory for it).";
+    return "[]";
+  } catch (const std::exception& e) {
+    last_load.state = LoadRecord::State::kUnreadable;
+    last_load.reason = std::string("The file could not be read (") + e.what() + ").";
     return "[]";
   }
   try {

@@ -79,6 +79,21 @@ void append_escaped(std::string& out, std::string_view text) {
   out += text.substr(plain_from);
 }
 
+// True when an XML document can hold every character of the (UTF-8) text:
+// no control character but tab, line feed and carriage return, and neither
+// U+FFFE nor U+FFFF. Texts from the JSON reader hold no surrogates.
+bool fits_xml(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') return false;
+    if (byte == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
+        (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string render_cipher_map_svg(const json::Value& cipher_map) {
@@ -87,6 +102,9 @@ std::string render_cipher_map_svg(const json::Value& cipher_map) {
   std::size_t text_bytes = 0;
   for (const auto& [key, code] : entries) {
     if (!code.is_string()) throw Error("the code of \"" + key + "\" is not a text");
+    if (!fits_xml(key) || !fits_xml(code.as_string())) {
+      throw Error("the entry \"" + key + "\" holds a character that XML cannot hold");
+    }
     text_bytes += key.size() + code.as_string().size();
   }
 

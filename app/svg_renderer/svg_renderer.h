@@ -3,8 +3,10 @@
 // render_cipher_map_svg() builds the card line by line, exact to the
 // character: a grid of four columns, one cell per entry in map order, lines
 // joined by '\n' and no line break after "</svg>". Only an object whose codes
-// are all strings is drawn; any other value throws svg_renderer::Error and no
-// text comes back. Pure: no state, no files, safe on any thread.
+// are all strings, and whose keys and codes an XML document can hold (no
+// control character but tab, line feed and carriage return; no U+FFFE or
+// U+FFFF), is drawn; any other value throws svg_renderer::Error and no text
+// comes back. Pure: no state, no files, safe on any thread.
 #pragma once
 
 #include <stdexcept>

@@ -140,7 +140,7 @@ TEST(SvgRenderer, KeysAndCodesAreEscapedAndOtherwiseUnchanged) {
       {"ÄÖ", "日本€𝄞", "ÄÖ", "日本€𝄞"},
       {"KEY WITH SPACES", std::string(300, 'z'), "KEY WITH SPACES", std::string(300, 'z')},
       {"", "", "", ""},
-      {"\x01\t", "\x7f", "\x01\t", "\x7f"},
+      {"\t", "\x7f\u0085\uFFFD\U0010FFFF", "\t", "\x7f\u0085\uFFFD\U0010FFFF"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -205,6 +205,18 @@ TEST(SvgRenderer, RefusesAnythingButTextsToTexts) {
       }()),
   };
   for (const Value& value : refused) EXPECT_THROW(render_cipher_map_svg(value), Error);
+}
+
+// A card is an XML document: a key or code with a character that XML cannot
+// hold is no card, as no viewer would open it.
+TEST(SvgRenderer, RefusesCharactersThatXmlCannotHold) {
+  for (const std::string& bad :
+       {std::string(1, '\0'), std::string("\x01"), std::string("\x1f"), std::string("\x0b"),
+        std::string("\uFFFE"), std::string("\uFFFF")}) {
+    SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(bad.back())));
+    EXPECT_THROW(render_cipher_map_svg(map_of({{"A", "ab" + bad}})), Error);
+    EXPECT_THROW(render_cipher_map_svg(map_of({{bad, "ab"}, {"B", "cd"}})), Error);
+  }
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { map_entries } = require('../../ui/scripts/json_text.js');
-const { check_map, CHARACTERS } = require('../../ui/scripts/map_check.js');
+const { check_map, card_problem, CHARACTERS } = require('../../ui/scripts/map_check.js');
 
 // A generator-shaped map: 36 keys in order, prefix-free codes of 2 to 4.
 function generated(overrides = {}) {
@@ -62,7 +62,27 @@ test('a large crafted map is checked in one pass', () => {
   for (let i = 1; i <= 300; i++) parts.push(JSON.stringify('C' + i) + ': ' + JSON.stringify('z'.repeat(i)));
   const result = check('{' + parts.join(', ') + '}');
   const prefix = result.findings.filter((f) => /begins the code/.test(f.text));
-  assert.equal(prefix.filter((f) => /“zz*”, begins/.test(f.text)).length, 299);
+  assert.equal(prefix.filter((f) => /“zz*…?”, begins/.test(f.text)).length, 299);
   assert.ok(prefix.length < 60000 + 300, String(prefix.length));
   assert.ok(result.notes.get('C1').some((t) => /begins the codes of “C2”, “zz”; .* and 296 more/.test(t)));
+});
+
+test('a map that a card cannot hold says why; others can be drawn', () => {
+  const cases = [
+    [generated(), null],
+    [generated({ A: 'a\t\u00e9\ufffd' }), null],
+    [generated({ E: { raw: '5' } }), 'the code of “E” is not text.'],
+    [generated({ B: 'a\u0001' }), 'the code of “B” holds U+0001, which a card (SVG) cannot hold.'],
+    [generated({ C: '\u0000' }), 'the code of “C” holds U+0000, which a card (SVG) cannot hold.'],
+    ['{"\\ufffe": "ab"}', 'a key holds U+FFFE, which a card (SVG) cannot hold.'],
+    ['{"A": "\\uffff"}', 'the code of “A” holds U+FFFF, which a card (SVG) cannot hold.'],
+  ];
+  for (const [text, problem] of cases) assert.equal(card_problem(map_entries(text)), problem, text);
+});
+
+test('a note quotes a long key or code by its start', () => {
+  const result = check(generated({ A: 'x'.repeat(1 << 20) }));
+  const note = result.notes.get('A')[0];
+  assert.match(note, /^The code of “A”, “x{40}…”, has 1048576 characters/);
+  assert.ok(note.length < 200);
 });

@@ -65,6 +65,20 @@ def x_window(pid, timeout=TIMEOUT):
     raise TimeoutError("no window named Vestrane Desktop")
 
 
+def second_start_socket(data_folder):
+    """Where the program that holds the data folder listens: a name made from
+    the folder's path in the user's private runtime folder."""
+    runtime = os.environ.get("XDG_RUNTIME_DIR", "")
+    folder = runtime
+    st = os.lstat(runtime) if runtime and os.path.isabs(runtime) and len(runtime) <= 64 else None
+    if not (st and os.path.isdir(runtime) and st.st_uid == os.geteuid() and st.st_mode & 0o77 == 0):
+        folder = "/tmp/vestrane-%d" % os.geteuid()
+    value = 14695981039346656037
+    for byte in os.path.normpath(data_folder).encode():
+        value = ((value ^ byte) * 1099511628211) % 2 ** 64
+    return os.path.join(folder, "vestrane-%016x.socket" % value)
+
+
 PAGE_ADDRESS = "vestrane://app/index.html"
 
 
@@ -422,6 +436,57 @@ class WindowTest(unittest.TestCase):
                 self.assertEqual(place[2:], [960, 900])
                 self.assertEqual(page, [960, True])
 
+    def test_closing_a_busy_page_asks_before_losing_the_map(self):
+        # The page holds an unsaved map and its main thread is busy past the
+        # time the window waits for its answer: the window asks natively.
+        # "Wait" keeps it (the page then answers and asks the user itself);
+        # "Close anyway" closes.
+        wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(wm.wait, TIMEOUT)
+        self.addCleanup(wm.terminate)
+        time.sleep(1)
+        for choice in ("Return", "alt+c"):
+            with self.subTest(choice=choice):
+                h = self.start()
+                main = x_window(h.proc.pid)
+                self.assertTrue(h.eval(
+                    "document.getElementById('new-map').click();"
+                    "for (let i = 0; i < 100 && document.getElementById('fingerprint').hidden; i++)"
+                    "  await new Promise((r) => setTimeout(r, 50));"
+                    "return !document.getElementById('fingerprint').hidden;")["ok"])
+                h.eval("setTimeout(() => { const t = Date.now(); while (Date.now() - t < 8000); }, 50);"
+                       "return 1")
+                time.sleep(0.5)
+                self.assertEqual(h.send({"cmd": "ask_close"}), {"ok": True})
+                question = self.busy_question(h.proc.pid, main)
+                self.assertIsNone(h.proc.poll())
+                subprocess.run(["xdotool", "windowactivate", "--sync", question], check=True)
+                subprocess.run(["xdotool", "key", "--clearmodifiers", choice], check=True)
+                if choice == "Return":
+                    # Waited: the page, free again, asks about its unsaved map.
+                    asked = h.eval("for (let i = 0; i < 200 && !document.getElementById('confirm').open; i++)"
+                                   "  await new Promise((r) => setTimeout(r, 50));"
+                                   "return document.getElementById('confirm').open;")
+                    self.assertEqual(asked, {"ok": True})
+                    self.assertIsNone(h.proc.poll())
+                    self.assertEqual(h.close(), 0)
+                else:
+                    self.assertEqual(h.proc.wait(timeout=TIMEOUT), 0)
+                self.harness = None
+
+    def busy_question(self, pid, main):
+        """The id of the window's native question: a window of the process
+        other than its main window `main`, named as the program is."""
+        deadline = time.monotonic() + 15
+        while time.monotonic() < deadline:
+            out = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid),
+                                  "--name", "^Vestrane Desktop$"], capture_output=True, text=True)
+            ids = [i for i in out.stdout.split() if i != main]
+            if ids:
+                return ids[0]
+            time.sleep(0.2)
+        raise TimeoutError("no question window")
+
     def test_a_second_start_brings_the_first_window_forward(self):
         h = self.start()
         self.assertEqual(h.eval("return await vestrane.persist_thread('[\"first\"]')"), {"ok": True})
@@ -433,6 +498,65 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(snapshot(self.home), before)
         self.assertIsNone(h.proc.poll())
         self.assertEqual(h.eval("return await vestrane.load_thread()"), {"ok": '["first"]'})
+        self.assertEqual(h.close(), 0)
+
+    def test_starts_close_together_leave_one_window(self):
+        # However close behind the first start a second one comes (during its
+        # start-up, before its window exists), the second brings the first
+        # forward and ends at once with 0, nothing said; the socket it finds
+        # is the owner's alone whatever the umask. A home whose path is too
+        # long for a socket in it is served the same.
+        exe = os.path.join(ARGS.bin, "vestrane")
+        long_home = os.path.join(self.home, *(["a-rather-long-folder-name"] * 6))
+        os.makedirs(long_home)
+        for home, delay in ((self.home, 0), (self.home, 0.005), (self.home, 0.5), (long_home, 0.01)):
+            with self.subTest(home=len(home), delay=delay):
+                # Started this close together, either may come first.
+                starts = []
+                try:
+                    for _ in range(2):
+                        starts.append(subprocess.Popen(
+                            [exe], env=child_env(home), stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, text=True, preexec_fn=lambda: os.umask(0)))
+                        time.sleep(delay)
+                    deadline = time.monotonic() + TIMEOUT
+                    while all(p.poll() is None for p in starts) and time.monotonic() < deadline:
+                        time.sleep(0.05)
+                    ended = [p for p in starts if p.poll() is not None]
+                    self.assertEqual(len(ended), 1)
+                    out, errors = ended[0].communicate()
+                    self.assertEqual((ended[0].returncode, out, errors), (0, "", ""))
+                    running = next(p for p in starts if p is not ended[0])
+                    x_window(running.pid)
+                    self.assertIsNone(running.poll())
+                    socket_path = second_start_socket(os.path.join(home, ".vestrane"))
+                    self.assertEqual(os.stat(socket_path).st_mode & 0o777, 0o600)
+                finally:
+                    for p in starts:
+                        p.send_signal(signal.SIGTERM)
+                        p.communicate(timeout=TIMEOUT)
+                    # Ended by a signal, the program leaves its socket for the next start.
+                    if os.path.exists(second_start_socket(os.path.join(home, ".vestrane"))):
+                        os.unlink(second_start_socket(os.path.join(home, ".vestrane")))
+
+    def test_data_folder_moved_aside_while_running(self):
+        # The running window's data folder is moved aside: its stores answer
+        # false (the page warns) rather than store into a folder that is no
+        # longer the data folder, and a second start brings it forward
+        # instead of opening a second window on the same home.
+        h = self.start()
+        self.assertEqual(h.eval("return await vestrane.persist_thread('[\"first\"]')"), {"ok": True})
+        data = os.path.join(self.home, ".vestrane")
+        os.rename(data, data + "-moved")
+        os.mkdir(data, 0o700)
+        self.assertEqual(h.eval("return await vestrane.persist_thread('[\"later\"]')"), {"ok": False})
+        out = subprocess.run([os.path.join(ARGS.bin, "vestrane")], env=child_env(self.home),
+                             capture_output=True, text=True, timeout=TIMEOUT)
+        self.assertEqual((out.returncode, out.stdout, out.stderr), (0, "", ""))
+        self.assertIsNone(h.proc.poll())
+        self.assertEqual(os.listdir(data), [])
+        with open(os.path.join(data + "-moved", "thread.json"), encoding="utf-8") as f:
+            self.assertIn("first", f.read())
         self.assertEqual(h.close(), 0)
 
     def test_end_of_input_closes_the_window(self):
@@ -753,8 +877,9 @@ class DropTest(unittest.TestCase):
                 self.drop_on_map(*paths)
                 got = h.eval(self.UNTIL + "await until(() => $('#status-alert').textContent);"
                              "return [$('#fingerprint').textContent, $('#status-alert').textContent,"
-                             " location.href]")["ok"]
-                self.assertEqual([got[0], got[2]], [first, PAGE_ADDRESS])
+                             " location.href, await vestrane.load_dropped_file()]")["ok"]
+                # Refused by the page, and not kept for a later call either.
+                self.assertEqual([got[0], got[2], got[3]], [first, PAGE_ADDRESS, ""])
                 self.assertIn(said, got[1])
         # An unsaved map: the drop asks first, as Load map file… does.
         h.eval(self.UNTIL + "$('#new-map').click(); await until(() => $('#fingerprint').textContent !== "

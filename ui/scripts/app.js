@@ -82,7 +82,7 @@
     }
     const m = {
       id: {}, text, entries, fingerprint: fp, check: map_check.check_map(entries),
-      drawable: entries.every((e) => e.code.kind === 'string'),
+      card_problem: map_check.card_problem(entries),
     };
     map.set_map(m, from_file);
     message.set_map(m);
@@ -146,10 +146,8 @@
   async function save_card() {
     const m = map.state.map;
     if (!m) return;
-    if (!m.drawable) {
-      const bad = m.entries.find((e) => e.code.kind !== 'string');
-      return status.alarm('This map cannot be drawn as a card: the code of “' + bad.key + '” is not text. ' +
-        'Save the map file instead.');
+    if (m.card_problem) {
+      return status.alarm('This map cannot be drawn as a card: ' + m.card_problem + ' Save the map file instead.');
     }
     const reply = await status.busy('Saving…', call('save_svg', m.text));
     if (reply.kind === 'result' && reply.value === true) {

@@ -18,8 +18,14 @@
     number: 'a number', true: 'true', false: 'false', null: 'null', array: 'a list', object: 'an object',
   };
 
+  // A text as the notes quote it: a long one (a map file may hold a code of
+  // a million characters) by its start, so that no note costs the page more
+  // than a line.
+  const QUOTE_LIMIT = 40;
   function quoted(text) {
-    return '“' + text + '”';
+    if (text.length <= QUOTE_LIMIT) return '“' + text + '”';
+    const start = Array.from(text.slice(0, 2 * QUOTE_LIMIT)).slice(0, QUOTE_LIMIT).join('');
+    return start.length < text.length ? '“' + start + '…”' : '“' + text + '”';
   }
 
   function length_of(text) {
@@ -142,5 +148,25 @@
     return { shaped, findings, notes };
   }
 
-  return { check_map, CHARACTERS };
+  // Characters that an XML document (the card) cannot hold: controls other
+  // than tab, line feed and carriage return, and U+FFFE, U+FFFF.
+  const NOT_IN_XML = /[\u0000-\u0008\u000B\u000C\u000E-\u001F\uFFFE\uFFFF]/;
+
+  function char_name(c) {
+    return 'U+' + c.codePointAt(0).toString(16).toUpperCase().padStart(4, '0');
+  }
+
+  // Why the map cannot be drawn as a card, in one sentence; null when it can.
+  function card_problem(entries) {
+    for (const e of entries) {
+      if (e.code.kind !== 'string') return 'the code of ' + quoted(e.key) + ' is not text.';
+      for (const [what, text] of [['a key', e.key], ['the code of ' + quoted(e.key), e.code.value]]) {
+        const bad = NOT_IN_XML.exec(text);
+        if (bad) return what + ' holds ' + char_name(bad[0]) + ', which a card (SVG) cannot hold.';
+      }
+    }
+    return null;
+  }
+
+  return { check_map, card_problem, CHARACTERS };
 });

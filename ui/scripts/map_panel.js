@@ -9,13 +9,14 @@
   // A map of any size loads; the grid and the notes show this many at most.
   const GRID_LIMIT = 400;
   const NOTES_LIMIT = 60;
+  const CELL_TEXT_LIMIT = 64;  // characters of a key or code a cell shows
 
   // root: the map panel's element; handlers: {new_map, load_map, save_card, save_map}
   function create(root, handlers) {
     const $ = parts(root, ['new-map', 'load-map', 'save-card', 'save-map', 'map-empty', 'map-grid', 'map-check',
       'map-check-title', 'map-check-list', 'fingerprint', 'fingerprint-value', 'save-state', 'drop-zone']);
     const panel = root;
-    // map: {text, entries, fingerprint, check, drawable}; kept: 'file' (loaded
+    // map: {text, entries, fingerprint, check, card_problem}; kept: 'file' (loaded
     // from or saved as a map file) or false; card: a card was saved.
     const state = { map: null, kept: false, card: false, dropping: false, lit: null };
     let drawn = null;
@@ -47,6 +48,14 @@
       }
     }
 
+    // A cell shows the start of a long key or code: no more fits, and laying
+    // out a million characters would hold the page.
+    function shortened(text) {
+      if (text.length <= CELL_TEXT_LIMIT) return text;
+      const start = Array.from(text.slice(0, 2 * CELL_TEXT_LIMIT)).slice(0, CELL_TEXT_LIMIT).join('');
+      return start.length < text.length ? start + '…' : text;
+    }
+
     function draw(map) {
       drawn = map;
       state.lit = null;
@@ -61,10 +70,10 @@
       const cells = shown.map(({ key, code }) => {
         const notes = map.check.notes.get(key);
         const cell = el('li', { class: 'cell' + (notes ? ' flagged' : '') + (code.kind === 'string' ? '' : ' not-text') }, [
-          el('span', { class: 'cell-key', text: key }),
+          el('span', { class: 'cell-key', text: shortened(key) }),
           el('span', { class: 'cell-arrow', text: '→', attrs: { 'aria-hidden': 'true' } }),
           el('span', { class: 'visually-hidden', text: ' code ' }),
-          el('span', { class: 'cell-code', text: json_text.code_label(code) }),
+          el('span', { class: 'cell-code', text: shortened(json_text.code_label(code)) }),
           notes ? el('span', { class: 'cell-flag', text: '!', attrs: { 'aria-hidden': 'true' } }) : null,
           notes ? el('span', { class: 'visually-hidden', text: ' (see the notes below the map)' }) : null,
         ]);

@@ -5,9 +5,13 @@
 // afterwards, and that no temporary file is left anywhere.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -26,6 +30,22 @@ using vestrane_test::read_bytes;
 using vestrane_test::write_bytes;
 
 constexpr mode_t NO_MODE = 0;
+// AddressSanitizer's shadow memory does not fit under a limit of the
+// address space: rows with a memory limit are left out of sanitized builds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool SANITIZED = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool SANITIZED = true;
+#else
+constexpr bool SANITIZED = false;
+#endif
+#else
+constexpr bool SANITIZED = false;
+#endif
+
+// A second user for files that are not the user's (Debian's "nobody").
+constexpr uid_t NOBODY = 65534;
 
 // One file after the requests, by its path below the case's folder. "{kept}"
 // stands for the one kept-aside thread copy in the data folder.
@@ -47,6 +67,8 @@ struct FaultCase {
   std::vector<After> after;
   std::string limit = "";  // a file-size limit for the driver, in 512-byte blocks
   bool needs_non_root = false;
+  bool needs_root = false;        // files of a second user (nobody) are made with chown
+  std::string memory_limit = "";  // of the driver's address space, in KiB
 };
 
 const std::string THREAD = "home/.vestrane/thread.json";
@@ -96,6 +118,30 @@ std::vector<FaultCase> fault_cases() {
       unreadable_thread("thread not an array", "{\"a\": 1}",
                         "The file holds JSON, but not a list of thread entries."),
       unreadable_thread("empty thread", "", "The file is empty."),
+      {"a damaged thread kept aside by an earlier start is not kept again",
+       [](const fs::path& dir) {
+         thread_file(dir, "[1, 2");
+         write_bytes(dir / "home/.vestrane/thread.unreadable-20260101T000000Z.json", "[1, 2");
+       },
+       {R"({"op": "load_thread", "args": []})", R"({"op": "last_thread_load", "args": []})"},
+       {R"({"ok": "[]", "asked": null})",
+        R"({"ok": "{\"state\": \"unreadable\", \"reason\": \"The file is not valid JSON (unexpected end of text at line 1, column 6).\", \"kept_as\": \"{kept}\"}", "asked": null})"},
+       {{"home/.vestrane/thread.unreadable-20260101T000000Z.json", "[1, 2"}}},
+      {"a thread too large for memory is reported and not stored over",
+       [](const fs::path& dir) {
+         thread_file(dir, "");
+         fs::resize_file(dir / THREAD, std::uintmax_t{1} << 30);  // sparse: nothing written
+       },
+       {R"({"op": "load_thread", "args": []})", R"({"op": "last_thread_load", "args": []})",
+        R"({"op": "persist_thread", "args": ["[1]"]})"},
+       {R"({"ok": "[]", "asked": null})",
+        R"({"ok": "{\"state\": \"unreadable\", \"reason\": \"The file could not be read (there is not enough memory for it).\", \"kept_as\": null}", "asked": null})",
+        R"({"ok": false, "asked": null})"},
+       {},
+       "",
+       false,
+       false,
+       /*memory_limit=*/"400000"},
       {"store over a broken thread without a load first",
        [](const fs::path& dir) { thread_file(dir, "[1, 2"); },
        {R"({"op": "persist_thread", "args": ["[3]"]})"},
@@ -207,15 +253,73 @@ std::vector<FaultCase> fault_cases() {
         {"real/m.json", "{\n  \"A\": \"b\"\n}", 0640},
         {"t.txt", "x", NO_MODE, "real/new.txt"},
         {"real/new.txt", "x", 0600}}},
+      {"a save removes the temporaries that ended processes left in its folder",
+       [](const fs::path& dir) {
+         write_bytes(dir / ".m.json.999999999.3.tmp", "a killed save's map");
+         write_bytes(dir / ".c.svg.999999998.0.tmp", "a killed save's card");
+         write_bytes(dir / ".m.json.1.3.tmp", "a running process's save");  // pid 1 runs
+         write_bytes(dir / "m.json.999999999.3.tmp", "not a temporary name");
+       },
+       {R"({"op": "save_json", "args": ["{\"A\": \"b\"}"], "dialog": "{dir}/m.json"})"},
+       {R"({"ok": true, "asked": *)"},
+       {{"m.json", "{\n  \"A\": \"b\"\n}"},
+        {".m.json.999999999.3.tmp", std::nullopt},
+        {".c.svg.999999998.0.tmp", std::nullopt},
+        {".m.json.1.3.tmp", "a running process's save"},
+        {"m.json.999999999.3.tmp", "not a temporary name"}}},
+      {"another user's link in a shared sticky folder is not followed",
+       [](const fs::path& dir) {
+         fs::create_directories(dir / "shared");
+         ::chmod((dir / "shared").c_str(), 01777);
+         fs::create_directories(dir / "theirs");
+         write_bytes(dir / "theirs/m.json", "their file");
+         ::chmod((dir / "theirs/m.json").c_str(), 0666);
+         fs::create_symlink("../theirs/m.json", dir / "shared/m.json");
+         fs::create_symlink("../theirs/t.txt", dir / "shared/t.txt");
+         ASSERT_EQ(::chown((dir / "theirs/m.json").c_str(), NOBODY, NOBODY), 0);
+         ASSERT_EQ(::lchown((dir / "shared/m.json").c_str(), NOBODY, NOBODY), 0);
+         ASSERT_EQ(::lchown((dir / "shared/t.txt").c_str(), NOBODY, NOBODY), 0);
+       },
+       {R"({"op": "save_json", "args": ["{\"A\": \"b\"}"], "dialog": "{dir}/shared/m.json"})",
+        R"({"op": "save_thread", "args": ["x"], "dialog": "{dir}/shared/t.txt"})"},
+       {R"({"ok": false, "asked": *)",
+        R"({"failed": "cannot store {dir}/shared/t.txt ({dir}/shared/t.txt is a link of another user in a shared folder): Permission denied", "asked": *)"},
+       {{"theirs/m.json", "their file", 0666},
+        {"theirs/t.txt", std::nullopt},
+        {"shared/m.json", "their file", NO_MODE, "../theirs/m.json"}},
+       "",
+       false,
+       /*needs_root=*/true},
+      {"a map saved over another user's file is the user's own and private",
+       [](const fs::path& dir) {
+         write_bytes(dir / "m.json", "their map");
+         ::chmod((dir / "m.json").c_str(), 0666);
+         ASSERT_EQ(::chown((dir / "m.json").c_str(), NOBODY, NOBODY), 0);
+       },
+       {R"({"op": "save_json", "args": ["{\"A\": \"b\"}"], "dialog": "{dir}/m.json"})"},
+       {R"({"ok": true, "asked": *)"},
+       {{"m.json", "{\n  \"A\": \"b\"\n}", 0600}},
+       "",
+       false,
+       /*needs_root=*/true},
+      {"a map that XML cannot hold gets no card and no dialog",
+       [](const fs::path&) {},
+       {R"({"op": "save_svg", "args": ["{\"A\": \"a\\u0001\"}"], "dialog": "{dir}/c.svg"})",
+        R"({"op": "save_svg", "args": ["{\"A\": \"a\\u0000\"}"], "dialog": "{dir}/c.svg"})",
+        R"({"op": "save_svg", "args": ["{\"\\ufffe\": \"ab\"}"], "dialog": "{dir}/c.svg"})",
+        R"({"op": "save_svg", "args": ["{\"A\": \"\\t\\u00e9\\ufffd\"}"], "dialog": "{dir}/d.svg"})"},
+       {R"({"ok": false, "asked": null})", R"({"ok": false, "asked": null})",
+        R"({"ok": false, "asked": null})", R"({"ok": true, "asked": *)"},
+       {{"c.svg", std::nullopt}}},
       {"the load dialog refuses what is not a regular map file, at once",
        [](const fs::path& dir) {
          ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
          fs::create_directories(dir / "folder.json");
-         // 16 MiB and one byte, without writing them.
+         // 1 MiB and one byte, without writing them.
          write_bytes(dir / "huge.json", "");
-         fs::resize_file(dir / "huge.json", (std::uintmax_t{16} << 20) + 1);
+         fs::resize_file(dir / "huge.json", (std::uintmax_t{1} << 20) + 1);
          write_bytes(dir / "limit.json", "{\"A\": \"b\"}");
-         fs::resize_file(dir / "limit.json", std::uintmax_t{16} << 20);  // NULs: no JSON
+         fs::resize_file(dir / "limit.json", std::uintmax_t{1} << 20);  // NULs: no JSON
        },
        {R"({"op": "load_json_file", "args": [], "dialog": "{dir}/fifo.json"})",
         R"({"op": "load_json_file", "args": [], "dialog": "/dev/zero"})",
@@ -226,7 +330,7 @@ std::vector<FaultCase> fault_cases() {
        {R"({"ok": "{\"error\": \"Failed to load file: Not a regular file (a device, a pipe or another special file).\"}", "asked": *)",
         R"({"ok": "{\"error\": \"Failed to load file: Not a regular file (a device, a pipe or another special file).\"}", "asked": *)",
         R"({"ok": "{\"error\": \"Failed to load file: Is a directory\"}", "asked": *)",
-        R"({"ok": "{\"error\": \"Failed to load file: The file is larger than 16 MiB, far too large for a map file.\"}", "asked": *)",
+        R"({"ok": "{\"error\": \"Failed to load file: The file is larger than 1 MiB, far too large for a map file.\"}", "asked": *)",
         R"({"ok": "{\"error\": \"Failed to load file: Not a regular file (a device, a pipe or another special file).\"}", "asked": null})",
         R"({"ok": "{\"error\": \"Failed to load file: unexpected character *)"},
        {}},
@@ -242,6 +346,8 @@ TEST_F(FaultCases, RepliesAndFilesAfterEachFault) {
   for (const FaultCase& c : fault_cases()) {
     SCOPED_TRACE(c.name);
     if (c.needs_non_root && ::geteuid() == 0) continue;  // permission bits do not bind root
+    if (c.needs_root && ::geteuid() != 0) continue;
+    if (!c.memory_limit.empty() && SANITIZED) continue;
     const fs::path dir = root_ / "case";
     fs::create_directories(dir / "home");
     c.arrange(dir);
@@ -253,7 +359,8 @@ TEST_F(FaultCases, RepliesAndFilesAfterEachFault) {
     write_bytes(root_ / "requests", requests);
     // `timeout` turns a freeze into a failure instead of a hung test.
     const std::string command =
-        (c.limit.empty() ? "" : "ulimit -f " + c.limit + "; ") + "HOME='" +
+        (c.limit.empty() ? "" : "ulimit -f " + c.limit + "; ") +
+        (c.memory_limit.empty() ? "" : "ulimit -v " + c.memory_limit + "; ") + "HOME='" +
         (dir / "home").string() + "' timeout 20 '" BRIDGE_DRIVER_PATH "' < '" +
         (root_ / "requests").string() + "' > '" + (root_ / "replies").string() + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
@@ -303,10 +410,23 @@ TEST_F(FaultCases, RepliesAndFilesAfterEachFault) {
         EXPECT_EQ(fs::read_symlink(path), *after.link);
       }
     }
-    // No temporary file of any store or save, anywhere in the case.
+    // Every card written is a well-formed XML document.
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+      if (entry.path().extension() != ".svg" || !read_bytes(entry.path()).starts_with("<svg")) {
+        continue;
+      }
+      const std::string lint = "xmllint --noout '" + entry.path().string() + "'";
+      EXPECT_EQ(std::system(lint.c_str()), 0) << entry.path();
+    }
+    // No temporary file of any store or save, anywhere in the case, but
+    // those the case expects.
     for (const auto& entry : fs::recursive_directory_iterator(dir)) {
       const std::string name = entry.path().filename().string();
-      EXPECT_FALSE(name.ends_with(".tmp") && name != ".thread.json.4242.7.tmp") << entry.path();
+      const bool expected = std::any_of(c.after.begin(), c.after.end(), [&](const After& after) {
+        return after.bytes && dir / after.path == entry.path();
+      });
+      EXPECT_FALSE(name.ends_with(".tmp") && name != ".thread.json.4242.7.tmp" && !expected)
+          << entry.path();
       EXPECT_FALSE(name.ends_with(".tmp") && !fs::exists(entry.path())) << entry.path();
     }
     if (fs::exists(data)) {
@@ -316,6 +436,91 @@ TEST_F(FaultCases, RepliesAndFilesAfterEachFault) {
     }
     fs::remove_all(dir);
   }
+}
+
+// The save killed (SIGKILL) while it writes its new file: the destination
+// keeps its old bytes and nothing else is left in its folder.
+TEST_F(FaultCases, KilledMidSaveLeavesNoTemporary) {
+  const std::string big(std::size_t{48} << 20, 'x');
+  const std::vector<std::pair<std::string, std::string>> saves = {
+      {"m.json", R"({"op": "save_json", "args": ["{\"A\": \")" + big + R"(\"}"], "dialog": ")"},
+      {"t.txt", R"({"op": "save_thread", "args": [")" + big + R"("], "dialog": ")"},
+  };
+  for (const auto& [name, request] : saves) {
+    SCOPED_TRACE(name);
+    const fs::path dir = root_ / "killed";
+    fs::create_directories(dir / "home");
+    write_bytes(dir / name, "old");
+    write_bytes(root_ / "requests", request + (dir / name).string() + "\"}\n");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::setenv("HOME", (dir / "home").c_str(), 1);
+      const int in = ::open((root_ / "requests").c_str(), O_RDONLY);
+      const int out = ::open("/dev/null", O_WRONLY);
+      ::dup2(in, 0);
+      ::dup2(out, 1);
+      ::execl(BRIDGE_DRIVER_PATH, BRIDGE_DRIVER_PATH, static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // Killed as soon as it holds a new file in the destination's folder.
+    const fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
+    bool caught = false;
+    for (int tries = 0; !caught && tries < 200000; ++tries) {
+      std::error_code error;
+      for (fs::directory_iterator it(fds, error), end; !error && it != end; it.increment(error)) {
+        std::error_code ignored;
+        const fs::path open = fs::read_symlink(it->path(), ignored);
+        if (open.parent_path() == dir && open.filename() != name) caught = true;
+      }
+      if (error) break;  // the driver has ended
+      if (!caught) ::usleep(100);
+    }
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(caught) << "the driver was not seen writing";
+    EXPECT_EQ(read_bytes(dir / name), "old");
+    EXPECT_EQ(names_in(dir), (std::vector<std::string>{"home", name}));
+    fs::remove_all(dir);
+  }
+}
+
+// A crash with core dumps allowed (the limit unlimited, the core pattern the
+// system's): the driver ends without a core, and none is in its folder.
+TEST_F(FaultCases, ACrashLeavesNoCore) {
+  const fs::path dir = root_ / "crash";
+  fs::create_directories(dir / "home");
+  int input[2];
+  ASSERT_EQ(::pipe(input), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_CORE, &unlimited);
+    ::setenv("HOME", (dir / "home").c_str(), 1);
+    if (::chdir(dir.c_str()) != 0) ::_exit(127);
+    ::dup2(input[0], 0);
+    ::close(input[1]);
+    ::execl(BRIDGE_DRIVER_PATH, BRIDGE_DRIVER_PATH, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(input[0]);
+  // A message in memory, then the crash.
+  const std::string request = R"({"op": "encode_text", "args": ["the secret", "{\"T\": \"ab\"}"]})"
+                              "\n";
+  ASSERT_EQ(::write(input[1], request.data(), request.size()),
+            static_cast<ssize_t>(request.size()));
+  for (int tries = 0; tries < 2000 && !fs::exists(dir / "home/.vestrane"); ++tries) ::usleep(1000);
+  ::usleep(100000);
+  ::kill(pid, SIGQUIT);  // its default action dumps core; no sanitizer catches it
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(input[1]);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGQUIT);
+  EXPECT_FALSE(WCOREDUMP(status));
+  EXPECT_EQ(names_in(dir), std::vector<std::string>{"home"});
 }
 
 }  // namespace
