@@ -145,6 +145,10 @@ def window_id():
                           text=True, check=True).stdout.split()[0]
 
 
+def resize_window(width, height):
+    subprocess.run(["xdotool", "windowsize", "--sync", window_id(), str(width), str(height)], check=True)
+
+
 def window_origin(wid):
     out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid], capture_output=True,
                          text=True, check=True).stdout
@@ -650,20 +654,21 @@ class Journey(unittest.TestCase):
         self.assertEqual(back[:2], [True, ["one", "two", "three", "four"]])
         self.assertEqual([label.split(",")[0] for label in back[2]], ["Delete entry %d" % n for n in (1, 2, 3, 4)])
         self.assertEqual(inputs(), ["one", "two", "three", "four"])
-        # An added entry closes the bar; without the bar there is nothing to undo.
+        # An added entry keeps the bar: Undo puts the deleted entry back in its place.
         shown = self.app.eval("await click('#thread-list .entry-delete'); const bar = !$('#undo').hidden;"
                               "type('five'); await click('#add-to-thread');"
                               "return [bar, $('#undo').hidden, VestraneUI.app.panels.thread.undo(), %s];" % texts)
-        self.assertEqual(shown, [True, True, False, ["two", "three", "four", "five"]])
+        self.assertEqual(shown, [True, False, True, ["one", "two", "three", "four", "five"]])
         # Clearing asks in the danger style, leaves the focus in the message box and can be undone.
         cleared = self.app.eval("$('#clear-thread').focus(); $('#clear-thread').click(); await until(() => $('#confirm').open);"
                                 "const danger = $('#confirm-ok').classList.contains('danger-solid');"
                                 "$('#confirm-ok').click(); await idle();"
                                 "return [danger, document.activeElement.id, $('#undo-text').textContent];")
-        self.assertEqual(cleared, [True, "message-input", "Thread cleared (4 entries)."])
+        self.assertEqual(cleared, [True, "message-input", "Thread cleared (5 entries)."])
         self.assertEqual(inputs(), [])
-        self.app.eval("await click('#undo-button'); return true;")
-        self.assertEqual(inputs(), ["two", "three", "four", "five"])
+        # An entry added after the clear keeps its Undo: the cleared ones come back before it.
+        self.app.eval("type('six'); await click('#add-to-thread'); await click('#undo-button'); return true;")
+        self.assertEqual(inputs(), ["one", "two", "three", "four", "five", "six"])
 
     def test_a_double_enter_on_delete_deletes_one_entry_and_ctrl_z_brings_it_back(self):
         self.new_map()
@@ -1032,10 +1037,7 @@ class Layout(unittest.TestCase):
                 with self.subTest(theme=theme, size=size), tempfile.TemporaryDirectory() as home:
                     app = Harness(home, {"GTK_THEME": theme})
                     try:
-                        window = subprocess.run(["xdotool", "search", "--name", "^Vestrane Desktop$"],
-                                                capture_output=True, text=True, check=True).stdout.split()[0]
-                        subprocess.run(["xdotool", "windowsize", "--sync", window, str(size[0]), str(size[1])],
-                                       check=True)
+                        resize_window(*size)
                         app.eval("await until(() => innerWidth === %d && innerHeight === %d, 'the size');"
                                  "await click('#new-map'); $('#live-toggle').click(); return true;" % size)
                         added = 0
@@ -1084,9 +1086,7 @@ class Layout(unittest.TestCase):
         with tempfile.TemporaryDirectory() as home:
             app = Harness(home)
             try:
-                window = subprocess.run(["xdotool", "search", "--name", "^Vestrane Desktop$"],
-                                        capture_output=True, text=True, check=True).stdout.split()[0]
-                subprocess.run(["xdotool", "windowsize", "--sync", window, "800", "700"], check=True)
+                resize_window(800, 700)
                 tops = app.eval("""
                   await until(() => innerWidth === 800 && innerHeight === 700, 'the minimum size');
                   const tops = () => ['#output-label', '#output', '#thread-panel', '#thread-list']
@@ -1139,10 +1139,7 @@ class Layout(unittest.TestCase):
                 with self.subTest(theme=theme, size=size), tempfile.TemporaryDirectory() as home:
                     app = Harness(home, {"GTK_THEME": theme})
                     try:
-                        window = subprocess.run(["xdotool", "search", "--name", "^Vestrane Desktop$"],
-                                                capture_output=True, text=True, check=True).stdout.split()[0]
-                        subprocess.run(["xdotool", "windowsize", "--sync", window, str(size[0]), str(size[1])],
-                                       check=True)
+                        resize_window(*size)
                         found = app.eval("""
                           await until(() => innerWidth === %d && innerHeight === %d, 'the size');
                           $('#live-toggle').click();
@@ -1179,6 +1176,11 @@ class Layout(unittest.TestCase):
                                 if (e.getBoundingClientRect().width > 1 && e.getBoundingClientRect().right > edge + 0.5) {
                                   problems.push(zoom + ' past the edge: ' + (e.id || e.className));
                                 }
+                              }
+                            }
+                            for (const e of $$('.map-grid *, .fingerprint-value')) {
+                              if (e.getBoundingClientRect().width > 1 && e.scrollWidth > e.clientWidth + 1) { // 1: rounding at fractional zoom
+                                problems.push(zoom + ' cut: ' + e.className + ' ' + e.scrollWidth + '>' + e.clientWidth);
                               }
                             }
                           }

@@ -67,6 +67,16 @@ test('a large crafted map is checked in one pass', () => {
   assert.ok(result.notes.get('C1').some((t) => /begins the codes of “C2”, “zz”; .* and 296 more/.test(t)));
 });
 
+test('past the first 400 entries, notes about single entries are counted, not written', () => {
+  const parts = [];
+  for (let i = 0; i < 2000; i++) parts.push(JSON.stringify('key' + i) + ': ' + JSON.stringify('q' + i.toString(36)));
+  const result = check('{' + parts.join(', ') + '}');
+  assert.ok(result.notes.has('key399') && !result.notes.has('key400'));
+  assert.ok(result.findings.some((f) => f.text === 'The entries after the first 400 have 1,600 more notes of the kinds above.'));
+  assert.ok(result.findings.length < 700, String(result.findings.length));
+  assert.equal(result.shaped, false);
+});
+
 test('a map that a card cannot hold says why; others can be drawn', () => {
   const cases = [
     [generated(), null],

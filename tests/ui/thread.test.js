@@ -104,6 +104,23 @@ test('undo puts every deleted entry back in its place, one step or all at once',
   }
 });
 
+test('entries added while the Undo bar shows stay after what it puts back', () => {
+  for (const script of [[1, 'add', 0], ['clear', 'add', 'add'], [5, 'add', 'clear'], ['add', 6, 2, 'add']]) {
+    const mk = (input) => thread.make_item(thread.make_entry('encode', input, '', 'M'));
+    const original = ['a', 'b', 'c', 'd', 'e', 'f'].map(mk);
+    const items = original.slice();
+    const added = [];
+    const steps = [];
+    for (const op of script) {
+      if (op === 'add') { added.push(mk('new' + added.length)); items.push(added[added.length - 1]); }
+      else if (op === 'clear') steps.push(thread.clear_step(items));
+      else steps.push(thread.delete_step(items, op));
+    }
+    thread.put_back(items, steps);
+    assert.deepEqual(items, original.concat(added), JSON.stringify(script));
+  }
+});
+
 test('entries read after a delete keep the deleted one in its place', () => {
   const mk = (input) => thread.make_item(thread.make_entry('encode', input, '', 'M'));
   const added = [mk('new1'), mk('new2')];
@@ -129,10 +146,16 @@ test('the Undo bar says how many entries it can bring back', () => {
 test('entries made in the same minute have buttons of different names', () => {
   const e = thread.make_entry('encode', 'x', 'y', 'M');
   const names = [1, 2, 12].map((n) => thread.button_names(n, e, '14:05'));
-  assert.deepEqual(names[2], { copy: 'Copy the output of entry 12, encoded at 14:05', delete: 'Delete entry 12, encoded at 14:05' });
+  assert.deepEqual(names[2], {
+    entry: 'Entry 12, encoded at 14:05', copy: 'Copy the output of entry 12, encoded at 14:05',
+    delete: 'Delete entry 12, encoded at 14:05',
+  });
   const all = names.flatMap((n) => [n.copy, n.delete]);
   assert.equal(new Set(all).size, all.length);
   assert.equal(thread.button_names(3, thread.make_entry('decode', 'x', 'y', 'M'), '2025-03-01 09:12').delete,
     'Delete entry 3, decoded at 2025-03-01 09:12');
-  assert.deepEqual(thread.button_names(4, null, ''), { copy: null, delete: 'Delete entry 4, of a form this version does not know' });
+  assert.deepEqual(thread.button_names(4, null, ''), {
+    entry: 'Entry 4, of a form this version does not know', copy: null,
+    delete: 'Delete entry 4, of a form this version does not know',
+  });
 });

@@ -39,7 +39,7 @@
   });
   const message = message_panel.create(message_root, {
     convert: (action, text, m) => call(action === 'encode' ? 'encode_text' : 'decode_text', text, m.text),
-    busy: status.busy,
+    busy: status.busy_output,
     copy: copy_text,
     add: add_to_thread,
     say: status.say,

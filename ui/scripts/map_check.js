@@ -22,6 +22,8 @@
   // a million characters) by its start, so that no note costs the page more
   // than a line.
   const QUOTE_LIMIT = 40;
+  // How many entries get notes of their own (the page shows fewer).
+  const DETAIL_LIMIT = 400;
   function quoted(text) {
     if (text.length <= QUOTE_LIMIT) return '“' + text + '”';
     const start = Array.from(text.slice(0, 2 * QUOTE_LIMIT)).slice(0, QUOTE_LIMIT).join('');
@@ -67,8 +69,16 @@
         ', and decoding may read ' + (missing_digits.length === 1 ? 'it' : 'them') + ' as the start of a code.');
     }
 
+    // Past the first DETAIL_LIMIT entries (more than the page shows), the
+    // notes about single entries are counted, not written: a map file may
+    // hold tens of thousands of entries, and the check must stay quick.
+    let more = 0;
+    const add_all = add;
+    const count = () => { more++; };
     const text_codes = [];
-    for (const { key, code } of entries) {
+    for (let i = 0; i < entries.length; i++) {
+      const { key, code } = entries[i];
+      const add = i < DETAIL_LIMIT ? add_all : count;
       if (!CHARACTERS.includes(key) || length_of(key) !== 1) {
         add([key], 'The key ' + quoted(key) + ' is not one of A–Z and 0–9: encoding never uses it, ' +
           'but decoding writes it wherever its code appears.');
@@ -98,41 +108,66 @@
       if (n > 0) text_codes.push({ key, value });
     }
 
-    // Repeated codes: decoding takes the last key in map order.
-    const by_code = new Map();
-    for (const tc of text_codes) {
-      if (!by_code.has(tc.value)) by_code.set(tc.value, []);
-      by_code.get(tc.value).push(tc.key);
+    if (more) {
+      findings.push({ keys: [], text: 'The entries after the first ' + DETAIL_LIMIT + ' have ' + more.toLocaleString('en') +
+        ' more notes of the kinds above.' });
     }
-    for (const [value, owners] of by_code) {
-      if (owners.length > 1) {
-        add(owners, list_words(owners.map(quoted)) + ' share the code ' + quoted(value) +
-          ': decoding always gives ' + quoted(owners[owners.length - 1]) + '.');
+
+    // Repeated codes: decoding takes the last key in map order. A code's
+    // keys in map order: the last one alone in `last_key`, and the
+    // whole list in `shared` only for codes that more than one key has.
+    const last_key = new Map();
+    const shared = new Map();
+    for (const tc of text_codes) {
+      const before = last_key.get(tc.value);
+      if (before !== undefined) {
+        if (!shared.has(tc.value)) shared.set(tc.value, [before]);
+        shared.get(tc.value).push(tc.key);
       }
+      last_key.set(tc.value, tc.key);
+    }
+    const by_code = { get: (value) => shared.get(value) || [last_key.get(value)] };
+    for (const [value, owners] of shared) {
+      add(owners, list_words(owners.map(quoted)) + ' share the code ' + quoted(value) +
+        ': decoding always gives ' + quoted(owners[owners.length - 1]) + '.');
     }
 
     // A code that begins another: where both fit, decoding takes the longer.
-    // In sorted order the codes that begin with a code follow it at once, so
-    // each code is compared only with its followers while they begin with it:
-    // sorting plus one step per such pair (a code of n characters begins at
-    // most n - 1 others' worth of pairs per character of the file), and one
-    // finding per shorter code, however many codes it begins.
-    const distinct = [...by_code.keys()].sort((x, y) => (x < y ? -1 : x > y ? 1 : 0));
+    // In sorted order the codes that begin with a code follow it at once:
+    // the end of that run is found by halving, so each code costs a few
+    // comparisons, and there is one finding per shorter code, naming the
+    // first three it begins and counting the rest.
+    // (the default order compares UTF-16 code units, as < does)
+    const distinct = [...last_key.keys()].sort();
+    // The codes that begin with `code` follow it in sorted order, up to the
+    // first that sorts after every text beginning with it.
+    const end_of_run = (from, code) => {
+      const bound = code + '\uffff';
+      let lo = from;
+      let hi = distinct.length;
+      while (lo < hi) {
+        const mid = (lo + hi) >> 1;
+        if (distinct[mid] < bound && distinct[mid].startsWith(code)) lo = mid + 1; else hi = mid;
+      }
+      return lo;
+    };
     for (let i = 0; i < distinct.length; i++) {
       const shorter = distinct[i];
-      const longer = [];
-      for (let j = i + 1; j < distinct.length && distinct[j].startsWith(shorter); j++) longer.push(distinct[j]);
-      if (!longer.length) continue;
+      const end = i + 1 < distinct.length && distinct[i + 1].startsWith(shorter) ? end_of_run(i + 1, shorter) : i + 1;
+      const count = end - i - 1;
+      if (!count) continue;
+      const longer = distinct.slice(i + 1, Math.min(end, i + 4));
       const a = by_code.get(shorter);
       const owner = quoted(a[a.length - 1]);
+      // The shorter code's keys and those of the codes named.
       const keys = a.slice();
       for (const code of longer) keys.push(...by_code.get(code));
-      const named = longer.slice(0, 3).map((code) => {
+      const named = longer.map((code) => {
         const b = by_code.get(code);
         return quoted(b[b.length - 1]) + ', ' + quoted(code);
       });
-      const rest = longer.length - named.length;
-      if (longer.length === 1) {
+      const rest = count - named.length;
+      if (count === 1) {
         const b = by_code.get(longer[0]);
         add(keys, 'The code of ' + owner + ', ' + quoted(shorter) + ', begins the code of ' + named[0] +
           ': where both fit, decoding reads ' + quoted(b[b.length - 1]) + '.');

@@ -82,7 +82,7 @@
       $.live_note.hidden = !!offer || !$.stale_note.hidden;
       set_text($.stale_note, plan.do === 'none'
         ? plan.reason
-        : 'The output is from an earlier text or direction: Copy, Use as input and Add to thread ' +
+        : 'The output is from an earlier text, direction or map: Copy, Use as input and Add to thread ' +
           (m.direction === 'encode' ? 'encode' : 'decode') + ' the text first.');
       let note;
       if (!has_map) note = 'Make or load a map to encode and decode.';

@@ -1,5 +1,5 @@
 // The status bar: one line for what just happened (polite) or went wrong
-// (an alert, announced at once), the busy indicator, and the shortcuts
+// (an alert, announced at once), the busy signs, and the shortcuts
 // popover, which Esc and a click elsewhere close.
 (typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
   'status_panel', ['dom'], function (dom) {
@@ -9,12 +9,37 @@
   // The busy indicator appears only for calls that take longer than this.
   const BUSY_DELAY_MS = 150;
 
-  // root: the status bar; busy_root: where the busy sign and the output it
-  // marks busy live (the message panel).
-  function create(root, busy_root) {
-    const el = Object.assign(parts(root, ['status', 'status-alert', 'shortcuts']), parts(busy_root, ['busy', 'busy-text', 'output']));
+  // A busy sign that shows `label` while promises run longer than a moment
+  // (busy(label, promise) resolves as the promise does), and marks `marks`
+  // busy for assistive technology meanwhile.
+  function busy_sign(sign, text, marks) {
+    const state = { label: null, count: 0 };
+    function draw() {
+      sign.hidden = !state.label;
+      if (state.label) text.textContent = state.label;
+      if (!marks) return;
+      if (state.label) marks.setAttribute('aria-busy', 'true');
+      else marks.removeAttribute('aria-busy');
+    }
+    return async (label, promise) => {
+      state.count++;
+      const timer = setTimeout(() => { state.label = label; draw(); }, BUSY_DELAY_MS);
+      try {
+        return await promise;
+      } finally {
+        clearTimeout(timer);
+        if (--state.count === 0 && state.label) { state.label = null; draw(); }
+      }
+    };
+  }
+
+  // root: the status bar; output_root: the message panel, whose busy sign
+  // stands beside the output while it converts.
+  function create(root, output_root) {
+    const el = Object.assign(parts(root, ['status', 'status-alert', 'shortcuts', 'status-busy', 'status-busy-text']),
+      parts(output_root, ['busy', 'busy-text', 'output']));
     el.alert = el.status_alert;
-    const state = { text: '', alarm: false, busy: null, busy_count: 0 };
+    const state = { text: '', alarm: false };
     let frame = 0;
 
     // Each message goes in as an element of its own: the accessibility tree
@@ -40,30 +65,16 @@
       }
     }
 
-    function update_busy() {
-      el.busy.hidden = !state.busy;
-      if (state.busy) el.busy_text.textContent = state.busy;
-      if (state.busy) el.output.setAttribute('aria-busy', 'true');
-      else el.output.removeAttribute('aria-busy');
-    }
-
-    // Shows the busy label while `promise` runs longer than a moment.
-    async function busy(label, promise) {
-      state.busy_count++;
-      const timer = setTimeout(() => { state.busy = label; update_busy(); }, BUSY_DELAY_MS);
-      try {
-        return await promise;
-      } finally {
-        clearTimeout(timer);
-        if (--state.busy_count === 0 && state.busy) { state.busy = null; update_busy(); }
-      }
-    }
-
     on(document, 'keydown', (event) => {
       if (event.key === 'Escape' && el.shortcuts.open) {
         el.shortcuts.open = false;
         el.shortcuts.querySelector('summary').focus();
       }
+    });
+    // The web engine exposes a disclosure's summary as an unknown object:
+    // it is marked a button that tells whether the list is open.
+    on(el.shortcuts, 'toggle', () => {
+      el.shortcuts.querySelector('summary').setAttribute('aria-expanded', String(el.shortcuts.open));
     });
     on(document, 'pointerdown', (event) => {
       if (el.shortcuts.open && !el.shortcuts.contains(event.target)) el.shortcuts.open = false;
@@ -72,7 +83,10 @@
     return {
       say(text) { state.text = text; state.alarm = false; update(); },
       alarm(text) { state.text = text; state.alarm = true; update(); },
-      busy,
+      // For the map's and the thread's files: in the status bar.
+      busy: busy_sign(el.status_busy, el.status_busy_text, null),
+      // For conversions: beside the output, which it marks busy.
+      busy_output: busy_sign(el.busy, el.busy_text, el.output),
     };
   }
 

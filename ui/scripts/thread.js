@@ -143,18 +143,23 @@
   // The names of an entry's buttons. They tell entries apart also when
   // several were made in the same minute: "Copy the output of entry 12,
   // encoded at 14:05". number counts from 1, oldest first, as the export does.
+  // The entry itself gets a name of the same kind ("Entry 12, encoded at
+  // 14:05"), so a list of entries is not read as its texts run together.
   function button_names(number, entry, when) {
-    if (!entry) return { copy: null, delete: 'Delete entry ' + number + ', of a form this version does not know' };
+    if (!entry) {
+      const unknown = 'entry ' + number + ', of a form this version does not know';
+      return { entry: 'E' + unknown.slice(1), copy: null, delete: 'Delete ' + unknown };
+    }
     const what = 'entry ' + number + ', ' + (entry.action === 'encode' ? 'encoded' : 'decoded') + ' at ' + when;
-    return { copy: 'Copy the output of ' + what, delete: 'Delete ' + what };
+    return { entry: 'E' + what.slice(1), copy: 'Copy the output of ' + what, delete: 'Delete ' + what };
   }
 
   // Undo. What is deleted while the Undo bar shows is kept as a list of
   // steps, oldest first: {kind: 'delete' | 'clear', removed: [{item, index}]},
   // each index being the item's place in the thread just before its step,
-  // in rising order. Nothing is added to the thread while the bar shows (an
-  // added entry closes it), so undoing the steps from the last one back
-  // gives every item its place again.
+  // in rising order. Entries added while the bar shows go at the end, after
+  // every place kept in the steps, so undoing the steps from the last one
+  // back gives every item its place again, before the added ones.
 
   // Takes the item at index out of items (changed in place).
   function delete_step(items, index) {

@@ -130,6 +130,7 @@
         if (!li) continue;
         const time = li.querySelector('.entry-time');
         const names = thread.button_names(i + 1, item.entry, time ? time.textContent : '');
+        dom.set_attr(li, 'aria-label', names.entry);
         for (const action of ['copy', 'delete']) {
           const b = li.querySelector('.entry-' + action);
           if (b) dom.set_attr(b, 'aria-label', names[action]);
@@ -179,8 +180,9 @@
       return -1;
     }
 
+    // A new entry goes at the end; the Undo bar stays, and what it brings
+    // back goes before the entries added meanwhile.
     function add(item) {
-      end_undo();
       state.items.push(item);
       $.thread_list.append(entry_element(item, new Date()));
       number_entries(state.items.length - 1);
