@@ -32,7 +32,7 @@ return true;
 
 
 def window_id():
-    out = subprocess.run(["xdotool", "search", "--name", "^Vestrane Desktop$"], capture_output=True, text=True)
+    out = subprocess.run(["xdotool", "search", "--name", "Vestrane Desktop$"], capture_output=True, text=True)
     return out.stdout.split()[0]
 
 
