@@ -8,7 +8,8 @@
 // the system names a fit one, else /tmp/vestrane-<user id>. So its path is
 // always short enough for a socket, and a second start finds the running
 // program even when the data folder was moved aside while it ran. POSIX
-// systems; elsewhere the listener does nothing and asking fails.
+// systems (second_start_posix.cpp); elsewhere the listener does nothing and
+// asking fails (second_start_unavailable.cpp).
 #pragma once
 
 #include <filesystem>

@@ -1,7 +1,9 @@
-// The file layer on POSIX systems.
+// The file layer on POSIX systems. What a system offers beyond POSIX is
+// probed at configure time (cmake/PosixProbes.cmake, VESTRANE_HAVE_*); each
+// has a portable path beside it.
 #include <fcntl.h>
 #include <pwd.h>
-#if defined(__linux__)
+#if VESTRANE_HAVE_PR_SET_DUMPABLE
 #include <sys/prctl.h>
 #endif
 #include <sys/file.h>
@@ -91,11 +93,24 @@ void sync_folder(const fs::path& folder) {
   ::close(fd);
 }
 
+// The time of the last change in nanoseconds, as finely as the system keeps
+// it; whole seconds where struct stat has no finer field.
+std::uint64_t modified_ns(const struct stat& info) {
+  constexpr std::uint64_t NS_PER_SECOND = 1000000000u;
+#if VESTRANE_HAVE_ST_MTIM
+  return static_cast<std::uint64_t>(info.st_mtim.tv_sec) * NS_PER_SECOND +
+         static_cast<std::uint64_t>(info.st_mtim.tv_nsec);
+#elif VESTRANE_HAVE_ST_MTIMESPEC
+  return static_cast<std::uint64_t>(info.st_mtimespec.tv_sec) * NS_PER_SECOND +
+         static_cast<std::uint64_t>(info.st_mtimespec.tv_nsec);
+#else
+  return static_cast<std::uint64_t>(info.st_mtime) * NS_PER_SECOND;
+#endif
+}
+
 Identity identity_of(const struct stat& info) {
   return Identity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-                  static_cast<std::uint64_t>(info.st_size),
-                  static_cast<std::uint64_t>(info.st_mtim.tv_sec) * 1000000000u +
-                      static_cast<std::uint64_t>(info.st_mtim.tv_nsec)};
+                  static_cast<std::uint64_t>(info.st_size), modified_ns(info)};
 }
 
 // True when following the link (seen by lstat as `link`) at `path` would let
@@ -182,7 +197,7 @@ fs::path new_temporary(const fs::path& folder, const std::string& name, int& fd,
   }
 }
 
-#if defined(O_TMPFILE)
+#if VESTRANE_HAVE_O_TMPFILE
 // Writes the new file without a name first (O_TMPFILE), so that a process
 // killed while it writes leaves nothing behind, then names it beside the
 // target for the rename; nullopt, touching nothing, where the file system or
@@ -286,7 +301,7 @@ Identity replace_file(const fs::path& path, std::string_view bytes, Permissions 
   remove_dead_temporaries(folder);
   Identity written;
   std::optional<fs::path> temp;
-#if defined(O_TMPFILE)
+#if VESTRANE_HAVE_O_TMPFILE
   temp = write_anonymous(folder, name, bytes, kept, written, what);
 #endif
   if (!temp) {
@@ -365,7 +380,7 @@ void prepare_process() {
   // A core file would hold the typed messages and the map in clear.
   const rlimit no_core{0, 0};
   ::setrlimit(RLIMIT_CORE, &no_core);
-#if defined(__linux__)
+#if VESTRANE_HAVE_PR_SET_DUMPABLE
   // Also for dumps that the core limit does not stop (a core pattern that
   // pipes to a handler), and no other process of the user may read our memory.
   ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);

@@ -439,7 +439,8 @@ TEST_F(FaultCases, RepliesAndFilesAfterEachFault) {
 }
 
 // The save killed (SIGKILL) while it writes its new file: the destination
-// keeps its old bytes and nothing else is left in its folder.
+// keeps its old bytes and nothing else is left in its folder (once the next
+// save has run, where new files have a name from the start).
 TEST_F(FaultCases, KilledMidSaveLeavesNoTemporary) {
   const std::string big(std::size_t{48} << 20, 'x');
   const std::vector<std::pair<std::string, std::string>> saves = {
@@ -481,6 +482,13 @@ TEST_F(FaultCases, KilledMidSaveLeavesNoTemporary) {
     ::waitpid(pid, &status, 0);
     EXPECT_TRUE(caught) << "the driver was not seen writing";
     EXPECT_EQ(read_bytes(dir / name), "old");
+#if !VESTRANE_HAVE_O_TMPFILE
+    // Where new files are named from the start, the killed process's file
+    // stays until the next save into the folder removes it.
+    vestrane::bridge::files::replace_file(dir / name, "new",
+                                          vestrane::bridge::files::Permissions::kKeepExisting);
+    EXPECT_EQ(read_bytes(dir / name), "new");
+#endif
     EXPECT_EQ(names_in(dir), (std::vector<std::string>{"home", name}));
     fs::remove_all(dir);
   }

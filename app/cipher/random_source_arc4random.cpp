@@ -1,6 +1,7 @@
-// The system's random bytes on macOS: arc4random_buf(), the kernel-seeded
-// generator of the C library, which cannot fail.
-#include <stdlib.h>
+// The system's random bytes from arc4random_buf(), the kernel-seeded
+// generator of the C library (macOS, the BSDs, glibc 2.36 and later), which
+// cannot fail.
+#include <cstdlib>
 
 #include "app/cipher/random_source.h"
 

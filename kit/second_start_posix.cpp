@@ -1,22 +1,7 @@
-#include "kit/second_start.h"
-
-#if defined(_WIN32)
-
-namespace vestrane::kit {
-
-std::optional<std::filesystem::path> second_start_socket(const std::filesystem::path&) {
-  return std::nullopt;
-}
-struct SecondStartListener::State {};
-SecondStartListener::SecondStartListener(const std::filesystem::path&) {}
-SecondStartListener::~SecondStartListener() = default;
-void SecondStartListener::on_request(std::function<void()>) {}
-bool tell_running_program(const std::filesystem::path&) { return false; }
-
-}  // namespace vestrane::kit
-
-#else
-
+// The second-start channel on POSIX systems: a Unix socket (second_start.h).
+// SOCK_CLOEXEC and accept4() are used where the system has them
+// (cmake/PosixProbes.cmake); elsewhere fcntl() marks the descriptors.
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -31,6 +16,8 @@ bool tell_running_program(const std::filesystem::path&) { return false; }
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include "kit/second_start.h"
 
 namespace vestrane::kit {
 namespace {
@@ -70,6 +57,45 @@ std::optional<fs::path> socket_folder() {
   return folder;
 }
 
+#if !VESTRANE_HAVE_SOCK_CLOEXEC || !VESTRANE_HAVE_ACCEPT4
+// Marks `fd` to be closed in programs that this one starts (the file manager):
+// they must not keep the channel open. True when done.
+bool close_on_exec(int fd) {
+  const int flags = ::fcntl(fd, F_GETFD);
+  return flags >= 0 && ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC) == 0;
+}
+#endif
+
+// A new stream socket that programs started from this one do not inherit.
+// Without SOCK_CLOEXEC it is marked right after its creation; a program
+// started by another thread in between would inherit it.
+int stream_socket() {
+#if VESTRANE_HAVE_SOCK_CLOEXEC
+  return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+#else
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd >= 0 && !close_on_exec(fd)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+#endif
+}
+
+// The next connection on `listener`, not inherited either; -1 with errno on
+// failure.
+int accept_connection(int listener) {
+#if VESTRANE_HAVE_ACCEPT4
+  return ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+#else
+  const int fd = ::accept(listener, nullptr, nullptr);
+  // The connection is closed at once in any case: an unmarked one is not
+  // worth failing over.
+  if (fd >= 0) close_on_exec(fd);
+  return fd;
+#endif
+}
+
 }  // namespace
 
 std::optional<fs::path> second_start_socket(const fs::path& data_folder) {
@@ -100,7 +126,7 @@ SecondStartListener::SecondStartListener(const fs::path& socket)
     : state_(std::make_shared<State>()) {
   sockaddr_un address{};
   if (!socket_address(socket, address)) return;
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int fd = stream_socket();
   if (fd < 0) return;
   ::unlink(address.sun_path);  // left by an earlier run; we hold the folder
   // Its folder is private already; the socket itself is made owner-only
@@ -114,7 +140,7 @@ SecondStartListener::SecondStartListener(const fs::path& socket)
   state_->path = address.sun_path;
   std::thread([state = state_] {
     while (!state->stopped) {
-      const int client = ::accept4(state->fd, nullptr, nullptr, SOCK_CLOEXEC);
+      const int client = accept_connection(state->fd);
       if (client < 0) {
         if (errno == EINTR) continue;
         ::close(state->fd);
@@ -155,7 +181,7 @@ void SecondStartListener::on_request(std::function<void()> handler) {
 bool tell_running_program(const fs::path& socket) {
   sockaddr_un address{};
   if (!socket_address(socket, address)) return false;
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int fd = stream_socket();
   if (fd < 0) return false;
   const bool heard = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
   ::close(fd);
@@ -163,5 +189,3 @@ bool tell_running_program(const fs::path& socket) {
 }
 
 }  // namespace vestrane::kit
-
-#endif
