@@ -33,8 +33,8 @@ std::optional<double> zoom_factor(const json::Array& args) {
 
 }  // namespace
 
-CallRunner::CallRunner(const bridge::Bridge& host, ReplyForm form, CallRunnerPorts ports)
-    : host_(host), form_(form), ports_(std::move(ports)) {}
+CallRunner::CallRunner(const bridge::Bridge& host, CallRunnerPorts ports)
+    : host_(host), ports_(std::move(ports)) {}
 
 CallRunner::~CallRunner() { finish(); }
 
@@ -46,10 +46,6 @@ void CallRunner::receive(std::string message, std::unique_ptr<Answer> answer) {
   worker_.post([this, token, message = std::move(message)] { take_call(token, message); });
 }
 
-std::string CallRunner::compose(const bridge::Call& call, const bridge::Reply& reply) const {
-  return form_ == ReplyForm::kDirect ? reply_text(reply) : reply_script(call.id, reply);
-}
-
 // On the worker.
 void CallRunner::take_call(std::uint64_t token, const std::string& message) {
   bridge::Call call;
@@ -58,7 +54,7 @@ void CallRunner::take_call(std::uint64_t token, const std::string& message) {
   } catch (const std::exception& e) {
     bridge::Reply refused{
         false, {}, std::string("The program could not read this call: ") + e.what()};
-    ports_.post_to_ui([this, token, text = compose(call, refused)]() mutable {
+    ports_.post_to_ui([this, token, text = reply_text(refused)]() mutable {
       settle(token, Ready{"", std::move(text)});
     });
     return;
@@ -70,7 +66,7 @@ void CallRunner::take_call(std::uint64_t token, const std::string& message) {
                                                     {},
                                                     "close_window takes 0 argument(s), got " +
                                                         std::to_string(call.args.size())};
-    ports_.post_to_ui([this, token, ok = reply.ok, text = compose(call, reply)]() mutable {
+    ports_.post_to_ui([this, token, ok = reply.ok, text = reply_text(reply)]() mutable {
       settle(token, Ready{std::string(CLOSE_WINDOW), std::move(text)});
       if (ok && ports_.on_close_window) ports_.on_close_window();
     });
@@ -83,7 +79,7 @@ void CallRunner::take_call(std::uint64_t token, const std::string& message) {
         ok ? bridge::Reply{true, json::Value::boolean(true), {}}
            : bridge::Reply{false, {}, "zoom_page takes one number from 0.5 to 2"};
     const double value = factor.value_or(1.0);
-    ports_.post_to_ui([this, token, ok, value, text = compose(call, reply)]() mutable {
+    ports_.post_to_ui([this, token, ok, value, text = reply_text(reply)]() mutable {
       if (ok && ports_.on_zoom) ports_.on_zoom(value);
       settle(token, Ready{std::string(ZOOM_PAGE), std::move(text)});
     });
@@ -100,7 +96,7 @@ void CallRunner::take_call(std::uint64_t token, const std::string& message) {
                                             {},
                                             "show_data_folder takes 0 argument(s), got " +
                                                 std::to_string(call.args.size())};
-      settle(token, Ready{std::string(SHOW_DATA_FOLDER), compose(call, reply)});
+      settle(token, Ready{std::string(SHOW_DATA_FOLDER), reply_text(reply)});
     });
     return;
   }
@@ -112,10 +108,9 @@ void CallRunner::take_call(std::uint64_t token, const std::string& message) {
     return;
   }
   const bridge::Reply reply = bridge::call(host_, call.op, call.args);
-  ports_.post_to_ui(
-      [this, token, ready = Ready{std::move(call.op), compose(call, reply)}]() mutable {
-        settle(token, std::move(ready));
-      });
+  ports_.post_to_ui([this, token, ready = Ready{std::move(call.op), reply_text(reply)}]() mutable {
+    settle(token, std::move(ready));
+  });
 }
 
 // On the UI thread: one dialog call at a time, in order.
@@ -127,7 +122,7 @@ void CallRunner::queue_dialog_call(std::uint64_t token, bridge::Call call) {
     auto [next_token, next] = std::move(dialog_calls_.front());
     dialog_calls_.pop_front();
     const bridge::Reply reply = bridge::call(host_, next.op, next.args);
-    std::string text = compose(next, reply);
+    std::string text = reply_text(reply);
     settle(next_token, Ready{std::move(next.op), std::move(text)});
   }
   in_dialog_call_ = false;

@@ -40,10 +40,6 @@ class Answer {
   virtual void send(std::string text) = 0;
 };
 
-// What an Answer sends: the direct reply to the message (reply_text()), or a
-// script that settles the call by its id (reply_script()).
-enum class ReplyForm { kDirect, kScript };
-
 struct CallRunnerPorts {
   // Runs the function later on the UI thread; called from the worker.
   std::function<void(std::function<void()>)> post_to_ui;
@@ -59,7 +55,7 @@ struct CallRunnerPorts {
 
 class CallRunner {
  public:
-  CallRunner(const bridge::Bridge& host, ReplyForm form, CallRunnerPorts ports);
+  CallRunner(const bridge::Bridge& host, CallRunnerPorts ports);
   ~CallRunner();
   CallRunner(const CallRunner&) = delete;
   CallRunner& operator=(const CallRunner&) = delete;
@@ -75,10 +71,8 @@ class CallRunner {
   void take_call(std::uint64_t token, const std::string& message);
   void queue_dialog_call(std::uint64_t token, bridge::Call call);
   void settle(std::uint64_t token, Ready ready);
-  std::string compose(const bridge::Call& call, const bridge::Reply& reply) const;
 
   const bridge::Bridge& host_;
-  const ReplyForm form_;
   CallRunnerPorts ports_;
   std::uint64_t last_token_ = 0;
   std::unordered_map<std::uint64_t, std::unique_ptr<Answer>> answers_;  // UI thread only

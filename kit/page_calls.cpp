@@ -7,7 +7,7 @@ namespace vestrane::kit {
 namespace {
 
 // The call surface; $NAME$, $OPERATIONS$, $CALL_EVENT$ and $REPLY_EVENT$ are
-// filled in as JSON texts, $SEND$ with one of the two transports below.
+// filled in as JSON texts, $SEND$ with the transport below.
 constexpr std::string_view PAGE_API_TEMPLATE = R"JS((function () {
   'use strict';
   var name = $NAME$;
@@ -48,26 +48,7 @@ $SEND$
   Object.freeze(api);
   Object.defineProperty(window, name, {value: api, writable: false,
       configurable: false, enumerable: true});
-  Object.defineProperty(window, '__vestrane_settle', {value: settle, writable: false,
-      configurable: false, enumerable: false});
 })();
-)JS";
-
-// Posts to the channel in the page's own world; a channel that answers
-// returns a promise of the reply text.
-constexpr std::string_view SEND_BY_CHANNEL = R"JS(  var channel = window[name];
-  if (!channel || typeof channel.postMessage !== 'function') {
-    channel = window.webkit && window.webkit.messageHandlers &&
-        window.webkit.messageHandlers[name];
-  }
-  function send(id, text) {
-    var sent = channel.postMessage(text);
-    if (sent && typeof sent.then === 'function') {
-      sent.then(function (reply) { settle_text(id, reply); }, function (e) {
-        settle(id, false, e instanceof Error ? e.message : String(e));
-      });
-    }
-  }
 )JS";
 
 // Hands the message to the channel's own world as a DOM event.
@@ -136,13 +117,12 @@ std::vector<std::string_view> call_surface_names() {
   return names;
 }
 
-std::string page_api_script(std::span<const std::string_view> names, Transport transport) {
+std::string page_api_script(std::span<const std::string_view> names) {
   json::Array list;
   for (const auto name : names) list.push_back(json::Value::string(std::string(name)));
   std::string script(PAGE_API_TEMPLATE);
-  // $SEND$ first: the transports hold placeholders of their own.
-  replace(script, "$SEND$",
-          std::string(transport == Transport::kChannel ? SEND_BY_CHANNEL : SEND_BY_EVENT));
+  // $SEND$ first: the transport holds placeholders of its own.
+  replace(script, "$SEND$", std::string(SEND_BY_EVENT));
   replace(script, "$NAME$", js_string(PAGE_CHANNEL));
   replace(script, "$CALL_EVENT$", js_string(CALL_EVENT));
   replace(script, "$REPLY_EVENT$", js_string(REPLY_EVENT));
@@ -155,20 +135,6 @@ std::string channel_relay_script() {
   replace(script, "$NAME$", js_string(PAGE_CHANNEL));
   replace(script, "$CALL_EVENT$", js_string(CALL_EVENT));
   replace(script, "$REPLY_EVENT$", js_string(REPLY_EVENT));
-  return script;
-}
-
-std::string reply_script(const json::Value& id, const bridge::Reply& reply) {
-  std::string script = "window.__vestrane_settle(";
-  script += json::write_compact(id);
-  if (reply.ok) {
-    script += ", true, ";
-    script += json::write_compact(reply.result);
-  } else {
-    script += ", false, ";
-    script += json::write_compact(json::Value::string(reply.failure));
-  }
-  script += ");";
   return script;
 }
 

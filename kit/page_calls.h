@@ -1,26 +1,22 @@
-// The page's call surface, as text: the script that the window injects at
-// document start, the script that answers one call, and the dialog filter in
+// The page's call surface, as text: the scripts that the window injects at
+// document start, the text that answers one call, and the dialog filter in
 // wxWidgets' wildcard form. Free of wxWidgets, so the texts are tested
 // without a display. Pure functions; thread-safe.
 //
 // The page contract: before any page script runs, window.vestrane holds one
 // function per operation (the Bridge's and the window's own); each call sends
 // one message {"id": n, "op": "<name>", "args": [...]} to the host and returns
-// a Promise. The host answers with the direct reply to the message, where the
-// channel offers one (reply_text()), or else with reply_script(); either
-// resolves the promise with the result (a string or a boolean) or rejects it
-// with an Error whose message is the failure text. window.vestrane can be
-// neither replaced nor changed by the page.
+// a Promise. The host answers with the direct reply to the message
+// (reply_text()), which resolves the promise with the result (a string or a
+// boolean) or rejects it with an Error whose message is the failure text.
+// window.vestrane can be neither replaced nor changed by the page.
 //
-// Two transports carry the messages:
-// - kChannel: the page's own world posts to the host channel
-//   (window.<channel> or window.webkit.messageHandlers.<channel>);
-// - kIsolatedWorld: the host channel exists only in a script world of its
-//   own, where channel_relay_script() runs; the page's side hands each
-//   message to it as a DOM event on the document (CALL_EVENT, detail
-//   "<id>\n<message>") and hears the answer the same way (REPLY_EVENT,
-//   detail "<id>\n<reply_text>"). A frame or a script outside that world
-//   never sees the channel itself.
+// The host channel exists only in a script world of its own, where
+// channel_relay_script() runs; the page's side hands each message to it as a
+// DOM event on the document (CALL_EVENT, detail "<id>\n<message>") and hears
+// the answer the same way (REPLY_EVENT, detail "<id>\n<reply_text>"). A frame
+// or a script outside that world never sees the channel itself. No answer is
+// ever run as a script: the page's policy forbids eval().
 #pragma once
 
 #include <span>
@@ -35,7 +31,7 @@ namespace vestrane::kit {
 
 // The name of the script message channel the page's calls go to.
 inline constexpr std::string_view PAGE_CHANNEL = "vestrane";
-// The DOM events between the page's world and the channel's (kIsolatedWorld).
+// The DOM events between the page's world and the channel's.
 inline constexpr std::string_view CALL_EVENT = "vestrane-call";
 inline constexpr std::string_view REPLY_EVENT = "vestrane-reply";
 
@@ -51,27 +47,21 @@ inline constexpr double ZOOM_MAX = 2.0;
 // true when the file manager was started.
 inline constexpr std::string_view SHOW_DATA_FOLDER = "show_data_folder";
 
-enum class Transport { kChannel, kIsolatedWorld };
-
 // The names the call surface offers: the Bridge's operations, then the
 // window's own (close_window, zoom_page, show_data_folder).
 std::vector<std::string_view> call_surface_names();
 
-// The document-start script that defines window.vestrane for these names.
-// With kChannel, the kit registers the channel before it injects this script,
-// so the channel's own binding is in place when it runs.
-std::string page_api_script(std::span<const std::string_view> names, Transport transport);
+// The document-start script of the page's world that defines window.vestrane
+// for these names.
+std::string page_api_script(std::span<const std::string_view> names);
 
-// The document-start script of the channel's own world (kIsolatedWorld): it
+// The document-start script of the channel's own world: it
 // relays each CALL_EVENT to window.webkit.messageHandlers.<channel> and the
 // answer back as a REPLY_EVENT.
 std::string channel_relay_script();
 
-// The script that settles the page's call `id` with `reply`. ASCII only.
-std::string reply_script(const json::Value& id, const bridge::Reply& reply);
-
-// The same answer as the direct reply to the call's message, which the
-// call surface reads: [true, <result>] or [false, "<failure>"]. ASCII only.
+// The direct reply to the call's message, which the call surface reads:
+// [true, <result>] or [false, "<failure>"]. ASCII only.
 std::string reply_text(const bridge::Reply& reply);
 
 // "JSON Files (*.json)" -> "JSON Files (*.json)|*.json"; several patterns in

@@ -3,8 +3,8 @@
 // scripts run in the page, and the file just dropped on it. One
 // implementation per engine, in a file of its own that kit/wx_kit.cmake picks:
 // kit/webkit_engine.cpp (WebKitGTK), kit/webview2_engine.cpp (WebView2 on
-// Windows), kit/wkwebview_engine.mm (WKWebView on macOS) and
-// kit/wx_engine.cpp (any other backend, through wxWidgets' own calls).
+// Windows) and kit/wkwebview_engine.mm (WKWebView on macOS). Every engine
+// answers each call directly on its message (reply_text()), never by script.
 //
 // attach_engine() is called once per web view, right after the view is
 // created and before anything is loaded; the engine lives as long as the
@@ -38,8 +38,6 @@ using MessageSink = std::function<void(std::string message, std::unique_ptr<Answ
 class WebEngine {
  public:
   virtual ~WebEngine() = default;
-  // How this engine's Answers reply (see CallRunner).
-  virtual ReplyForm reply_form() const = 0;
   // Developer tools and the inspector on or off (off by default).
   virtual void set_debug(bool debug) = 0;
   // Starts loading the page.

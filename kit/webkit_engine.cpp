@@ -248,7 +248,7 @@ class WebKitEngine : public WebEngine {
         channel_relay_script().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, CHANNEL_WORLD, allow, nullptr));
     const auto names = call_surface_names();
-    add_script(webkit_user_script_new(page_api_script(names, Transport::kIsolatedWorld).c_str(),
+    add_script(webkit_user_script_new(page_api_script(names).c_str(),
                                       WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr));
     if (!settings.text_select) {
@@ -269,8 +269,6 @@ class WebKitEngine : public WebEngine {
 
   WebKitEngine(const WebKitEngine&) = delete;
   WebKitEngine& operator=(const WebKitEngine&) = delete;
-
-  ReplyForm reply_form() const override { return ReplyForm::kDirect; }
 
   void set_debug(bool debug) override {
     debug_ = debug;

@@ -256,8 +256,6 @@ class WebView2Engine : public WebEngine {
   WebView2Engine(const WebView2Engine&) = delete;
   WebView2Engine& operator=(const WebView2Engine&) = delete;
 
-  ReplyForm reply_form() const override { return ReplyForm::kDirect; }
-
   void set_debug(bool debug) override {
     debug_ = debug;
     if (core_) apply_settings();
@@ -391,7 +389,7 @@ class WebView2Engine : public WebEngine {
     // One script, so the relay is in place before the call surface.
     std::string script = relay_script();
     const auto names = call_surface_names();
-    script += page_api_script(names, Transport::kIsolatedWorld);
+    script += page_api_script(names);
     if (!text_select_) {
       script +=
           "document.addEventListener('DOMContentLoaded', function () {"

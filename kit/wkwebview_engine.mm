@@ -242,7 +242,7 @@ class WKWebViewEngine : public WebEngine {
                                             name:ns_text(PAGE_CHANNEL)];
     add_script(channel_relay_script(), world_);
     const auto names = call_surface_names();
-    add_script(page_api_script(names, Transport::kIsolatedWorld), WKContentWorld.pageWorld);
+    add_script(page_api_script(names), WKContentWorld.pageWorld);
     if (!settings.text_select) {
       add_script("document.addEventListener('DOMContentLoaded', function () {"
                  " document.documentElement.style.userSelect = 'none'; });",
@@ -263,8 +263,6 @@ class WKWebViewEngine : public WebEngine {
 
   WKWebViewEngine(const WKWebViewEngine&) = delete;
   WKWebViewEngine& operator=(const WKWebViewEngine&) = delete;
-
-  ReplyForm reply_form() const override { return ReplyForm::kDirect; }
 
   void set_debug(bool debug) override {
     if (@available(macOS 13.3, *)) view_.inspectable = debug ? YES : NO;

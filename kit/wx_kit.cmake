@@ -6,8 +6,8 @@
 # - Windows: WebView2 through wx's Edge backend (kit/webview2_engine.cpp),
 #   against the WebView2 SDK's WebView2.h, which wxWidgets' Edge backend is
 #   built with too;
-# - macOS: WKWebView (kit/wkwebview_engine.mm, Objective-C++ with ARC);
-# - every other backend: wxWidgets' own calls (kit/wx_engine.cpp).
+# - macOS: WKWebView (kit/wkwebview_engine.mm, Objective-C++ with ARC).
+# Elsewhere there is no engine: configuring stops.
 if(WIN32)
   set(vestrane_engine ${PROJECT_SOURCE_DIR}/kit/webview2_engine.cpp)
   set(vestrane_engine_libs)
@@ -20,8 +20,9 @@ elseif(UNIX)
   set(vestrane_engine ${PROJECT_SOURCE_DIR}/kit/webkit_engine.cpp)
   set(vestrane_engine_libs PkgConfig::WEBKITGTK)
 else()
-  set(vestrane_engine ${PROJECT_SOURCE_DIR}/kit/wx_engine.cpp)
-  set(vestrane_engine_libs)
+  message(FATAL_ERROR "The window has a web engine for Linux and other Unix systems "
+    "(WebKitGTK), Windows (WebView2) and macOS (WKWebView), not for ${CMAKE_SYSTEM_NAME}. "
+    "Configure with -DVESTRANE_GUI=OFF to build the rest.")
 endif()
 
 add_library(vestrane_kit_wx ${PROJECT_SOURCE_DIR}/kit/wx_kit.cpp ${vestrane_engine})

@@ -114,12 +114,11 @@ class MainFrame : public wxFrame, public bridge::Window {
                               runner_->receive(std::move(message), std::move(answer));
                             });
     runner_ = std::make_unique<CallRunner>(
-        host, engine_->reply_form(),
-        CallRunnerPorts{
-            [this](const std::function<void()>& job) { CallAfter(job); }, std::move(on_settled),
-            [this] { close_now(); },
-            [this](double factor) { web_view_->SetZoomFactor(static_cast<float>(factor)); },
-            [] { return show_folder(bridge::THREAD_FILE.parent_path()); }});
+        host, CallRunnerPorts{
+                  [this](const std::function<void()>& job) { CallAfter(job); },
+                  std::move(on_settled), [this] { close_now(); },
+                  [this](double factor) { web_view_->SetZoomFactor(static_cast<float>(factor)); },
+                  [] { return show_folder(bridge::THREAD_FILE.parent_path()); }});
 
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::on_close, this);
     Bind(

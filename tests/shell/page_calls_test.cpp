@@ -39,26 +39,48 @@ std::optional<std::string> run_node(const std::string& script) {
   return output;
 }
 
-TEST(PageCalls, ScriptsKeepThePageContract) {
+// The page's world and the channel's world in one Node context: the call
+// surface hands each message to the relay as a DOM event, and the relay to a
+// channel whose postMessage() returns a promise of the host's answer.
+std::string two_worlds(const std::string& post_message) {
   std::string script =
       "globalThis.window = globalThis;\n"
+      "globalThis.document = new EventTarget();\n"
+      "window.webkit = {messageHandlers: {vestrane: {postMessage: " +
+      post_message + "}}};\n";
+  script += kit::channel_relay_script();
+  script += kit::page_api_script(kit::call_surface_names());
+  return script;
+}
+
+std::string js_text(const std::string& text) {
+  return json::write_compact(json::Value::string(text));
+}
+
+TEST(PageCalls, ScriptsKeepThePageContract) {
+  std::string script =
       "const posted = [];\n"
-      "window.vestrane = { postMessage: (m) => posted.push(m) };\n";
-  script += kit::page_api_script(kit::call_surface_names(), kit::Transport::kChannel);
+      "const answers = {\n"
+      "  encode_text: " +
+      js_text(kit::reply_text(ok(json::Value::string("\xC3\xA9\xE2\x80\xA8</script>")))) +
+      ",\n"
+      "  save_json: " +
+      js_text(kit::reply_text(ok(json::Value::boolean(true)))) +
+      ",\n"
+      "  generate_map: " +
+      js_text(kit::reply_text(failed("generate_map takes 0 argument(s), got 1"))) + ",\n};\n";
+  script += two_worlds(
+      "(m) => { posted.push(m); const op = JSON.parse(m).op;"
+      " return op in answers ? Promise.resolve(answers[op]) : new Promise(() => {}); }");
   script += R"JS(
 const text = window.vestrane.encode_text('caf\u00e9', '{"A": "ab"}');
 const flag = window.vestrane.save_json('{}');
 const failing = window.vestrane.generate_map(1);
 const stray = window.vestrane.load_thread();
 )JS";
-  script += kit::reply_script(json::Value::integer(1),
-                              ok(json::Value::string("\xC3\xA9\xE2\x80\xA8</script>")));
-  script += kit::reply_script(json::Value::integer(2), ok(json::Value::boolean(true)));
-  script +=
-      kit::reply_script(json::Value::integer(3), failed("generate_map takes 0 argument(s), got 1"));
-  script +=
-      kit::reply_script(json::Value::integer(99), ok(json::Value::boolean(false)));  // nobody waits
   script += R"JS(
+// An answer for a call that nobody waits for settles nothing.
+document.dispatchEvent(new CustomEvent('vestrane-reply', {detail: '99\n[true, false]'}));
 (async () => {
   try { window.vestrane = {}; } catch (e) { /* refused */ }
   try { window.vestrane.encode_text = null; } catch (e) { /* refused */ }
@@ -98,9 +120,7 @@ const stray = window.vestrane.load_thread();
 }
 
 TEST(PageCalls, DirectRepliesSettleTheCalls) {
-  // A channel whose postMessage() returns a promise of the host's answer.
   std::string script =
-      "globalThis.window = globalThis;\n"
       "const answers = {\n"
       "  encode_text: Promise.resolve(" +
       json::write_compact(
@@ -113,9 +133,8 @@ TEST(PageCalls, DirectRepliesSettleTheCalls) {
       json::write_compact(json::Value::string(kit::reply_text(failed("bad \"map\"")))) +
       "),\n"
       "  load_thread: Promise.reject(new Error('the window has closed')),\n"
-      "};\n"
-      "window.vestrane = { postMessage: (m) => answers[JSON.parse(m).op] };\n";
-  script += kit::page_api_script(kit::call_surface_names(), kit::Transport::kChannel);
+      "};\n";
+  script += two_worlds("(m) => answers[JSON.parse(m).op]");
   script += R"JS(
 const outcome = (p) => p.then((v) => ['resolved', v], (e) => ['rejected', e instanceof Error, e.message]);
 (async () => {
@@ -129,20 +148,13 @@ const outcome = (p) => p.then((v) => ['resolved', v], (e) => ['rejected', e inst
 )JS";
   const auto output = run_node(script);
   if (!output) GTEST_SKIP() << "node is not installed";
-  EXPECT_EQ(*output, R"([["resolved","é"],["resolved",false],["rejected",true,"bad \"map\""],)"
-                     R"(["rejected",true,"the window has closed"]])"
-                     "\n");
+  EXPECT_EQ(*output,
+            R"([["resolved","é"],["resolved",false],["rejected",true,"bad \"map\""],)"
+            R"(["rejected",true,"The call did not reach the program: the window has closed"]])"
+            "\n");
   EXPECT_EQ(kit::reply_text(ok(json::Value::string("\xF0\x9F\x94\x91"))),
             R"([true, "\ud83d\udd11"])");
   EXPECT_EQ(kit::reply_text(failed("no")), R"([false, "no"])");
-}
-
-TEST(PageCalls, ReplyScriptsAreAscii) {
-  const std::string script = kit::reply_script(
-      json::Value::integer(7), ok(json::Value::string("\xC3\xA9\xF0\x9F\x94\x91\xE2\x80\xA9")));
-  EXPECT_EQ(script, R"(window.__vestrane_settle(7, true, "\u00e9\ud83d\udd11\u2029");)");
-  EXPECT_EQ(kit::reply_script(json::Value::integer(8), failed("bad \"map\"\n")),
-            R"(window.__vestrane_settle(8, false, "bad \"map\"\n");)");
 }
 
 TEST(PageCalls, DialogFilterBecomesWxWildcard) {
