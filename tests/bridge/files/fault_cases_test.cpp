@@ -442,6 +442,8 @@ TEST_F(FaultCases, RepliesAndFilesAfterEachFault) {
 // keeps its old bytes and nothing else is left in its folder (once the next
 // save has run, where new files have a name from the start).
 TEST_F(FaultCases, KilledMidSaveLeavesNoTemporary) {
+  // The driver is watched through /proc, which not every system has.
+  if (!fs::is_directory("/proc/self/fd")) GTEST_SKIP() << "no /proc/<pid>/fd to watch the driver";
   const std::string big(std::size_t{48} << 20, 'x');
   const std::vector<std::pair<std::string, std::string>> saves = {
       {"m.json", R"({"op": "save_json", "args": ["{\"A\": \")" + big + R"(\"}"], "dialog": ")"},
