@@ -60,12 +60,10 @@ void CallRunner::take_call(std::uint64_t token, const std::string& message) {
     return;
   }
   if (call.op == CLOSE_WINDOW) {
-    const bridge::Reply reply = call.args.empty()
-                                    ? bridge::Reply{true, json::Value::boolean(true), {}}
-                                    : bridge::Reply{false,
-                                                    {},
-                                                    "close_window takes 0 argument(s), got " +
-                                                        std::to_string(call.args.size())};
+    const bridge::Reply reply =
+        call.args.empty()
+            ? bridge::Reply{true, json::Value::boolean(true), {}}
+            : bridge::Reply{false, {}, bridge::wrong_arity(call.op, 0, call.args.size())};
     ports_.post_to_ui([this, token, ok = reply.ok, text = reply_text(reply)]() mutable {
       settle(token, Ready{std::string(CLOSE_WINDOW), std::move(text)});
       if (ok && ports_.on_close_window) ports_.on_close_window();
@@ -88,14 +86,12 @@ void CallRunner::take_call(std::uint64_t token, const std::string& message) {
   if (call.op == SHOW_DATA_FOLDER) {
     ports_.post_to_ui([this, token, call = std::move(call)]() mutable {
       const bridge::Reply reply =
-          call.args.empty() ? bridge::Reply{true,
-                                            json::Value::boolean(ports_.show_data_folder &&
-                                                                 ports_.show_data_folder()),
-                                            {}}
-                            : bridge::Reply{false,
-                                            {},
-                                            "show_data_folder takes 0 argument(s), got " +
-                                                std::to_string(call.args.size())};
+          call.args.empty()
+              ? bridge::Reply{true,
+                              json::Value::boolean(ports_.show_data_folder &&
+                                                   ports_.show_data_folder()),
+                              {}}
+              : bridge::Reply{false, {}, bridge::wrong_arity(call.op, 0, call.args.size())};
       settle(token, Ready{std::string(SHOW_DATA_FOLDER), reply_text(reply)});
     });
     return;

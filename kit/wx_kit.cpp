@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/bridge/bridge.h"
+#include "app/bridge/files.h"
 #include "app/bridge/settings.h"
 #include "kit/call_runner.h"
 #include "kit/page_calls.h"
@@ -47,20 +48,12 @@ class App : public wxApp {
 
 std::string to_utf8(const wxString& text) { return std::string(text.utf8_str()); }
 wxString from_utf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
-// A path as wx takes it: wide on Windows, UTF-8 bytes elsewhere.
-wxString path_to_wx(const std::filesystem::path& path) {
-#ifdef _WIN32
-  return {path.wstring()};
-#else
-  return from_utf8(path.string());
-#endif
-}
-
 // Opens the folder in the system's file manager, without a shell: true when
 // the file manager was started.
 bool show_folder(const std::filesystem::path& folder) {
   const std::vector<std::string> command = folder_opener(folder);
-  if (command.empty()) return wxLaunchDefaultApplication(path_to_wx(folder));
+  if (command.empty())
+    return wxLaunchDefaultApplication(from_utf8(bridge::files::path_to_utf8(folder)));
   std::vector<const char*> argv;
   argv.reserve(command.size() + 1);
   for (const std::string& word : command) argv.push_back(word.c_str());

@@ -61,6 +61,11 @@ const Operation* find_operation(std::string_view name) {
   return nullptr;
 }
 
+std::string wrong_arity(std::string_view op, std::size_t arity, std::size_t got) {
+  return std::string(op) + " takes " + std::to_string(arity) + " argument(s), got " +
+         std::to_string(got);
+}
+
 Reply call(const Bridge& bridge, std::string_view op, std::span<const json::Value> args) {
   Reply reply;
   const Operation* operation = find_operation(op);
@@ -69,8 +74,7 @@ Reply call(const Bridge& bridge, std::string_view op, std::span<const json::Valu
     return reply;
   }
   if (args.size() != operation->arity) {
-    reply.failure = std::string(op) + " takes " + std::to_string(operation->arity) +
-                    " argument(s), got " + std::to_string(args.size());
+    reply.failure = wrong_arity(op, operation->arity, args.size());
     return reply;
   }
   try {

@@ -38,6 +38,10 @@ struct Reply {
   std::string failure;  // when !ok: what the rejected promise carries
 };
 
+// The failure of a call with the wrong number of arguments, worded the same
+// for every operation (the window's own ones too).
+std::string wrong_arity(std::string_view op, std::size_t arity, std::size_t got);
+
 // Runs one operation; never throws.
 Reply call(const Bridge& bridge, std::string_view op, std::span<const json::Value> args);
 

@@ -67,14 +67,10 @@ std::optional<std::string> ask_or_cancel(FileDialog::Kind kind, std::string_view
 // record says which.
 bool save_through_dialog(std::string_view title, std::string_view filter,
                          std::string_view suggested_name, std::string_view text) {
-  FileDialog dialog;
-  dialog.kind = FileDialog::Kind::kSave;
-  dialog.title = std::string(title);
-  dialog.filter = std::string(filter);
-  dialog.suggested_name = std::string(suggested_name);
   std::optional<std::string> path;
   try {
-    path = ask_for_path(dialog);
+    path = ask_for_path(FileDialog{FileDialog::Kind::kSave, std::string(title), std::string(filter),
+                                   std::string(suggested_name)});
   } catch (const DialogError&) {
     save_record::failed("the save dialog could not be shown");
     return false;

@@ -308,11 +308,8 @@ std::string Bridge::last_thread_load() const {
 }
 
 bool Bridge::save_thread(const json::Value& content) const {
-  FileDialog dialog;
-  dialog.kind = FileDialog::Kind::kSave;
-  dialog.title = "Export thread";
-  dialog.filter = std::string(EXPORT_FILTER);
-  dialog.suggested_name = std::string(EXPORT_NAME);
+  const FileDialog dialog{FileDialog::Kind::kSave, "Export thread", std::string(EXPORT_FILTER),
+                          std::string(EXPORT_NAME)};
   // Neither a failure to ask nor one of the file system is taken here: the
   // page's call fails and the page tells the user. The save record notes
   // each outcome first.

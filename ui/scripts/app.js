@@ -175,14 +175,8 @@
 
   // How the last save through a dialog ended, as the program tells it
   // ({state, name, reason}); null from a program that cannot tell.
-  async function last_save() {
-    const reply = await call('last_save');
-    if (reply.kind !== 'result' || typeof reply.value !== 'string') return null;
-    try {
-      return JSON.parse(reply.value);
-    } catch (e) {
-      return null;
-    }
+  function last_save() {
+    return host.report('last_save');
   }
 
   // "Saved as map1.json.": the saved file by its name.
@@ -222,14 +216,7 @@
   // If the stored thread was unreadable, says so once, with why and where
   // its bytes were kept. A program without this operation has nothing to say.
   async function tell_thread_load() {
-    const reply = await call('last_thread_load');
-    if (reply.kind !== 'result' || typeof reply.value !== 'string') return;
-    let found;
-    try {
-      found = JSON.parse(reply.value);
-    } catch (e) {
-      return;
-    }
+    const found = await host.report('last_thread_load');
     if (found && found.state === 'unreadable') {
       thread_view.notice(wording.unreadable_notice(found.reason, found.kept_as), !!found.kept_as);
     }
@@ -343,7 +330,7 @@
     copy: () => message.copy(),
     new_map: act(new_map),
     load_map: act(load_map),
-    save_map: act(() => map.state.map && save_map_file()),
+    save_map: act(save_map_file),
     save_card: act(save_card),
     close: act(() => close.request_close() && close_now()),
     zoom: async (factor) => {
@@ -358,14 +345,7 @@
   });
 
   async function restore_view() {
-    const reply = await call('view_settings');
-    if (reply.kind !== 'result' || typeof reply.value !== 'string') return;
-    let view;
-    try {
-      view = JSON.parse(reply.value);
-    } catch (e) {
-      return;
-    }
+    const view = await host.report('view_settings');
     if (view && typeof view.zoom_percent === 'number') await zoom_keys.restore_zoom(view.zoom_percent);
     if (view && typeof view.live_output === 'boolean') message.set_live(view.live_output);
   }

@@ -27,5 +27,19 @@
     return classify(op, value);
   }
 
-  return { call };
+  // The JSON report of one of the program's added operations (last_save,
+  // last_thread_load, view_settings): the object it tells, or null when the
+  // call fails, the program does not offer it, or the reply cannot be read.
+  async function report(op) {
+    const reply = await call(op);
+    if (reply.kind !== 'result' || typeof reply.value !== 'string') return null;
+    try {
+      const value = JSON.parse(reply.value);
+      return value && typeof value === 'object' ? value : null;
+    } catch (e) {
+      return null;
+    }
+  }
+
+  return { call, report };
 });

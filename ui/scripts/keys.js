@@ -42,7 +42,7 @@
       } else if (event.key === 'Enter') {
         event.preventDefault();
         ports.run(event.shiftKey ? 'decode' : 'encode');
-      } else if (event.shiftKey && (event.key === 'C' || event.key === 'c')) {
+      } else if (event.shiftKey && key === 'c') {
         event.preventDefault();
         ports.copy();
       } else if (event.key === '+' || event.key === '=') {
