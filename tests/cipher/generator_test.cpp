@@ -117,9 +117,14 @@ TEST(RandomSource, UniformChoicesBelowAnyBound) {
       ++counts[answer];
     }
     if (bound == 1) continue;
-    // Degrees of freedom bound - 1; the limit is the mean plus 6 standard deviations.
+    // The limit is the chi-square quantile for bound - 1 degrees of freedom at
+    // about one chance in 10^10 (Wilson-Hilferty with z = 6.5). Mean plus a few
+    // standard deviations is not enough for one or two degrees of freedom,
+    // whose tails are long: such a test fails on a fair source now and then.
     const double freedom = bound - 1;
-    EXPECT_LT(chi_square(counts), freedom + 6 * std::sqrt(2 * freedom)) << bound;
+    const double spread = 2 / (9 * freedom);
+    const double limit = freedom * std::pow(1 - spread + 6.5 * std::sqrt(spread), 3);
+    EXPECT_LT(chi_square(counts), limit) << bound;
   }
 }
 
