@@ -143,11 +143,10 @@ SecondStartListener::SecondStartListener(const fs::path& socket)
       const int client = accept_connection(state->fd);
       if (client < 0) {
         if (errno == EINTR) continue;
-        ::close(state->fd);
-        return;
+        break;
       }
       ::close(client);
-      if (state->stopped) continue;
+      if (state->stopped) break;
       const std::lock_guard lock(state->mutex);
       if (state->handler) {
         state->handler();
@@ -155,16 +154,19 @@ SecondStartListener::SecondStartListener(const fs::path& socket)
         state->waiting = true;
       }
     }
+    ::close(state->fd);
   }).detach();
 }
 
 SecondStartListener::~SecondStartListener() {
   on_request(nullptr);
   state_->stopped = true;
-  // Wakes the accept() with an error. The data folder is still held here,
-  // so the socket file is ours to remove.
   if (state_->fd >= 0) {
-    ::shutdown(state_->fd, SHUT_RDWR);
+    // Wakes the accept() with a connection of our own: shutdown() of a
+    // listening socket wakes it on Linux only, and is the fallback when the
+    // connection cannot be made. The data folder is still held here, so the
+    // socket file is ours to remove, once nobody needs to reach it.
+    if (!tell_running_program(state_->path)) ::shutdown(state_->fd, SHUT_RDWR);
     ::unlink(state_->path.c_str());
   }
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace fs = std::filesystem;
 using vestrane::kit::SecondStartListener;
@@ -56,6 +57,16 @@ class Calls {
   int count_ = 0;
 };
 
+// The sockets this process holds.
+int open_sockets() {
+  int sockets = 0;
+  for (int fd = 0; fd < 1024; ++fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode)) ++sockets;
+  }
+  return sockets;
+}
+
 TEST_F(SecondStartTest, SecondStartsReachTheListenerUntilItEnds) {
   const fs::path socket = folder_ / "channel.socket";
   EXPECT_FALSE(tell_running_program(socket));  // nobody listens yet
@@ -74,10 +85,18 @@ TEST_F(SecondStartTest, SecondStartsReachTheListenerUntilItEnds) {
     const int before = calls.count();
     ASSERT_TRUE(tell_running_program(socket));
     EXPECT_TRUE(calls.wait_for(before + 1));
+    EXPECT_EQ(open_sockets(), 1);
   }
-  // The listener took its socket with it.
+  // The listener took its socket with it, and its thread ended without
+  // taking its own wake-up for a second start.
   EXPECT_FALSE(fs::exists(fs::symlink_status(socket)));
   EXPECT_FALSE(tell_running_program(socket));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (open_sockets() > 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(open_sockets(), 0);
+  EXPECT_EQ(calls.count(), 2);
 }
 
 // Programs that this one starts (the file manager) must not inherit the
