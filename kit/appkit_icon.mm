@@ -3,6 +3,10 @@
 
 #import <AppKit/AppKit.h>
 
+#if !__has_feature(objc_arc)
+#error "kit/appkit_icon.mm is written for ARC (-fobjc-arc)"
+#endif
+
 namespace vestrane::kit {
 
 void set_application_icon(const std::string& icon_path) {
