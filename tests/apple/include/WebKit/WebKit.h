@@ -40,7 +40,6 @@ typedef NS_ENUM(NSInteger, WKNavigationResponsePolicy) {
 
 typedef NS_ENUM(NSInteger, WKUserScriptInjectionTime) {
   WKUserScriptInjectionTimeAtDocumentStart,
-  WKUserScriptInjectionTimeAtDocumentEnd
 };
 
 // A namespace for scripts and message handlers (macOS 11).
@@ -49,7 +48,7 @@ typedef NS_ENUM(NSInteger, WKUserScriptInjectionTime) {
 + (WKContentWorld*)worldWithName:(NSString*)name;
 @end
 
-@interface WKFrameInfo : NSObject <NSCopying>
+@interface WKFrameInfo : NSObject
 @property(nonatomic, readonly, getter=isMainFrame) BOOL mainFrame;
 @property(nonatomic, readonly, copy) NSURLRequest* request;
 @end
@@ -70,7 +69,7 @@ typedef NS_ENUM(NSInteger, WKUserScriptInjectionTime) {
 @interface WKNavigation : NSObject
 @end
 
-@interface WKPreferences : NSObject <NSSecureCoding>
+@interface WKPreferences : NSObject
 @property(nonatomic) BOOL javaScriptCanOpenWindowsAutomatically;
 @end
 
@@ -94,7 +93,7 @@ typedef NS_ENUM(NSInteger, WKUserScriptInjectionTime) {
                      (void (^)(id _Nullable reply, NSString* _Nullable errorMessage))replyHandler;
 @end
 
-@interface WKUserScript : NSObject <NSCopying>
+@interface WKUserScript : NSObject
 // macOS 11.
 - (instancetype)initWithSource:(NSString*)source
                  injectionTime:(WKUserScriptInjectionTime)injectionTime
@@ -102,7 +101,7 @@ typedef NS_ENUM(NSInteger, WKUserScriptInjectionTime) {
                 inContentWorld:(WKContentWorld*)contentWorld;
 @end
 
-@interface WKUserContentController : NSObject <NSSecureCoding>
+@interface WKUserContentController : NSObject
 - (void)addUserScript:(WKUserScript*)userScript;
 // macOS 11.
 - (void)addScriptMessageHandler:(id<WKScriptMessageHandler>)scriptMessageHandler
@@ -118,7 +117,7 @@ typedef NS_ENUM(NSInteger, WKUserScriptInjectionTime) {
                              contentWorld:(WKContentWorld*)contentWorld;
 @end
 
-@interface WKWebViewConfiguration : NSObject <NSSecureCoding, NSCopying>
+@interface WKWebViewConfiguration : NSObject
 @property(nonatomic, strong) WKUserContentController* userContentController;
 @property(nonatomic, strong) WKPreferences* preferences;
 @end
