@@ -16,6 +16,8 @@ elseif(APPLE)
   set_source_files_properties(${vestrane_engine} PROPERTIES COMPILE_OPTIONS -fobjc-arc)
   set(vestrane_engine_libs "-framework WebKit" "-framework Foundation")
 elseif(UNIX)
+  # pkg-config only here: Windows and macOS builds need none.
+  find_package(PkgConfig REQUIRED)
   pkg_check_modules(WEBKITGTK REQUIRED IMPORTED_TARGET webkit2gtk-4.0)
   set(vestrane_engine ${PROJECT_SOURCE_DIR}/kit/webkit_engine.cpp)
   set(vestrane_engine_libs PkgConfig::WEBKITGTK)

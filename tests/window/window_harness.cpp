@@ -130,9 +130,11 @@ class Harness {
   }
 
  private:
-  // The page's own address: the app scheme on GTK, a file elsewhere.
+  // The page's own address: the app scheme on GTK, the private virtual host
+  // of WebView2 on Windows, a file on macOS.
   static bool is_page(const wxString& url) {
-    return url.StartsWith("vestrane:") || url.StartsWith("file:");
+    return url.StartsWith("vestrane:") || url.StartsWith("https://vestrane.example/") ||
+           url.StartsWith("file:");
   }
 
   void on_loaded(wxWebViewEvent& event) {
