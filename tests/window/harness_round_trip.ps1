@@ -37,6 +37,8 @@ $start.Environment['HOME'] = $data
 $start.Environment['USERPROFILE'] = $data
 $process = [System.Diagnostics.Process]::Start($start)
 $stderr = $process.StandardError.ReadToEndAsync()
+# One request a line, ended by \n as the harness reads it on every system.
+$process.StandardInput.NewLine = "`n"
 
 function Stop-RoundTrip([string] $why) {
   if (-not $process.HasExited) {
