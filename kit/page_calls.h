@@ -1,6 +1,6 @@
-// The page's call surface, as text: the scripts that the window injects at
-// document start, the text that answers one call, and the dialog filter in
-// wxWidgets' wildcard form. Free of wxWidgets, so the texts are tested
+// The page's call surface, as text: its names and events, the text that
+// answers one call, and the dialog filter in wxWidgets' wildcard form (the
+// scripts that make it are in engine_policy.h). Free of wxWidgets, so the texts are tested
 // without a display. Pure functions; thread-safe.
 //
 // The page contract: before any page script runs, window.vestrane holds one
@@ -11,15 +11,14 @@
 // boolean) or rejects it with an Error whose message is the failure text.
 // window.vestrane can be neither replaced nor changed by the page.
 //
-// The host channel exists only in a script world of its own, where
-// channel_relay_script() runs; the page's side hands each message to it as a
-// DOM event on the document (CALL_EVENT, detail "<id>\n<message>") and hears
-// the answer the same way (REPLY_EVENT, detail "<id>\n<reply_text>"). A frame
-// or a script outside that world never sees the channel itself. No answer is
-// ever run as a script: the page's policy forbids eval().
+// The page's side hands each message to the engine's relay as a DOM event on
+// the document (CALL_EVENT, detail "<id>\n<message>") and hears the answer
+// the same way (REPLY_EVENT, detail "<id>\n<reply_text>"). Where the engine
+// has script worlds, the host channel exists only in the relay's own world,
+// so no page script or frame sees it. No answer is ever run as a script: the
+// page's policy forbids eval().
 #pragma once
 
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,15 +49,6 @@ inline constexpr std::string_view SHOW_DATA_FOLDER = "show_data_folder";
 // The names the call surface offers: the Bridge's operations, then the
 // window's own (close_window, zoom_page, show_data_folder).
 std::vector<std::string_view> call_surface_names();
-
-// The document-start script of the page's world that defines window.vestrane
-// for these names.
-std::string page_api_script(std::span<const std::string_view> names);
-
-// The document-start script of the channel's own world: it
-// relays each CALL_EVENT to window.webkit.messageHandlers.<channel> and the
-// answer back as a REPLY_EVENT.
-std::string channel_relay_script();
 
 // The direct reply to the call's message, which the call surface reads:
 // [true, <result>] or [false, "<failure>"]. ASCII only.

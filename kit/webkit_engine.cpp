@@ -1,13 +1,15 @@
 // The web engine under wxWebView on GTK: WebKitGTK, called directly through
 // its own headers.
 //
+// What the view loads, serves, refuses and injects is the engine policy's
+// (engine_policy.h); this file is the glue to WebKitGTK.
+//
 // The page is served from an app-private scheme, vestrane://app/, out of the
-// page's own folder (ui/ of the resource folder) and nothing else: no "..",
-// no path that resolves outside that folder, only the file types the page is
-// made of. So 'self' in the page's security policy means exactly the page's
-// own files, where on a file: page it would admit a script from any file on
-// the disk. Every response carries that policy as a header too, so it holds
-// whatever the page's own <meta> says.
+// page's own folder (ui/ of the resource folder) and nothing else, so 'self'
+// in the page's security policy means exactly the page's own files, where on
+// a file: page it would admit a script from any file on the disk. Every
+// response carries that policy as a header too, so it holds whatever the
+// page's own <meta> says.
 //
 // The view shows the page and nothing else: every navigation to another
 // address (a link, location, a form, a drop, a redirect, a frame) and every
@@ -31,7 +33,6 @@
 #include <wx/webview.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -44,6 +45,7 @@
 #include <utility>
 #include <vector>
 
+#include "kit/engine_policy.h"
 #include "kit/page_calls.h"
 #include "kit/web_engine.h"
 
@@ -54,16 +56,8 @@ namespace {
 // first ask whether to replace an unsaved map).
 constexpr auto DROP_KEPT_FOR = std::chrono::minutes(2);
 
-namespace fs = std::filesystem;
-
 constexpr const char* SCHEME = "vestrane";
-constexpr std::string_view ORIGIN = "vestrane://app/";
 constexpr const char* CHANNEL_WORLD = "vestrane-channel";
-
-// What the page loads: its own scripts and styles, nothing else.
-constexpr const char* CONTENT_SECURITY_POLICY =
-    "default-src 'none'; script-src 'self'; style-src 'self'; base-uri 'none'; "
-    "form-action 'none'; frame-ancestors 'none'";
 
 struct GFreeDeleter {
   void operator()(void* memory) const { g_free(memory); }
@@ -76,54 +70,11 @@ struct Unref {
 template <typename T>
 using Ref = std::unique_ptr<T, Unref>;
 
-// The folder the scheme serves. One web context per process (wxWidgets uses
-// WebKit's default one), so one folder: the window's page folder.
-fs::path& served_folder() {
-  static fs::path folder;
-  return folder;
-}
-
-const char* content_type(const fs::path& file) {
-  static const std::pair<const char*, const char*> TYPES[] = {
-      {".html", "text/html"},    {".js", "text/javascript"}, {".css", "text/css"},
-      {".svg", "image/svg+xml"}, {".png", "image/png"},      {".woff2", "font/woff2"},
-  };
-  const std::string extension = file.extension().string();
-  for (const auto& [known, type] : TYPES) {
-    if (extension == known) return type;
-  }
-  return nullptr;
-}
-
-// The file under the served folder that a vestrane://app/ address names, or
-// nullopt: another host, an empty, "." or ".." step, an escaped '/' or NUL,
-// a path that resolves outside the folder (a link), or not a regular file.
-std::optional<fs::path> served_file(std::string_view uri) {
-  if (uri.substr(0, ORIGIN.size()) != ORIGIN || served_folder().empty()) return std::nullopt;
-  std::string_view rest = uri.substr(ORIGIN.size());
-  rest = rest.substr(0, rest.find_first_of("?#"));
-  const GText decoded(g_uri_unescape_string(std::string(rest).c_str(), "/"));
-  if (!decoded) return std::nullopt;
-  fs::path relative;
-  std::string_view path(decoded.get());
-  while (true) {
-    const auto slash = path.find('/');
-    const std::string_view step = path.substr(0, slash);
-    if (step.empty() || step == "." || step == ".." || step.find('\\') != std::string_view::npos) {
-      return std::nullopt;
-    }
-    relative /= std::string(step);
-    if (slash == std::string_view::npos) break;
-    path.remove_prefix(slash + 1);
-  }
-  std::error_code error;
-  const fs::path file = fs::canonical(served_folder() / relative, error);
-  if (error || !fs::is_regular_file(file, error)) return std::nullopt;
-  // Inside the folder, step by step: a link out of it does not count.
-  auto [folder_end, file_end] =
-      std::mismatch(served_folder().begin(), served_folder().end(), file.begin(), file.end());
-  if (folder_end != served_folder().end()) return std::nullopt;
-  return file;
+// What the scheme serves. One web context per process (wxWidgets uses
+// WebKit's default one), so one page folder: the window's.
+std::shared_ptr<const EnginePolicy>& served_policy() {
+  static std::shared_ptr<const EnginePolicy> policy;
+  return policy;
 }
 
 void refuse_request(WebKitURISchemeRequest* request) {
@@ -134,13 +85,15 @@ void refuse_request(WebKitURISchemeRequest* request) {
 }
 
 void serve(WebKitURISchemeRequest* request, gpointer /*data*/) {
-  const auto file = served_file(webkit_uri_scheme_request_get_uri(request));
-  const char* type = file ? content_type(*file) : nullptr;
-  if (type == nullptr) {
+  const auto& policy = served_policy();
+  const auto file =
+      policy ? policy->served_file(webkit_uri_scheme_request_get_uri(request)) : std::nullopt;
+  if (!file) {
     refuse_request(request);
     return;
   }
-  std::ifstream in(*file, std::ios::binary);
+  const std::string type(file->content_type);
+  std::ifstream in(file->path, std::ios::binary);
   std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in.good() && !in.eof()) {
     refuse_request(request);
@@ -155,11 +108,12 @@ void serve(WebKitURISchemeRequest* request, gpointer /*data*/) {
   webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
   // The headers replace everything set before them: the type comes after.
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_append(headers, "Content-Type", type);
-  soup_message_headers_append(headers, "Content-Security-Policy", CONTENT_SECURITY_POLICY);
+  soup_message_headers_append(headers, "Content-Type", type.c_str());
+  soup_message_headers_append(headers, "Content-Security-Policy",
+                              std::string(content_security_policy()).c_str());
   soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes them
-  webkit_uri_scheme_response_set_content_type(response.get(), type);
+  webkit_uri_scheme_response_set_content_type(response.get(), type.c_str());
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
@@ -213,8 +167,11 @@ class WebKitAnswer : public Answer {
 class WebKitEngine : public WebEngine {
  public:
   WebKitEngine(wxWebView& web_view, const EngineSettings& settings, MessageSink sink)
-      : view_(WEBKIT_WEB_VIEW(web_view.GetNativeBackend())), sink_(std::move(sink)) {
-    locate_page(settings.page);
+      : view_(WEBKIT_WEB_VIEW(web_view.GetNativeBackend())),
+        sink_(std::move(sink)),
+        policy_(std::make_shared<const EnginePolicy>(
+            EnginePolicy::served(settings.page, WEBKIT_ORIGIN))) {
+    served_policy() = policy_;
     register_scheme(webkit_web_view_get_context(view_));
 
     // Only this file decides what the view loads, opens and offers.
@@ -243,21 +200,13 @@ class WebKitEngine : public WebEngine {
             manager_, std::string(PAGE_CHANNEL).c_str(), CHANNEL_WORLD)) {
       throw std::runtime_error("the web view's page channel could not be registered");
     }
-    const char* const allow[] = {page_uri_.c_str(), nullptr};
+    const char* const allow[] = {policy_->address().c_str(), nullptr};
     add_script(webkit_user_script_new_for_world(
-        channel_relay_script().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        channel_world_script().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, CHANNEL_WORLD, allow, nullptr));
-    const auto names = call_surface_names();
-    add_script(webkit_user_script_new(page_api_script(names).c_str(),
+    add_script(webkit_user_script_new(page_world_script(settings.text_select).c_str(),
                                       WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr));
-    if (!settings.text_select) {
-      add_script(
-          webkit_user_script_new("document.addEventListener('DOMContentLoaded', function () {"
-                                 " document.documentElement.style.userSelect = 'none'; });",
-                                 WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr));
-    }
   }
 
   ~WebKitEngine() override {
@@ -275,7 +224,7 @@ class WebKitEngine : public WebEngine {
     webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(view_), debug);
   }
 
-  void load() override { webkit_web_view_load_uri(view_, page_uri_.c_str()); }
+  void load() override { webkit_web_view_load_uri(view_, policy_->address().c_str()); }
 
   void evaluate(const std::string& expression,
                 std::function<void(std::optional<std::string>)> done) override {
@@ -295,25 +244,10 @@ class WebKitEngine : public WebEngine {
  private:
   using Done = std::function<void(std::optional<std::string>)>;
 
-  // The page's folder and address: vestrane://app/<the page's file name>.
-  void locate_page(const std::string& page) {
-    fs::path path = page;
-    if (page.rfind("file:", 0) == 0) {
-      const GText file(g_filename_from_uri(page.c_str(), nullptr, nullptr));
-      if (file) path = file.get();
-    }
-    path = fs::absolute(path).lexically_normal();
-    std::error_code error;
-    const fs::path folder = fs::weakly_canonical(path.parent_path(), error);
-    served_folder() = error ? path.parent_path() : folder;
-    const GText name(g_uri_escape_string(path.filename().string().c_str(), nullptr, FALSE));
-    page_uri_ = std::string(ORIGIN) + name.get();
-  }
+  bool is_page(const char* uri) const { return uri != nullptr && policy_->is_page(uri); }
 
-  bool is_page(const char* uri) const {
-    if (uri == nullptr) return false;
-    std::string_view address(uri);
-    return address.substr(0, address.find('#')) == page_uri_;
+  bool allows(Request request, const char* uri) const {
+    return uri != nullptr && policy_->allows(request, uri);
   }
 
   void add_script(WebKitUserScript* script) {
@@ -324,19 +258,25 @@ class WebKitEngine : public WebEngine {
   static gboolean on_decide_policy(WebKitWebView* /*view*/, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer data) {
     auto* self = static_cast<WebKitEngine*>(data);
+    // WebKitGTK asks the same for the view and its frames; a frame never
+    // loads in any case, since the page's security policy admits none.
     bool allowed = false;
     if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
       WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
           WEBKIT_NAVIGATION_POLICY_DECISION(decision));
       allowed =
-          self->is_page(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+          self->allows(Request::kNavigation,
+                       webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
     } else if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
       auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-      allowed = self->is_page(webkit_uri_request_get_uri(
-                    webkit_response_policy_decision_get_request(response))) &&
-                webkit_response_policy_decision_is_mime_type_supported(response);
+      const Request request = webkit_response_policy_decision_is_mime_type_supported(response)
+                                  ? Request::kNavigation
+                                  : Request::kDownload;
+      allowed = self->allows(request, webkit_uri_request_get_uri(
+                                          webkit_response_policy_decision_get_request(response)));
+    } else {
+      allowed = self->policy_->allows(Request::kNewWindow, {});
     }
-    // A new-window action is never allowed.
     if (allowed) {
       webkit_policy_decision_use(decision);
     } else {
@@ -347,7 +287,7 @@ class WebKitEngine : public WebEngine {
 
   static GtkWidget* on_create(WebKitWebView* /*view*/, WebKitNavigationAction* /*action*/,
                               gpointer /*data*/) {
-    return nullptr;  // no new window, ever
+    return nullptr;  // no new window, ever (Request::kNewWindow)
   }
 
   // Keeps the editing items (Cut, Copy, Paste, Select all and their kin);
@@ -452,38 +392,13 @@ class WebKitEngine : public WebEngine {
     return name.get();
   }
 
-  // A JavaScript string literal of UTF-8 text: every character outside
-  // printable ASCII, quotes, backslashes and "<" as \u escapes.
-  static std::string script_string(const std::string& text) {
-    std::string out = "'";
-    glong length = 0;
-    gunichar2* units = g_utf8_to_utf16(text.c_str(), -1, nullptr, &length, nullptr);
-    for (glong i = 0; units != nullptr && i < length; ++i) {
-      const gunichar2 unit = units[i];
-      if (unit >= 0x20 && unit < 0x7f && unit != '\\' && unit != '\'' && unit != '"' &&
-          unit != '<') {
-        out += static_cast<char>(unit);
-      } else {
-        char escaped[8];
-        std::snprintf(escaped, sizeof escaped, "\\u%04x", unit);
-        out += escaped;
-      }
-    }
-    g_free(units);
-    return out + "'";
-  }
-
   // WebKit shows the page neither the files nor the addresses of a drag from
   // another program (dataTransfer.files stays empty), so the page learns of
   // each drop from the kit: how many items and their names, never their
   // paths. The page handles this event as it would a drop that named them.
   void announce_drop(const std::vector<std::string>& names) {
     if (!is_page(webkit_web_view_get_uri(view_))) return;
-    std::string list;
-    for (const auto& name : names) list += (list.empty() ? "" : ",") + script_string(name);
-    const std::string script =
-        "document.dispatchEvent(new CustomEvent('vestrane-drop', {detail: {count: " +
-        std::to_string(names.size()) + ", names: [" + list + "]}}));";
+    const std::string script = drop_announcement_script(names);
     webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()),
                                         nullptr, nullptr, cancellable_.get(), nullptr, nullptr);
   }
@@ -521,12 +436,10 @@ class WebKitEngine : public WebEngine {
                              WebKitScriptMessageReply* reply, gpointer data) {
     auto* self = static_cast<WebKitEngine*>(data);
     auto answer = std::make_unique<WebKitAnswer>(reply, jsc_value_get_context(value));
-    if (!self->is_page(webkit_web_view_get_uri(self->view_))) {
-      // Only the program's own page may call it; nothing runs.
-      answer->send(reply_text({false, {}, "Only the program's own page may call it."}));
-    } else if (!jsc_value_is_string(value)) {
-      answer->send(
-          reply_text({false, {}, "The program could not read this call: it is not a text."}));
+    // Nothing runs for a call the policy refuses.
+    if (auto refusal = refused_call(self->is_page(webkit_web_view_get_uri(self->view_)),
+                                    jsc_value_is_string(value))) {
+      answer->send(std::move(*refusal));
     } else {
       self->sink_(value_text(value), std::move(answer));
     }
@@ -552,7 +465,7 @@ class WebKitEngine : public WebEngine {
   WebKitWebView* view_;
   WebKitUserContentManager* manager_ = nullptr;
   MessageSink sink_;
-  std::string page_uri_;
+  std::shared_ptr<const EnginePolicy> policy_;
   bool debug_ = false;
   gulong drop_hook_ = 0;
   Ref<GCancellable> cancellable_{g_cancellable_new()};
