@@ -3,6 +3,9 @@
 // compiled with ARC. Written against WebKit's documented API; not built or
 // run yet.
 //
+// What the view loads, refuses and injects is the engine policy's
+// (engine_policy.h); this file is the glue to WKWebView.
+//
 // The page is loaded as a file with read access to its own folder only.
 // The view shows the page and nothing else: every navigation to another
 // address (a link, location, a form, a drop, a frame) is cancelled in the
@@ -19,7 +22,6 @@
 // against eval holds. A message is taken only from the main frame at the
 // page's address; anything else is answered as a failed call.
 #import <WebKit/WebKit.h>
-#include <wx/filename.h>
 #include <wx/webview.h>
 
 #include <functional>
@@ -29,6 +31,7 @@
 #include <string>
 #include <utility>
 
+#include "kit/engine_policy.h"
 #include "kit/page_calls.h"
 #include "kit/web_engine.h"
 
@@ -50,16 +53,8 @@ std::string utf8(NSString* text) {
   return bytes != nullptr ? std::string(bytes) : std::string();
 }
 
-// The address without its fragment.
-NSString* without_fragment(NSURL* url) {
-  if (url == nil) return nil;
-  NSURLComponents* parts = [NSURLComponents componentsWithURL:url resolvingAgainstBaseURL:YES];
-  if (parts == nil) return nil;
-  parts.fragment = nil;
-  return parts.URL.absoluteString;
-}
-
-using PageCheck = std::function<bool(NSURL*)>;
+// Whether the policy lets the view go ahead with a request for this address.
+using Decide = std::function<bool(Request, NSURL*)>;
 using Receive = std::function<void(WKScriptMessage*, void (^)(id, NSString*))>;
 
 }  // namespace
@@ -120,23 +115,23 @@ using Receive = std::function<void(WKScriptMessage*, void (^)(id, NSString*))>;
 // The view's navigation and UI delegate: decides what the view loads and
 // opens, and passes everything else on to wxWidgets' own delegates.
 @interface VestraneFence : NSObject <WKNavigationDelegate, WKUIDelegate>
-- (instancetype)initWithPageCheck:(vestrane::kit::PageCheck)is_page
-                       navigation:(id<WKNavigationDelegate>)navigation
-                               ui:(id<WKUIDelegate>)ui;
+- (instancetype)initWithDecide:(vestrane::kit::Decide)decide
+                    navigation:(id<WKNavigationDelegate>)navigation
+                            ui:(id<WKUIDelegate>)ui;
 @end
 
 @implementation VestraneFence {
-  vestrane::kit::PageCheck is_page_;
+  vestrane::kit::Decide allows_;
   id<WKNavigationDelegate> navigation_;  // wx's, kept alive here
   id<WKUIDelegate> ui_;
 }
 
-- (instancetype)initWithPageCheck:(vestrane::kit::PageCheck)is_page
-                       navigation:(id<WKNavigationDelegate>)navigation
-                               ui:(id<WKUIDelegate>)ui {
+- (instancetype)initWithDecide:(vestrane::kit::Decide)decide
+                    navigation:(id<WKNavigationDelegate>)navigation
+                            ui:(id<WKUIDelegate>)ui {
   self = [super init];
   if (self != nil) {
-    is_page_ = std::move(is_page);
+    allows_ = std::move(decide);
     navigation_ = navigation;
     ui_ = ui;
   }
@@ -157,7 +152,12 @@ using Receive = std::function<void(WKScriptMessage*, void (^)(id, NSString*))>;
 - (void)webView:(WKWebView*)webView
     decidePolicyForNavigationAction:(WKNavigationAction*)action
                     decisionHandler:(void (^)(WKNavigationActionPolicy))decide {
-  if (action.targetFrame == nil || !is_page_(action.request.URL)) {
+  // No target frame: the action would open a new window.
+  const vestrane::kit::Request request =
+      action.targetFrame == nil        ? vestrane::kit::Request::kNewWindow
+      : action.targetFrame.isMainFrame ? vestrane::kit::Request::kNavigation
+                                       : vestrane::kit::Request::kFrameNavigation;
+  if (!allows_(request, action.request.URL)) {
     decide(WKNavigationActionPolicyCancel);
     return;
   }
@@ -172,7 +172,11 @@ using Receive = std::function<void(WKScriptMessage*, void (^)(id, NSString*))>;
 - (void)webView:(WKWebView*)webView
     decidePolicyForNavigationResponse:(WKNavigationResponse*)response
                       decisionHandler:(void (^)(WKNavigationResponsePolicy))decide {
-  if (!response.canShowMIMEType || !is_page_(response.response.URL)) {
+  const vestrane::kit::Request request =
+      !response.canShowMIMEType ? vestrane::kit::Request::kDownload
+      : response.isForMainFrame ? vestrane::kit::Request::kNavigation
+                                : vestrane::kit::Request::kFrameNavigation;
+  if (!allows_(request, response.response.URL)) {
     decide(WKNavigationResponsePolicyCancel);
     return;
   }
@@ -188,7 +192,7 @@ using Receive = std::function<void(WKScriptMessage*, void (^)(id, NSString*))>;
     createWebViewWithConfiguration:(WKWebViewConfiguration*)configuration
                forNavigationAction:(WKNavigationAction*)action
                     windowFeatures:(WKWindowFeatures*)features {
-  return nil;  // no new window, ever
+  return nil;  // no new window, ever (Request::kNewWindow)
 }
 @end
 
@@ -221,9 +225,12 @@ class WKWebViewEngine : public WebEngine {
     if (view_ == nil) throw std::runtime_error("the web view has no engine");
     locate_page(settings.page);
 
-    fence_ = [[VestraneFence alloc] initWithPageCheck:[this](NSURL* url) { return is_page(url); }
-                                           navigation:wx_navigation_
-                                                   ui:wx_ui_];
+    Decide allows = [this](Request request, NSURL* url) {
+      return url != nil && policy_->allows(request, utf8(url.absoluteString));
+    };
+    fence_ = [[VestraneFence alloc] initWithDecide:std::move(allows)
+                                        navigation:wx_navigation_
+                                                ui:wx_ui_];
     view_.navigationDelegate = fence_;
     view_.UIDelegate = fence_;
     view_.allowsBackForwardNavigationGestures = NO;
@@ -240,14 +247,8 @@ class WKWebViewEngine : public WebEngine {
     [controller addScriptMessageHandlerWithReply:channel_
                                     contentWorld:world_
                                             name:ns_text(PAGE_CHANNEL)];
-    add_script(channel_relay_script(), world_);
-    const auto names = call_surface_names();
-    add_script(page_api_script(names), WKContentWorld.pageWorld);
-    if (!settings.text_select) {
-      add_script("document.addEventListener('DOMContentLoaded', function () {"
-                 " document.documentElement.style.userSelect = 'none'; });",
-                 WKContentWorld.pageWorld);
-    }
+    add_script(channel_world_script(), world_);
+    add_script(page_world_script(settings.text_select), WKContentWorld.pageWorld);
   }
 
   ~WKWebViewEngine() override {
@@ -291,21 +292,18 @@ class WKWebViewEngine : public WebEngine {
   std::optional<std::string> take_dropped_file() override { return std::nullopt; }
 
  private:
+  // The page's file and folder as the policy finds them. The policy then
+  // judges addresses against the page's URL as NSURL writes it, the form in
+  // which WebKit reports it back.
   void locate_page(const std::string& page) {
-    const wxString text = wxString::FromUTF8(page.data(), page.size());
-    wxFileName file =
-        page.rfind("file:", 0) == 0 ? wxFileName::URLToFileName(text) : wxFileName(text);
-    file.MakeAbsolute();
-    page_url_ = [NSURL fileURLWithPath:ns_text(std::string(file.GetFullPath().utf8_str()))
-                           isDirectory:NO];
-    folder_url_ = [NSURL fileURLWithPath:ns_text(std::string(file.GetPath().utf8_str()))
-                             isDirectory:YES];
-    page_address_ = without_fragment(page_url_);
+    const EnginePolicy located = EnginePolicy::file_url(page);
+    page_url_ = [NSURL fileURLWithPath:ns_text(utf8_of(located.file())) isDirectory:NO];
+    folder_url_ = [NSURL fileURLWithPath:ns_text(utf8_of(located.folder())) isDirectory:YES];
+    policy_ = EnginePolicy::file_url(utf8(page_url_.absoluteString));
   }
 
   bool is_page(NSURL* url) const {
-    NSString* address = without_fragment(url);
-    return address != nil && [address isEqualToString:page_address_];
+    return url != nil && policy_->is_page(utf8(url.absoluteString));
   }
 
   void add_script(const std::string& source, WKContentWorld* world) {
@@ -320,12 +318,11 @@ class WKWebViewEngine : public WebEngine {
   void receive(WKScriptMessage* message, void (^reply)(id, NSString*)) {
     auto answer = std::make_unique<ReplyAnswer>(reply);
     WKFrameInfo* frame = message.frameInfo;
-    if (frame == nil || !frame.isMainFrame || !is_page(frame.request.URL) || !is_page(view_.URL)) {
-      // Only the program's own page may call it; nothing runs.
-      answer->send(reply_text({false, {}, "Only the program's own page may call it."}));
-    } else if (![message.body isKindOfClass:[NSString class]]) {
-      answer->send(
-          reply_text({false, {}, "The program could not read this call: it is not a text."}));
+    const bool from_page =
+        frame != nil && frame.isMainFrame && is_page(frame.request.URL) && is_page(view_.URL);
+    // Nothing runs for a call the policy refuses.
+    if (auto refusal = refused_call(from_page, [message.body isKindOfClass:[NSString class]])) {
+      answer->send(std::move(*refusal));
     } else {
       sink_(utf8(message.body), std::move(answer));
     }
@@ -335,7 +332,7 @@ class WKWebViewEngine : public WebEngine {
   MessageSink sink_;
   NSURL* page_url_ = nil;
   NSURL* folder_url_ = nil;
-  NSString* page_address_ = nil;
+  std::optional<EnginePolicy> policy_;  // set by locate_page()
   VestraneFence* fence_ = nil;
   id<WKNavigationDelegate> wx_navigation_ = view_.navigationDelegate;
   id<WKUIDelegate> wx_ui_ = view_.UIDelegate;
