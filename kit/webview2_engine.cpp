@@ -2,6 +2,10 @@
 // called directly through the ICoreWebView2 object that wxWebView hands out.
 // Written against WebView2's documented interfaces; not built or run yet.
 //
+// What the view loads, refuses and injects, and the text of the messages
+// between page and host, are the engine policy's (engine_policy.h); this
+// file is the glue to WebView2.
+//
 // The page is served from a private virtual host, https://vestrane.example/,
 // mapped to the page's own folder, which nothing but the page itself may
 // reach. The view shows the page and nothing else: every navigation to
@@ -9,22 +13,24 @@
 // when it starts, every new window is refused, downloads are cancelled.
 //
 // WebView2 has no script world of its own for the host, so the channel lives
-// in the page's world: a relay script, injected before any page script in
-// the top document, takes the call surface's DOM events (see page_calls.h)
-// and posts each call as a string to window.chrome.webview; the answer comes
-// back with PostWebMessageAsString and the relay hands it on as the reply
-// event. No script is ever evaluated to answer, so the page's policy against
-// eval holds. Messages are taken only from the top document at the page's
-// own address; a call from anywhere else is answered as a failed call.
+// in the page's world: a relay script, injected before any page script and
+// doing nothing outside the top document, takes the call surface's DOM
+// events (see page_calls.h) and posts each call as a string to
+// window.chrome.webview; the answer comes back with PostWebMessageAsString,
+// with the token of the document that asked, and that document's relay
+// hands it on as the reply event. No script is ever evaluated to answer, so
+// the page's policy against eval holds. Messages are taken only from the top
+// document at the page's own address; a call from anywhere else is answered
+// as a failed call.
 //
 // The ICoreWebView2 object exists only once WebView2 has started, some time
 // after wxWebView::New() returns: the engine sets itself up at the first idle
 // time it is there, and loads the page then if it was asked to already.
 //
 // Message text on the wire, in both directions one string:
-//   page -> host: "<channel>\n<id>\n<message>" (the call surface's channel)
-//                 "<channel>\n<text>"          (a test channel)
-//   host -> page: "<id>\n<reply_text>"
+//   page -> host: "<channel>\n<token>\n<id>\n<message>" (the call surface's)
+//                 "<channel>\n<text>"                   (a test channel)
+//   host -> page: "<token>\n<id>\n<reply_text>"
 // windows.h first: the headers after it build on its types.
 // clang-format off
 #include <windows.h>
@@ -32,7 +38,6 @@
 #include <WebView2.h>
 // clang-format on
 #include <wrl/client.h>
-#include <wx/filename.h>
 #include <wx/webview.h>
 
 #include <atomic>
@@ -45,6 +50,7 @@
 #include <utility>
 
 #include "app/json/json.h"
+#include "kit/engine_policy.h"
 #include "kit/page_calls.h"
 #include "kit/web_engine.h"
 
@@ -53,8 +59,8 @@ namespace {
 
 using Microsoft::WRL::ComPtr;
 
+// The host of WEBVIEW2_ORIGIN.
 constexpr const wchar_t* HOST = L"vestrane.example";
-constexpr std::wstring_view ORIGIN = L"https://vestrane.example/";
 
 std::wstring wide(std::string_view text) {
   if (text.empty()) return {};
@@ -179,63 +185,31 @@ std::optional<std::pair<std::string_view, std::string_view>> first_line(std::str
   return std::pair{text.substr(0, cut), text.substr(cut + 1)};
 }
 
-bool is_call_id(std::string_view id) {
-  if (id.empty() || id.size() > 16) return false;
-  for (const char c : id) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
-
-// The relay between the call surface's DOM events and window.chrome.webview,
-// in the top document only. It keeps its own references to what it uses, so
-// a page script that runs later cannot swap them.
-std::string relay_script() {
-  const auto js = [](std::string_view text) {
-    return json::write_compact(json::Value::string(std::string(text)));
-  };
-  std::string script = "(function () {\n'use strict';\n";
-  script += "if (window !== window.top || !window.chrome || !window.chrome.webview) return;\n";
-  script += "var webview = window.chrome.webview;\n";
-  script += "var post = webview.postMessage.bind(webview);\n";
-  script += "var dispatch = EventTarget.prototype.dispatchEvent;\n";
-  script += "var Event_ = CustomEvent;\n";
-  script += "var root = document;\n";
-  script += "var channel = " + js(PAGE_CHANNEL) + ";\n";
-  script += "root.addEventListener(" + js(CALL_EVENT) + ", function (event) {\n";
-  script += "  var detail = event.detail;\n";
-  script += "  if (typeof detail !== 'string' || detail.indexOf('\\n') < 1) return;\n";
-  script += "  post(channel + '\\n' + detail);\n";
-  script += "});\n";
-  script += "webview.addEventListener('message', function (event) {\n";
-  script += "  var data = event.data;\n";
-  script += "  if (typeof data !== 'string' || data.indexOf('\\n') < 1) return;\n";
-  script += "  dispatch.call(root, new Event_(" + js(REPLY_EVENT) + ", {detail: data}));\n";
-  script += "});\n";
-  script += "})();\n";
-  return script;
-}
-
-// The answer to one call: the reply text with the call's id, posted to the
-// top document, where the relay hands it on.
+// The answer to one call: the reply text with the call's token and id,
+// posted to the top document, where the relay of the document that asked
+// hands it on.
 class WebView2Answer : public Answer {
  public:
-  WebView2Answer(ComPtr<ICoreWebView2> core, std::string id)
-      : core_(std::move(core)), id_(std::move(id)) {}
+  WebView2Answer(ComPtr<ICoreWebView2> core, WebView2Call call)
+      : core_(std::move(core)), call_(std::move(call)) {}
   void send(std::string text) override {
-    core_->PostWebMessageAsString(wide(id_ + "\n" + text).c_str());
+    core_->PostWebMessageAsString(wide(webview2_answer(call_, text)).c_str());
   }
 
  private:
   ComPtr<ICoreWebView2> core_;
-  std::string id_;
+  WebView2Call call_;
 };
 
 class WebView2Engine : public WebEngine {
  public:
   WebView2Engine(wxWebView& web_view, const EngineSettings& settings, MessageSink sink)
-      : web_view_(web_view), sink_(std::move(sink)), text_select_(settings.text_select) {
-    locate_page(settings.page);
+      : web_view_(web_view),
+        sink_(std::move(sink)),
+        text_select_(settings.text_select),
+        policy_(EnginePolicy::served(settings.page, WEBVIEW2_ORIGIN)),
+        folder_(policy_.folder().wstring()),
+        page_uri_(wide(policy_.address())) {
     auto alive = alive_;
     when_ready(web_view_, [this, alive](ICoreWebView2* core) {
       if (*alive) set_up(core);
@@ -297,30 +271,9 @@ class WebView2Engine : public WebEngine {
   std::optional<std::string> take_dropped_file() override { return std::nullopt; }
 
  private:
-  // The page's folder and its address on the virtual host.
-  void locate_page(const std::string& page) {
-    const wxString text = wxString::FromUTF8(page.data(), page.size());
-    wxFileName file =
-        page.rfind("file:", 0) == 0 ? wxFileName::URLToFileName(text) : wxFileName(text);
-    file.MakeAbsolute();
-    folder_ = file.GetPath().ToStdWstring();
-    std::wstring address(ORIGIN);
-    for (const unsigned char c : std::string(file.GetFullName().utf8_str())) {
-      const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                         (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
-      if (plain) {
-        address += static_cast<wchar_t>(c);
-      } else {
-        static constexpr wchar_t HEX[] = L"0123456789ABCDEF";
-        address += L'%';
-        address += HEX[c >> 4];
-        address += HEX[c & 0x0F];
-      }
-    }
-    page_uri_ = address;
+  bool allows(Request request, std::wstring_view uri) const {
+    return policy_.allows(request, narrow(uri));
   }
-
-  bool is_page(std::wstring_view uri) const { return uri.substr(0, uri.find(L'#')) == page_uri_; }
 
   void set_up(ICoreWebView2* core) {
     core_ = core;
@@ -342,24 +295,25 @@ class WebView2Engine : public WebEngine {
         }).Get(),
         &message_token_);
 
-    const auto refuse_elsewhere = [this](auto* args) {
+    // Cancels what the policy does not allow.
+    const auto refuse = [this](Request request, auto* args) {
       CoText uri;
-      if (FAILED(args->get_Uri(uri.out())) || !is_page(uri.view())) args->put_Cancel(TRUE);
+      if (FAILED(args->get_Uri(uri.out())) || !allows(request, uri.view())) args->put_Cancel(TRUE);
       return S_OK;
     };
     core_->add_NavigationStarting(
         handler<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*,
                 ICoreWebView2NavigationStartingEventArgs*>(
-            [refuse_elsewhere](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
-              return refuse_elsewhere(args);
+            [refuse](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+              return refuse(Request::kNavigation, args);
             })
             .Get(),
         &navigation_token_);
     core_->add_FrameNavigationStarting(
         handler<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*,
                 ICoreWebView2NavigationStartingEventArgs*>(
-            [refuse_elsewhere](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
-              return refuse_elsewhere(args);
+            [refuse](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+              return refuse(Request::kFrameNavigation, args);
             })
             .Get(),
         &frame_navigation_token_);
@@ -367,8 +321,11 @@ class WebView2Engine : public WebEngine {
     core_->add_NewWindowRequested(
         handler<ICoreWebView2NewWindowRequestedEventHandler, ICoreWebView2*,
                 ICoreWebView2NewWindowRequestedEventArgs*>(
-            [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
-              args->put_Handled(TRUE);
+            [this](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
+              CoText uri;
+              if (FAILED(args->get_Uri(uri.out())) || !allows(Request::kNewWindow, uri.view())) {
+                args->put_Handled(TRUE);
+              }
               return S_OK;
             })
             .Get(),
@@ -378,24 +335,24 @@ class WebView2Engine : public WebEngine {
       core4->add_DownloadStarting(
           handler<ICoreWebView2DownloadStartingEventHandler, ICoreWebView2*,
                   ICoreWebView2DownloadStartingEventArgs*>(
-              [](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* args) {
-                args->put_Cancel(TRUE);
+              [this](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* args) {
+                ComPtr<ICoreWebView2DownloadOperation> download;
+                CoText uri;
+                if (FAILED(args->get_DownloadOperation(&download)) ||
+                    FAILED(download->get_Uri(uri.out())) ||
+                    !allows(Request::kDownload, uri.view())) {
+                  args->put_Cancel(TRUE);
+                }
                 return S_OK;
               })
               .Get(),
           &download_token_);
     }
 
-    // One script, so the relay is in place before the call surface.
-    std::string script = relay_script();
-    const auto names = call_surface_names();
-    script += page_api_script(names);
-    if (!text_select_) {
-      script +=
-          "document.addEventListener('DOMContentLoaded', function () {"
-          " document.documentElement.style.userSelect = 'none'; });\n";
-    }
-    core_->AddScriptToExecuteOnDocumentCreated(wide(script).c_str(), nullptr);
+    // One script, so the relay is in place before the call surface; it does
+    // nothing outside the top document.
+    core_->AddScriptToExecuteOnDocumentCreated(wide(webview2_document_script(text_select_)).c_str(),
+                                               nullptr);
 
     if (load_wanted_) core_->Navigate(page_uri_.c_str());
   }
@@ -417,19 +374,19 @@ class WebView2Engine : public WebEngine {
   void receive(ICoreWebView2WebMessageReceivedEventArgs* args) {
     CoText text;
     if (FAILED(args->TryGetWebMessageAsString(text.out()))) return;  // not a string
-    const std::string message = narrow(text.view());
-    const auto channel = first_line(message);
-    if (!channel || channel->first != PAGE_CHANNEL) return;  // a test channel's
-    const auto call = first_line(channel->second);
-    if (!call || !is_call_id(call->first)) return;
-    auto answer = std::make_unique<WebView2Answer>(core_, std::string(call->first));
+    auto call = read_webview2_call(narrow(text.view()));
+    if (!call) return;  // a test channel's, or no call
+    std::string message = std::exchange(call->message, {});
+    auto answer = std::make_unique<WebView2Answer>(core_, std::move(*call));
     CoText source;
-    if (FAILED(args->get_Source(source.out())) || !is_page(source.view())) {
-      // Only the program's own page may call it; nothing runs.
-      answer->send(reply_text({false, {}, "Only the program's own page may call it."}));
+    const bool from_page =
+        SUCCEEDED(args->get_Source(source.out())) && policy_.is_page(narrow(source.view()));
+    // Nothing runs for a call the policy refuses.
+    if (auto refusal = refused_call(from_page, true)) {
+      answer->send(std::move(*refusal));
       return;
     }
-    sink_(std::string(call->second), std::move(answer));
+    sink_(std::move(message), std::move(answer));
   }
 
   wxWebView& web_view_;
@@ -437,6 +394,7 @@ class WebView2Engine : public WebEngine {
   bool text_select_;
   bool debug_ = false;
   bool load_wanted_ = false;
+  EnginePolicy policy_;
   std::wstring folder_;
   std::wstring page_uri_;
   ComPtr<ICoreWebView2> core_;
