@@ -4,7 +4,8 @@
 // implementation per engine, in a file of its own that kit/wx_kit.cmake picks:
 // kit/webkit_engine.cpp (WebKitGTK), kit/webview2_engine.cpp (WebView2 on
 // Windows) and kit/wkwebview_engine.mm (WKWebView on macOS). Every engine
-// answers each call directly on its message (reply_text()), never by script.
+// follows the one engine policy (engine_policy.h), and answers each call
+// directly on its message (reply_text()), never by script.
 //
 // attach_engine() is called once per web view, right after the view is
 // created and before anything is loaded; the engine lives as long as the
