@@ -59,6 +59,7 @@ typedef NS_ENUM(NSInteger, WKUserScriptInjectionTime) {
 @end
 
 @interface WKNavigationResponse : NSObject
+@property(nonatomic, readonly, getter=isForMainFrame) BOOL forMainFrame;
 @property(nonatomic, readonly, copy) NSURLResponse* response;
 @property(nonatomic, readonly) BOOL canShowMIMEType;
 @end
