@@ -170,6 +170,30 @@ Identity identity_of(const BY_HANDLE_FILE_INFORMATION& info) {
 
 std::atomic<std::uint64_t> temp_counter{0};
 
+// A virus scanner, an indexer or a sync client may hold the destination open
+// for a moment after it was written; the rename then fails with a sharing
+// violation (or access denied while the holder deletes or renames it). Such a
+// replace is tried again a few times, for about half a second in all, before
+// it fails as any other.
+constexpr int MOVE_TRIES = 7;
+constexpr DWORD FIRST_MOVE_WAIT_MS = 8;
+
+void move_into_place(const fs::path& from, const fs::path& to, const std::string& what) {
+  DWORD wait_ms = FIRST_MOVE_WAIT_MS;
+  for (int attempt = 1;; ++attempt) {
+    if (::MoveFileExW(from.c_str(), to.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return;
+    }
+    const DWORD error = ::GetLastError();
+    const bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+                      error == ERROR_ACCESS_DENIED;
+    if (!held || attempt == MOVE_TRIES) throw_error(error, what);
+    ::Sleep(wait_ms);
+    wait_ms *= 2;
+  }
+}
+
 }  // namespace
 
 std::optional<Identity> identify(const fs::path& path) {
@@ -265,10 +289,7 @@ Identity replace_file(const fs::path& path, std::string_view bytes, Permissions 
     if (!::GetFileInformationByHandle(file.get(), &info)) throw_last(what);
     written = identity_of(info);
     file.close_checked(what);
-    if (!::MoveFileExW(temp.c_str(), path.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      throw_last(what);
-    }
+    move_into_place(temp, path, what);
   } catch (...) {
     if (file.valid()) ::CloseHandle(file.release());
     ::DeleteFileW(temp.c_str());

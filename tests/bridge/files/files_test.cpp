@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "tests/bridge/files/temp_home.h"
 
@@ -101,6 +103,46 @@ TEST_F(Files, FailuresCarryTheSystemsDescription) {
   EXPECT_THROW(files::replace_text_file(home_, "x"), std::system_error);
   EXPECT_THROW(files::replace_text_file(home_ / "no" / "such.txt", "x"), std::system_error);
 }
+
+#ifdef _WIN32
+// Another program (a scanner, a sync client) holding the destination open
+// without delete sharing for a moment delays a replace; holding it
+// throughout fails the replace as before, after a bounded wait, and leaves
+// the old bytes and no temporary file.
+TEST_F(Files, ReplaceWaitsBrieflyForAHeldDestination) {
+  using namespace std::chrono_literals;
+  const fs::path path = home_ / "held.json";
+  write_bytes(path, "old");
+  const auto hold = [&path] {
+    return ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  };
+
+  HANDLE held = hold();
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  std::thread release([held] {
+    std::this_thread::sleep_for(100ms);
+    ::CloseHandle(held);
+  });
+  EXPECT_NO_THROW(files::replace_text_file(path, "new"));
+  release.join();
+  EXPECT_EQ(read_bytes(path), "new");
+
+  held = hold();
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    files::replace_text_file(path, "newer");
+    ADD_FAILURE() << "replaced a destination held open throughout";
+  } catch (const std::system_error& e) {
+    EXPECT_EQ(e.code(), std::errc::permission_denied);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  ::CloseHandle(held);
+  EXPECT_EQ(read_bytes(path), "new");
+  EXPECT_EQ(names_in(home_), std::vector<std::string>{"held.json"});
+}
+#endif
 
 TEST_F(Files, Utf8Validity) {
   const std::pair<std::string, bool> cases[] = {
