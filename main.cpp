@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/bridge/bridge.h"
+#include "app/bridge/files.h"
 #include "kit/appkit_icon.h"
 #include "kit/second_start.h"
 
@@ -140,7 +141,9 @@ int run_app(const kit::Platform& platform, kit::Kit& kit) {
     const fs::path base_dir = _resolve_base_dir(platform);
     const fs::path page_path = base_dir / "ui" / "index.html";
     const bool mac = platform.os_name == "Darwin";
-    const std::string page_address = mac ? _file_url(page_path) : page_path.string();
+    // Paths go on as UTF-8 (path::string() is the ANSI code page on Windows).
+    const std::string page_address =
+        mac ? _file_url(page_path) : bridge::files::path_to_utf8(page_path);
     const fs::path icon_path = base_dir / "assets" / (mac ? "vestrane.icns" : "vestrane.ico");
 
     kit::WindowSettings settings;
@@ -156,10 +159,10 @@ int run_app(const kit::Platform& platform, kit::Kit& kit) {
     if (listener) kit.listen_for_second_start(*listener);
 
     if (mac && is_file(icon_path)) {
-      kit.start(kit::StartCallback{&_set_mac_icon, icon_path.string()}, false);
+      kit.start(kit::StartCallback{&_set_mac_icon, bridge::files::path_to_utf8(icon_path)}, false);
     } else {
       kit::IconSetting icon;
-      if (is_file(icon_path)) icon.icon_path = icon_path.string();
+      if (is_file(icon_path)) icon.icon_path = bridge::files::path_to_utf8(icon_path);
       kit.start(icon, false);
     }
   } catch (const std::exception& e) {
