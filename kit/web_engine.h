@@ -24,6 +24,18 @@ class wxWebView;
 
 namespace vestrane::kit {
 
+// The title of the box that tells why the program could not start (UTF-8):
+// a title of its own, so that neither a user nor a test takes the box for the
+// main window.
+inline constexpr const char* STARTUP_FAILURE_TITLE = "Vestrane Desktop \u2014 cannot start";
+
+// Why the program cannot start on Windows without the WebView2 runtime (or,
+// in a build without the WebView2 SDK, without an engine for it).
+inline constexpr const char* WEBVIEW2_RUNTIME_MISSING =
+    "it needs the Microsoft Edge WebView2 Runtime, which is not installed. Get it from "
+    "Microsoft at https://developer.microsoft.com/microsoft-edge/webview2/ "
+    "(\"Evergreen Bootstrapper\"), then start Vestrane Desktop again.";
+
 struct EngineSettings {
   // The page as the start-up code gives it: a plain file path, or a "file:"
   // URL. Where the engine serves the page itself, the page's folder is what

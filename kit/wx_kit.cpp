@@ -389,10 +389,7 @@ void WxKit::create_window(const WindowSettings& settings, const bridge::Bridge& 
   if (!initialise()) throw std::runtime_error("no display to open the window on");
 #if defined(__WXMSW__)
   if (!wxWebView::IsBackendAvailable(wxWebViewBackendEdge)) {
-    throw std::runtime_error(
-        "it needs the Microsoft Edge WebView2 Runtime, which is not installed. Get it from "
-        "Microsoft at https://developer.microsoft.com/microsoft-edge/webview2/ "
-        "(\"Evergreen Bootstrapper\"), then start Vestrane Desktop again.");
+    throw std::runtime_error(WEBVIEW2_RUNTIME_MISSING);
   }
 #endif
   auto* frame = new MainFrame(settings, host, hooks_.dialogs, hooks_.on_settled);
@@ -440,7 +437,7 @@ void WxKit::listen_for_second_start(SecondStartListener& listener) { second_star
 void WxKit::show_startup_failure(const std::string& message) noexcept {
   try {
     if (!initialise()) return;
-    wxMessageBox(from_utf8(message), "Vestrane Desktop", wxOK | wxICON_ERROR);
+    wxMessageBox(from_utf8(message), from_utf8(STARTUP_FAILURE_TITLE), wxOK | wxICON_ERROR);
   } catch (...) {
     // Nothing more can be shown; the message is on stderr already.
   }
