@@ -12,7 +12,13 @@
 #   .ico also built into the .exe (cpack: an NSIS installer and a ZIP).
 # Run from the build folder the program is not packaged and loads the page
 # from the source tree that the file vestrane.source beside it names.
-find_package(wxWidgets 3.2 REQUIRED COMPONENTS webview core base)
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+  # wxMSW cross-built with its own CMake build (scripts/build-windows-gui)
+  # installs no wx-config for FindwxWidgets to ask: its package file instead.
+  find_package(wxWidgets 3.2 CONFIG REQUIRED COMPONENTS webview core base)
+else()
+  find_package(wxWidgets 3.2 REQUIRED COMPONENTS webview core base)
+endif()
 
 include(${PROJECT_SOURCE_DIR}/kit/wx_kit.cmake)
 
@@ -83,12 +89,17 @@ if(APPLE)
 elseif(WIN32)
   # vestrane.exe with ui\, assets\, the marker and the DLLs it loads beside it.
   set(VESTRANE_ICO ${PROJECT_SOURCE_DIR}/assets/vestrane.ico)
+  set(VESTRANE_MANIFEST ${CMAKE_BINARY_DIR}/vestrane.manifest)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/vestrane.manifest.in ${VESTRANE_MANIFEST} @ONLY)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/vestrane.rc.in ${CMAKE_BINARY_DIR}/vestrane.rc @ONLY)
   target_sources(vestrane PRIVATE ${CMAKE_BINARY_DIR}/vestrane.rc)
+  set_source_files_properties(${CMAKE_BINARY_DIR}/vestrane.rc PROPERTIES
+    OBJECT_DEPENDS "${VESTRANE_MANIFEST};${VESTRANE_ICO}")
   set_target_properties(vestrane PROPERTIES WIN32_EXECUTABLE TRUE)
   if(MSVC)
-    # A GUI program that starts at main().
-    target_link_options(vestrane PRIVATE /ENTRY:mainCRTStartup)
+    # A GUI program that starts at main(); the manifest is the resource
+    # file's, so the linker makes none of its own.
+    target_link_options(vestrane PRIVATE /ENTRY:mainCRTStartup /MANIFEST:NO)
   endif()
   install(TARGETS vestrane RUNTIME_DEPENDENCY_SET vestrane_libraries RUNTIME DESTINATION .)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/ui DESTINATION .)

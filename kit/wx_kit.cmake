@@ -9,7 +9,29 @@
 # - macOS: WKWebView (kit/wkwebview_engine.mm, Objective-C++ with ARC).
 # Elsewhere there is no engine: configuring stops.
 if(WIN32)
-  set(vestrane_engine ${PROJECT_SOURCE_DIR}/kit/webview2_engine.cpp)
+  # The SDK's header is found on the include path (vcpkg's webview2 port, the
+  # NuGet package's build/native/include) or in VESTRANE_WEBVIEW2_INCLUDE_DIR.
+  # Without it the program gets a stand-in engine that reports the runtime as
+  # missing, as the real one does where the runtime is absent.
+  find_path(VESTRANE_WEBVIEW2_INCLUDE_DIR WebView2.h)
+  if(VESTRANE_WEBVIEW2_INCLUDE_DIR)
+    set(vestrane_engine ${PROJECT_SOURCE_DIR}/kit/webview2_engine.cpp)
+    set_source_files_properties(${vestrane_engine} PROPERTIES
+      INCLUDE_DIRECTORIES ${VESTRANE_WEBVIEW2_INCLUDE_DIR})
+  else()
+    message(STATUS "WebView2.h not found: the program reports the WebView2 runtime as missing")
+    set(vestrane_engine ${PROJECT_SOURCE_DIR}/kit/webview2_missing.cpp)
+    # The real engine, compiled (not linked) against the project's own
+    # declaration stub of the WebView2 interfaces it uses: a compile check
+    # only (scripts/build-windows-gui).
+    add_library(webview2_engine_check OBJECT EXCLUDE_FROM_ALL
+      ${PROJECT_SOURCE_DIR}/kit/webview2_engine.cpp)
+    target_include_directories(webview2_engine_check PRIVATE ${PROJECT_SOURCE_DIR}/tests/windows)
+    target_link_libraries(webview2_engine_check PRIVATE vestrane_kit vestrane_bridge
+      ${wxWidgets_LIBRARIES})
+    target_include_directories(webview2_engine_check SYSTEM PRIVATE ${wxWidgets_INCLUDE_DIRS})
+    target_compile_definitions(webview2_engine_check PRIVATE ${wxWidgets_DEFINITIONS})
+  endif()
   set(vestrane_engine_libs)
 elseif(APPLE)
   set(vestrane_engine ${PROJECT_SOURCE_DIR}/kit/wkwebview_engine.mm)
