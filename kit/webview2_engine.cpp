@@ -121,9 +121,6 @@ constexpr auto DROP_KEPT_FOR = std::chrono::minutes(2);
 constexpr std::string_view DROP_CHANNEL = "vestrane-host-drop";
 constexpr std::string_view CLOSE_CHANNEL = "vestrane-host-close";
 
-constexpr const wchar_t* HOST = L"vestrane.example";
-constexpr std::wstring_view ORIGIN = L"https://vestrane.example/";
-
 // The host of WEBVIEW2_ORIGIN.
 constexpr const wchar_t* HOST = L"vestrane.example";
 
