@@ -260,12 +260,17 @@ std::string webview2_document_script(bool text_select) {
   parts += scripts::WEBVIEW2_RELAY;
   parts += ",\n";
   parts += scripts::CALL_SURFACE;
+  parts += ",\n";
+  parts += scripts::WEBVIEW2_HOST;
   if (!text_select) {
     parts += ",\n";
     parts += scripts::NO_TEXT_SELECTION;
   }
   parts += "]";
-  return called(scripts::TOP_FRAME_ONLY, page_config() + ", " + parts);
+  json::Value config = json::parse(page_config());
+  config.as_object().set("drop_channel", json::Value::string(std::string(WEBVIEW2_DROP_CHANNEL)));
+  config.as_object().set("close_channel", json::Value::string(std::string(WEBVIEW2_CLOSE_CHANNEL)));
+  return called(scripts::TOP_FRAME_ONLY, json::write_compact(config) + ", " + parts);
 }
 
 std::string drop_announcement_script(const std::vector<std::string>& names) {

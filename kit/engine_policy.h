@@ -95,9 +95,13 @@ std::optional<std::string> refused_call(bool from_page, bool is_text);
 std::string channel_world_script();
 std::string page_world_script(bool text_select);
 
-// WebView2: the one document-created script (relay, call surface, text
-// selection off unless `text_select`), which does nothing outside the top
-// frame.
+// WebView2: the one document-created script (relay, call surface, the
+// host's drop and Ctrl+Q posts, text selection off unless `text_select`),
+// which does nothing outside the top frame. The host's posts are
+// "<WEBVIEW2_DROP_CHANNEL>\n" with the dropped files as additional objects,
+// and "<WEBVIEW2_CLOSE_CHANNEL>\n".
+inline constexpr std::string_view WEBVIEW2_DROP_CHANNEL = "vestrane-host-drop";
+inline constexpr std::string_view WEBVIEW2_CLOSE_CHANNEL = "vestrane-host-close";
 std::string webview2_document_script(bool text_select);
 
 // The script that tells the page of a drop of these items (file names, UTF-8).

@@ -34,12 +34,12 @@
 // has not started within START_LIMIT, the user is told so and the window
 // closes, rather than staying blank.
 //
-// Beyond the page's own scripts the engine injects a small piece of its own
-// in the top document: a file dropped on the page is posted to the host with
-// the File object (postMessageWithAdditionalObjects), which is how WebView2
-// gives the host the dropped file's path, kept for the page's load as on
-// GTK; and Ctrl+Q, which WebView2's input window keeps from wxWidgets, asks
-// the window to close through the same path as its close button.
+// The document script (engine_policy.h) also posts what only the page sees
+// here: a file dropped on the page, with its File object
+// (postMessageWithAdditionalObjects), which is how WebView2 gives the host
+// the dropped file's path, kept for the page's load as on GTK; and Ctrl+Q,
+// which WebView2's input window keeps from wxWidgets: the window then closes
+// through the same path as its close button.
 //
 // Message text on the wire, in both directions one string:
 //   page -> host: "<channel>\n<token>\n<id>\n<message>" (the call surface's)
@@ -117,9 +117,6 @@ constexpr auto START_LIMIT = std::chrono::seconds(30);
 // How long a dropped map file waits for the page to load it (the page may
 // first ask whether to replace an unsaved map).
 constexpr auto DROP_KEPT_FOR = std::chrono::minutes(2);
-// The engine's own messages from its injected piece (see the file's head).
-constexpr std::string_view DROP_CHANNEL = "vestrane-host-drop";
-constexpr std::string_view CLOSE_CHANNEL = "vestrane-host-close";
 
 // The host of WEBVIEW2_ORIGIN.
 constexpr const wchar_t* HOST = L"vestrane.example";
@@ -301,33 +298,6 @@ void keep_editing_items(ICoreWebView2ContextMenuRequestedEventArgs* args) {
   }
   if (index > 0 && last_kept_is_separator) items->RemoveValueAtIndex(--index);
   if (index == 0) args->put_Handled(TRUE);  // handled by the host: no menu
-}
-
-// The engine's own piece of the page (see the file's head), top document only.
-std::string host_script() {
-  const auto js = [](std::string_view text) {
-    return json::write_compact(json::Value::string(std::string(text)));
-  };
-  std::string script = "(function () {\n'use strict';\n";
-  script += "if (window !== window.top || !window.chrome || !window.chrome.webview) return;\n";
-  script += "var webview = window.chrome.webview;\n";
-  script += "var post = webview.postMessage.bind(webview);\n";
-  script += "var post_with = typeof webview.postMessageWithAdditionalObjects === 'function'";
-  script += " ? webview.postMessageWithAdditionalObjects.bind(webview) : null;\n";
-  script += "window.addEventListener('drop', function (event) {\n";
-  script += "  var files = event.dataTransfer && event.dataTransfer.files;\n";
-  script += "  if (post_with && files && files.length > 0)\n";
-  script += "    post_with(" + js(DROP_CHANNEL) + " + '\\n', Array.prototype.slice.call(files));\n";
-  script += "}, true);\n";
-  script += "window.addEventListener('keydown', function (event) {\n";
-  script += "  if (event.ctrlKey && !event.altKey && !event.shiftKey && !event.metaKey &&\n";
-  script += "      (event.key === 'q' || event.key === 'Q')) {\n";
-  script += "    event.preventDefault();\n";
-  script += "    post(" + js(CLOSE_CHANNEL) + " + '\\n');\n";
-  script += "  }\n";
-  script += "}, true);\n";
-  script += "})();\n";
-  return script;
 }
 
 // "a\nb" -> {"a", "b"}; nullopt when there is no line break.
@@ -530,7 +500,7 @@ class WebView2Engine : public WebEngine {
     // One script, so the relay is in place before the call surface; it does
     // nothing outside the top document. The engine's own piece follows it.
     // The page loads once WebView2 has the script in place.
-    const std::string script = webview2_document_script(text_select_) + host_script();
+    const std::string script = webview2_document_script(text_select_);
     auto alive = alive_;
     core_->AddScriptToExecuteOnDocumentCreated(
         wide(script).c_str(),
@@ -578,12 +548,13 @@ class WebView2Engine : public WebEngine {
     if (FAILED(args->TryGetWebMessageAsString(text.out()))) return;  // not a string
     const std::string posted = narrow(text.view());
     const auto channel = first_line(posted);
-    if (channel && (channel->first == DROP_CHANNEL || channel->first == CLOSE_CHANNEL)) {
+    if (channel &&
+        (channel->first == WEBVIEW2_DROP_CHANNEL || channel->first == WEBVIEW2_CLOSE_CHANNEL)) {
       CoText source;
       if (FAILED(args->get_Source(source.out())) || !policy_.is_page(narrow(source.view()))) {
         return;
       }
-      if (channel->first == DROP_CHANNEL) {
+      if (channel->first == WEBVIEW2_DROP_CHANNEL) {
         keep_drop(args);
       } else {
         // After WebView2's event: the close may ask the page first.

@@ -24,6 +24,10 @@ function new_document({ top = true } = {}) {
   const context = vm.createContext({ EventTarget, CustomEvent, Event, crypto, console });
   vm.runInContext('globalThis.window = globalThis;', context);
   context.top = top ? context.window : {};
+  // The window's own events (keys, drops) on a target of its own.
+  const window_events = new EventTarget();
+  context.addEventListener = window_events.addEventListener.bind(window_events);
+  context.dispatchEvent = window_events.dispatchEvent.bind(window_events);
   context.document = new EventTarget();
   context.document.documentElement = { style: {} };
   context.run = (text) => vm.runInContext(text, context);
@@ -213,4 +217,42 @@ test('the drop announcement hands the page every name as it is', () => {
     names: ['it\'s "a".json', '</script><script>x()</script>.json', 'line\u2028sep\u2029.json',
       '\u062e\u0631\u064a\u0637\u0629.json', 'back\\slash\n.json', '${x}`.json'],
   }]);
+});
+
+test('WebView2: a drop posts its files and Ctrl+Q asks to close, in the top document only', () => {
+  const host = webview2_host();
+  const with_objects = [];
+  const post_with = (text, objects) => with_objects.push([text, Array.from(objects, (f) => f.name)]);
+  const key = (page, init) => {
+    const event = new Event('keydown', { cancelable: true });
+    Object.assign(event, init);
+    page.window.dispatchEvent(event);
+    return event.defaultPrevented;
+  };
+  const drop = (page, names) => {
+    const event = new Event('drop');
+    event.dataTransfer = { files: names.map((name) => ({ name })) };
+    page.window.dispatchEvent(event);
+  };
+  for (const top of [true, false]) {
+    const page = new_document({ top });
+    page.chrome = { webview: host.webview() };
+    page.chrome.webview.postMessageWithAdditionalObjects = post_with;
+    page.run(script('webview2.js'));
+    drop(page, ['map.json', 'note.txt']);
+    drop(page, []);
+    const stopped = [
+      key(page, { key: 'q', ctrlKey: true }),
+      key(page, { key: 'Q', ctrlKey: true }),
+      key(page, { key: 'q', ctrlKey: true, shiftKey: true }),
+      key(page, { key: 'q' }),
+    ];
+    if (top) {
+      assert.deepEqual(with_objects.splice(0), [['vestrane-host-drop\n', ['map.json', 'note.txt']]]);
+      assert.deepEqual(host.posted.splice(0), ['vestrane-host-close\n', 'vestrane-host-close\n']);
+      assert.deepEqual(stopped, [true, true, false, false]);
+    } else {
+      assert.deepEqual([with_objects, host.posted, stopped], [[], [], [false, false, false, false]]);
+    }
+  }
 });
