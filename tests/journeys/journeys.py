@@ -749,7 +749,7 @@ class Journey(unittest.TestCase):
             return [shown, event.defaultPrevented, said, $('#drop-zone').hidden];
           };
           return [await drop(['card.svg']), await drop(['a.json', 'b.json']), await drop(['notes.txt']),
-                  await drop(['map.json'], '#thread-list')];
+                  await drop(['notes.txt'], '#thread-list')];
         """)
         svg, several, other, elsewhere = said
         for one in said:
@@ -758,7 +758,8 @@ class Journey(unittest.TestCase):
         self.assertIn("(.json)", svg[2])
         self.assertIn("one map file at a time", several[2])
         self.assertIn("Only a map file (.json)", other[2])
-        self.assertIn("drop it on the map", elsewhere[2])
+        # Anywhere on the window a drop is judged the same way.
+        self.assertIn("Only a map file (.json)", elsewhere[2])
         self.assertEqual(self.app.eval("return [cells(), $('#confirm').open];"), [grid, False])
 
     def test_a_dropped_map_file_loads_after_the_unsaved_map_question(self):

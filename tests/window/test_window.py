@@ -839,10 +839,10 @@ class DropTest(unittest.TestCase):
                       "$('#save-map').click(); await until(() => $('#status').textContent.includes('aved'));"
                       "return $('#fingerprint').textContent;")["ok"]
 
-    def drop_on_map(self, *paths):
+    def drop_on_map(self, *paths, at="map-grid"):
         h = self.harness
         h.eval("document.getElementById('status-alert').textContent = ''; return 1")
-        rect = h.eval("const r = document.getElementById('map-grid').getBoundingClientRect();"
+        rect = h.eval(f"const r = document.getElementById('{at}').getBoundingClientRect();"
                       "return [r.x + r.width / 2, r.y + r.height / 2];")["ok"]
         wid = x_window(h.proc.pid)
         out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid], capture_output=True,
@@ -881,10 +881,11 @@ class DropTest(unittest.TestCase):
                 # Refused by the page, and not kept for a later call either.
                 self.assertEqual([got[0], got[2], got[3]], [first, PAGE_ADDRESS, ""])
                 self.assertIn(said, got[1])
-        # An unsaved map: the drop asks first, as Load map file… does.
+        # An unsaved map: the drop asks first, as Load map file… does. A drop
+        # anywhere on the window counts, the message box too.
         h.eval(self.UNTIL + "$('#new-map').click(); await until(() => $('#fingerprint').textContent !== "
                f"{json.dumps(first)}); return 1")
-        self.drop_on_map(os.path.join(self.home, "second.json"))
+        self.drop_on_map(os.path.join(self.home, "second.json"), at="message-input")
         got = h.eval(self.UNTIL + "await until(() => $('#confirm').open); const asked = $('#confirm-title').textContent;"
                      "$('#confirm-ok').click();"
                      f"await until(() => $('#fingerprint').textContent === {json.dumps(second)});"

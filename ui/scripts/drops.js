@@ -1,5 +1,6 @@
-// Files dragged over the window. The map panel shows where a map file can be
-// dropped, and only there does the pointer say so. Every file drag is taken
+// Files dragged over the window. A map file may be dropped anywhere on the
+// window (a drop the pointer refused elsewhere would pass in silence); the
+// map panel shows that it is where the file goes. Every file drag is taken
 // by the page (preventDefault), so a drop never navigates. A drag from
 // another program shows WebKit's page only its address types
 // (text/uri-list), and its drop neither files nor addresses: the kit then
@@ -9,12 +10,11 @@
   'use strict';
   const { on } = dom;
 
-  // ports: {map (the map panel: contains(node), dropping(shown)),
+  // ports: {map (the map panel: dropping(shown)),
   //         asking() -> bool (a question is open), alarm(text), load()}
   function create(ports) {
     const { map } = ports;
     let depth = 0;
-    let over_map = false;        // where the drag was seen last
     let dom_drop_at = -Infinity; // when the page's own drop last named the files
 
     function file_drag(event) {
@@ -22,10 +22,9 @@
       return !!types && ['Files', 'text/uri-list'].some((type) => Array.prototype.indexOf.call(types, type) >= 0);
     }
 
-    function dropped(names, on_map) {
+    function dropped(names) {
       depth = 0;
       map.dropping(false);
-      if (!on_map) return ports.alarm('To load a map file, drop it on the map. Nothing was changed.');
       if (ports.asking()) return ports.alarm('Answer the open question first. Nothing was changed.');
       const verdict = wording.drop_verdict(names);
       if (verdict === 'map') return ports.load();
@@ -36,14 +35,12 @@
       if (!file_drag(event)) return;
       event.preventDefault();
       depth++;
-      over_map = map.contains(event.target);
       map.dropping(true);
     });
     on(document, 'dragover', (event) => {
       if (!file_drag(event)) return;
       event.preventDefault();
-      over_map = map.contains(event.target);
-      event.dataTransfer.dropEffect = over_map ? 'copy' : 'none';
+      event.dataTransfer.dropEffect = 'copy';
     });
     on(document, 'dragleave', (event) => {
       if (!file_drag(event)) return;
@@ -53,7 +50,6 @@
     on(document, 'drop', (event) => {
       if (!file_drag(event)) return;
       event.preventDefault();
-      over_map = map.contains(event.target);
       const files = Array.from(event.dataTransfer.files || [], (f) => f.name);
       if (files.length === 0) {
         // Named by the kit's event, which may come before or after this one.
@@ -62,13 +58,13 @@
         return;
       }
       dom_drop_at = Date.now();
-      dropped(files, over_map);
+      dropped(files);
     });
     on(document, 'vestrane-drop', (event) => {
       if (Date.now() - dom_drop_at < 2000) return; // that drop was handled already
       const detail = event.detail || {};
       const names = Array.isArray(detail.names) ? detail.names.map(String) : [];
-      dropped(names, over_map);
+      dropped(names);
     });
   }
 

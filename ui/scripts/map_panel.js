@@ -119,7 +119,6 @@
       set_map(map, kept) { Object.assign(state, { map, kept: kept ? 'file' : false, card: false }); update(); },
       saved(kind) { if (kind === 'file') state.kept = 'file'; else state.card = true; update(); },
       dropping(shown) { if (state.dropping !== shown) { state.dropping = shown; update(); } },
-      contains: (node) => panel.contains(node),
       unsaved: () => !!state.map && !state.kept,
     };
   }
