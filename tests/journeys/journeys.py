@@ -689,6 +689,15 @@ class Journey(unittest.TestCase):
         self.assertEqual(self.app.eval("return [%s, $('#undo').hidden, document.activeElement.id];" % texts),
                          [["one", "two", "three"], True, "export-thread"])
 
+    def test_the_skip_link_takes_the_keyboard_to_the_message_box(self):
+        self.new_map()
+        real_click(self.app, "#message-input")
+        self.app.eval("$('#message-input').value = ''; $('.skip-link').focus(); return true;")
+        real_keys(self.app, "Return")
+        real_keys(self.app, "H", "i", delay=40)
+        self.assertEqual(self.app.eval("return [document.activeElement.id, $('#message-input').value, location.hash];"),
+                         ["message-input", "Hi", ""])
+
     def test_plain_sentences_for_maps_that_cannot_be_loaded_or_drawn(self):
         self.app.dialog(self.file("bom.json", "\ufeff" + json.dumps({"A": "xk"})))
         said = self.app.eval("await click('#load-map'); await until(alarm); return alarm();")

@@ -303,6 +303,13 @@
 
   drops.create({ map, asking: () => confirm.is_open(), alarm: status.alarm, load: act(load_dropped) });
 
+  // The skip link puts the keyboard in the message box itself: following its
+  // #fragment showed the box focused while typed keys went nowhere.
+  dom.on(document.querySelector('.skip-link'), 'click', (event) => {
+    event.preventDefault();
+    message_input.focus();
+  });
+
   const close = closing.create({
     risk: () => ({
       map: map.unsaved() ? map.state.map.fingerprint : null,
