@@ -132,8 +132,9 @@ class MainFrame : public wxFrame, public bridge::Window {
 
   void load() { engine_->load(); }
 
-  // The place the window opened at, once it is shown: closing writes the
-  // place only when it differs from this or from the remembered one.
+  // The size the window opened at, once it is shown: the size a window
+  // maximized ever since comes back to. (Its place is not known yet: the
+  // window manager may still move it.)
   void note_opened_place() { opened_place_ = current_place(); }
 
   // The bridge asks for dialogs from the UI thread only: the calls that open
@@ -219,6 +220,11 @@ class MainFrame : public wxFrame, public bridge::Window {
         ScreenRect{remembered->x, remembered->y, remembered->width, remembered->height}, displays,
         min_client_.x, min_client_.y);
     SetClientSize(place.width, place.height);
+    // wx hands a move on to the system only when the place differs from the
+    // one it holds, which before the first showing is the top-left corner:
+    // a window remembered there would be placed by the window manager
+    // instead. A step aside first makes the move to it a real one.
+    if (GetPosition() == wxPoint(place.x, place.y)) Move(place.x + 1, place.y);
     Move(place.x, place.y);
     if (remembered->maximized) Maximize();
   }
@@ -242,7 +248,7 @@ class MainFrame : public wxFrame, public bridge::Window {
         now.maximized = true;
       }
     }
-    if (!remembered && opened_place_ == now) return;  // nothing to remember
+    if (remembered && *remembered == now) return;  // nothing new to remember
     bridge::settings::remember_window(now);
   }
 

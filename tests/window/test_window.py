@@ -217,6 +217,39 @@ class WindowTest(unittest.TestCase):
                     wm.terminate()
                     wm.wait(TIMEOUT)
 
+    def test_the_top_left_corner_is_remembered_under_a_window_manager(self):
+        # The corner is where wx and a window manager start from: a window
+        # moved there must be remembered, and one remembered there opens there
+        # rather than where the window manager would place it (the middle).
+        wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(wm.wait, TIMEOUT)
+        self.addCleanup(wm.terminate)
+        time.sleep(1)
+        settings = os.path.join(self.home, ".vestrane", "settings.json")
+
+        def client_x():
+            geometry = dict(line.split("=", 1) for line in xdotool(
+                "getwindowgeometry", "--shell", x_window(self.harness.proc.pid)).split())
+            return int(geometry["X"])
+
+        h = self.start()
+        time.sleep(0.5)  # placed by openbox, away from the corner
+        self.assertGreater(client_x(), 50)
+        xdotool("windowmove", "--sync", x_window(h.proc.pid), 0, 0)
+        time.sleep(0.5)
+        self.assertEqual(h.close(), 0)
+        with open(settings, encoding="utf-8") as f:
+            window = json.load(f)["window"]
+        self.assertLess(window["x"], 20, window)
+        self.assertLess(window["y"], 40, window)
+
+        with open(settings, "w", encoding="utf-8") as f:
+            json.dump({"window": {"x": 0, "y": 0, "width": 960, "height": 900}}, f)
+        h = self.start()
+        time.sleep(0.5)
+        self.assertLess(client_x(), 20)
+        self.assertEqual(h.close(), 0)
+
     def test_page_calls_of_each_kind(self):
         h = self.start()
         # A text.
