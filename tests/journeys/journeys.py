@@ -378,7 +378,7 @@ class Journey(unittest.TestCase):
         # No file chosen: nothing changes, and the page says so politely.
         self.app.dialog(None)
         said = self.app.eval("await click('#load-map'); return [status(), alarm(), cells()];")
-        self.assertEqual(said, ["No file chosen. The map is unchanged.", "", grid])
+        self.assertEqual(said, ["No file chosen. The current map is unchanged.", "", grid])
 
     # ---------------------------------------------------------------- messages
 
@@ -708,8 +708,9 @@ class Journey(unittest.TestCase):
             f.write(b'{"A": "caf\xe9"}')
         self.app.dialog(latin)
         said = self.app.eval("await click('#load-map'); await until(alarm); return alarm();")
+        # With no map yet, nothing at all was changed.
         self.assertEqual(said, "The map file was not loaded. The file is not UTF-8 text, so it cannot be a map file. "
-                               "The current map is unchanged.")
+                               "Nothing was changed.")
         # A map whose code is a number loads, but cannot be drawn as a card: no dialog, and why.
         self.app.dialog(self.file("number.json", '{"A": "xk", "B": 7}'))
         self.app.eval("await click('#load-map'); return true;")

@@ -66,12 +66,15 @@
 
   // ---------------------------------------------------------------- map
 
+  // What a failed map action left as it was: the map, or with none yet, all.
+  const unchanged = () => (map.state.map ? 'The current map is unchanged.' : 'Nothing was changed.');
+
   // The map is kept as the exact text the back end sent and passed back as is;
   // its entries are read in the text's order.
   async function set_map(text, from_file) {
     const entries = json_text.map_entries(text);
     if (!entries) {
-      status.alarm('The program sent a map that cannot be read. The current map is unchanged.');
+      status.alarm('The program sent a map that cannot be read. ' + unchanged());
       return null;
     }
     let fp;
@@ -109,15 +112,15 @@
   async function new_map() {
     if (!(await may_replace('Make a new map anyway?'))) return status.say('The current map is kept.');
     const reply = await status.busy('Making a map…', call('generate_map'));
-    if (reply.kind !== 'result') return failure('No new map was made', reply, 'The current map is unchanged.');
+    if (reply.kind !== 'result') return failure('No new map was made', reply, unchanged());
     const m = await set_map(reply.value, false);
     if (m) status.say('New map made, fingerprint ' + m.fingerprint + '. Save the map file before you share messages.');
   }
 
   async function load_map() {
     const reply = await status.busy('Loading…', call('load_json_file'));
-    if (reply.kind !== 'result') return failure('The map file was not loaded', reply, 'The current map is unchanged.');
-    if (reply.value === '') return status.say('No file chosen. The map is unchanged.');
+    if (reply.kind !== 'result') return failure('The map file was not loaded', reply, unchanged());
+    if (reply.value === '') return status.say('No file chosen. ' + unchanged());
     if (!(await may_replace('Load the map from the file anyway?'))) return status.say('The current map is kept.');
     return show_loaded(reply);
   }
@@ -127,14 +130,14 @@
   async function load_dropped() {
     if (!(await may_replace('Load the map from the dropped file anyway?'))) return status.say('The current map is kept.');
     const reply = await status.busy('Loading…', call('load_dropped_file'));
-    if (reply.kind !== 'result') return failure('The map file was not loaded', reply, 'The current map is unchanged.');
-    if (reply.value === '') return status.alarm('The dropped file did not reach the program. The map is unchanged.');
+    if (reply.kind !== 'result') return failure('The map file was not loaded', reply, unchanged());
+    if (reply.value === '') return status.alarm('The dropped item could not be read as a map file. ' + unchanged());
     return show_loaded(reply);
   }
 
   async function show_loaded(reply) {
     if (typeof reply.value !== 'string') {
-      return status.alarm('The program answered the load with something other than a map. The map is unchanged.');
+      return status.alarm('The program answered the load with something other than a map. ' + unchanged());
     }
     const m = await set_map(reply.value, true);
     if (m) {
