@@ -38,6 +38,9 @@ const PAIRS = [
   ['danger', 'panel', TEXT], ['danger', 'danger-bg', TEXT],
   ['warn', 'panel', TEXT], ['warn', 'warn-bg', TEXT], ['panel', 'warn', TEXT], ['ok', 'panel', TEXT],
   ['piece-active-text', 'piece-active', TEXT],
+  ['selection-text', 'selection', TEXT],
+  // A selection must show on every shading of the codes it may cover.
+  ...['piece-a', 'piece-b', 'lit', 'field', 'panel'].map((bg) => ['selection', bg, UI]),
   ['focus', 'panel', UI], ['focus', 'bg', UI], ['focus', 'field', UI],
   ['field-border', 'field', UI], ['field-border', 'panel', UI], ['button-border', 'panel', UI],
   ['warn', 'cell', UI], ['primary', 'panel', UI],
