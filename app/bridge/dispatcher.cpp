@@ -2,7 +2,9 @@
 
 #include <array>
 #include <exception>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace vestrane::bridge {
 namespace {
@@ -12,7 +14,7 @@ json::Value flag(bool b) { return json::Value::boolean(b); }
 
 // The table: every page-callable operation, with its arity and whether it
 // opens a dialog. Nothing outside this table can be reached from the page.
-constexpr std::array<Operation, 14> OPERATIONS{{
+constexpr auto OPERATIONS = std::to_array<Operation>({
     {"generate_map", 0, false,
      [](const Bridge& b, std::span<const json::Value>) { return text(b.generate_map()); }},
     {"encode_text", 2, false,
@@ -45,10 +47,9 @@ constexpr std::array<Operation, 14> OPERATIONS{{
     {"view_settings", 0, false,
      [](const Bridge& b, std::span<const json::Value>) { return text(b.view_settings()); }},
     {"keep_view_settings", 1, false,
-     [](const Bridge& b, std::span<const json::Value> a) {
-       return flag(b.keep_view_settings(a[0]));
-     }},
-}};
+     [](const Bridge& b,
+        std::span<const json::Value> a) { return flag(b.keep_view_settings(a[0])); }},
+});
 
 }  // namespace
 
@@ -92,18 +93,18 @@ Call parse_call(std::string_view message) { return parse_call(json::parse(messag
 
 Call parse_call(json::Value message) {
   if (!message.is_object()) throw std::runtime_error("a call must be a JSON object");
-  const json::Object& object = message.as_object();
+  json::Object& object = message.as_object();
   Call call;
-  if (const json::Value* id = object.find("id")) call.id = *id;
+  if (std::optional<json::Value> id = object.take("id")) call.id = std::move(*id);
   const json::Value* op = object.find("op");
   if (op == nullptr || !op->is_string()) {
     throw std::runtime_error("a call needs \"op\" as a string");
   }
   call.op = op->as_string();
-  if (const json::Value* args = object.find("args")) {
+  if (json::Value* args = object.find("args")) {
     if (!args->is_array()) throw std::runtime_error("\"args\" must be an array");
     // The message is ours and is dropped on return: its arguments move.
-    call.args = std::move(const_cast<json::Value*>(args)->as_array());
+    call.args = std::move(args->as_array());
   }
   return call;
 }

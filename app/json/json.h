@@ -58,6 +58,10 @@ class Object {
   void set(std::string name, Value value);
   // The member's value, or nullptr when the name is absent.
   const Value* find(std::string_view name) const;
+  Value* find(std::string_view name);
+  // Removes the member and hands back its value (moved, not copied); nullopt
+  // when the name is absent. The other members keep their order.
+  std::optional<Value> take(std::string_view name);
   bool contains(std::string_view name) const { return find(name) != nullptr; }
 
   const std::vector<Member>& members() const { return members_; }

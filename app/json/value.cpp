@@ -22,6 +22,24 @@ const Value* Object::find(std::string_view name) const {
   return nullptr;
 }
 
+Value* Object::find(std::string_view name) {
+  for (auto& member : members_) {
+    if (member.first == name) return &member.second;
+  }
+  return nullptr;
+}
+
+std::optional<Value> Object::take(std::string_view name) {
+  for (auto it = members_.begin(); it != members_.end(); ++it) {
+    if (it->first == name) {
+      std::optional<Value> value(std::move(it->second));
+      members_.erase(it);
+      return value;
+    }
+  }
+  return std::nullopt;
+}
+
 bool operator==(const Object& a, const Object& b) { return a.members_ == b.members_; }
 
 }  // namespace vestrane::json

@@ -41,7 +41,10 @@ char32_t decode_for_writing(const char* p, const char* end, std::size_t& length)
   return 0xfffd;
 }
 
-void append_escaped_control(std::string& out, unsigned char c) {
+// Appends the escape of an ASCII byte that cannot stand as itself in a JSON
+// string: the two-character escape of a quote or backslash, the short escape
+// of a control character that has one, and \u00XX for any other control.
+void append_ascii_escape(std::string& out, unsigned char c) {
   switch (c) {
     case '"':
       out.append("\\\"", 2);
@@ -85,7 +88,7 @@ void append_string(std::string& out, std::string_view s, bool ascii) {
     if (p == end) break;
     const auto c = static_cast<unsigned char>(*p);
     if (c < 0x7f) {
-      append_escaped_control(out, c);
+      append_ascii_escape(out, c);
       ++p;
       continue;
     }

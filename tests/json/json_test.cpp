@@ -387,4 +387,27 @@ TEST(JsonObject, SetAndFind) {
   EXPECT_TRUE(o.contains("a"));
 }
 
+TEST(JsonObject, MutableFindAndTake) {
+  json::Object o;
+  o.set("a", json::Value::integer(1));
+  o.set("b", json::Value::array({json::Value::string("x"), json::Value::string("y")}));
+  o.set("c", json::Value::boolean(true));
+  // A value found through a mutable object changes in place.
+  *o.find("a") = json::Value::string("z");
+  EXPECT_EQ(*o.find("a"), json::Value::string("z"));
+  EXPECT_EQ(o.find("z"), nullptr);
+
+  // take hands the value back and removes only that member; the rest keep
+  // their order, and the name can be set again (it goes last).
+  std::optional<json::Value> b = o.take("b");
+  ASSERT_TRUE(b.has_value());
+  EXPECT_EQ(b->as_array().size(), 2u);
+  EXPECT_FALSE(o.take("b").has_value());
+  ASSERT_EQ(o.size(), 2u);
+  EXPECT_EQ(o.members()[0].first, "a");
+  EXPECT_EQ(o.members()[1].first, "c");
+  o.set("b", json::Value());
+  EXPECT_EQ(o.members()[2].first, "b");
+}
+
 }  // namespace

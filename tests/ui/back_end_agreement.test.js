@@ -1,65 +1,165 @@
-// What the page and the back end must agree on, read from the back end's
-// sources: the texts its error replies start with, and how deep JSON may nest.
+// What the page and the back end must agree on, asked of the back end itself:
+// bridge_driver (the path in VESTRANE_BRIDGE_DRIVER, which CTest sets) runs
+// one failing request per operation, and the page's host layer (host.js with
+// replies.js) must turn each real answer into the right outcome: an error
+// reply into an error with the back end's message, a failed call into a
+// failure with its text, and a plain false or empty answer into a result.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
+const { spawnSync } = require('child_process');
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
+
+// host.js calls the host it finds on the page's global object.
+globalThis.self = globalThis;
+const host = require('../../ui/scripts/host.js');
 const { classify, ERROR_PREFIXES } = require('../../ui/scripts/replies.js');
 const { read_json, MAX_DEPTH } = require('../../ui/scripts/json_text.js');
 
-const ROOT = path.join(__dirname, '..', '..');
-const read = (p) => fs.readFileSync(path.join(ROOT, p), 'utf8');
+const DRIVER = process.env.VESTRANE_BRIDGE_DRIVER;
+const SKIP = DRIVER ? false : 'VESTRANE_BRIDGE_DRIVER is not set (ctest sets it to the built bridge_driver)';
 
-// The texts the bridge's error replies start with: literals in the statements
-// that make an error reply or hand a prefix to run_cipher (however the
-// formatter breaks them over lines), and the named constants they use.
-function bridge_error_texts() {
-  const dir = path.join(ROOT, 'app', 'bridge');
-  const source = fs.readdirSync(dir).filter((f) => f.endsWith('.cpp')).map((f) => read(path.join('app', 'bridge', f))).join('\n');
-  const constants = new Map();
-  for (const m of source.matchAll(/constexpr\s+std::string_view\s+([A-Z_]+)\s*=\s*"((?:[^"\\]|\\.)*)"/g)) constants.set(m[1], m[2]);
-  const texts = new Set();
-  for (const call of source.matchAll(/(?:error_reply|run_cipher)\([^;]*;/g)) {
-    const line = call[0];
-    for (const m of line.matchAll(/"((?:[^"\\]|\\.)*)"/g)) texts.add(m[1]);
-    for (const m of line.matchAll(/\b([A-Z][A-Z_]+)\b/g)) if (constants.has(m[1])) texts.add(constants.get(m[1]));
+// Runs one driver session under a fresh HOME: `prepare(home)` puts files
+// there, `requests(home)` forms the requests. Gives the parsed answers in order.
+function run_driver(requests, prepare = () => {}) {
+  const home = fs.mkdtempSync(path.join(os.tmpdir(), 'vestrane-agreement-'));
+  try {
+    prepare(home);
+    const lines_in = requests(home);
+    const result = spawnSync(DRIVER, [], {
+      input: lines_in.map((r) => JSON.stringify(r) + '\n').join(''),
+      env: { ...process.env, HOME: home },
+      encoding: 'utf8',
+    });
+    assert.equal(result.status, 0, 'bridge_driver: ' + (result.error || result.stderr));
+    const lines = result.stdout.split('\n').filter((l) => l !== '');
+    assert.equal(lines.length, lines_in.length, result.stdout);
+    return lines.map((l) => JSON.parse(l));
+  } finally {
+    fs.rmSync(home, { recursive: true, force: true });
   }
-  return texts;
 }
 
-// Which operation answers with which text, as the bridge's operations do.
-const EXPECTED = {
-  'Invalid cipher map JSON: ': ['encode_text', 'decode_text'],
-  'Encoding failed: ': ['encode_text'],
-  'Decoding failed: ': ['decode_text'],
-  'Failed to generate map: ': ['generate_map'],
-  'Failed to load file: ': ['load_json_file', 'load_dropped_file'],
-  'File does not contain a valid cipher map object.': ['load_json_file', 'load_dropped_file'],
-};
+// What the page makes of one driver answer: the host's promise resolves with
+// the result or rejects with an Error of the failure, as the call surface does.
+async function page_outcome(op, answer) {
+  globalThis.vestrane = {
+    [op]: async () => {
+      if ('failed' in answer) throw new Error(answer.failed);
+      return answer.ok;
+    },
+  };
+  try {
+    return await host.call(op);
+  } finally {
+    delete globalThis.vestrane;
+  }
+}
 
-test('every error reply text of the bridge is one the page knows, for its operations', () => {
-  const texts = bridge_error_texts();
-  assert.deepEqual([...texts].sort(), Object.keys(EXPECTED).sort(),
-    'the bridge\'s error texts changed: update replies.js and this table together');
-  for (const [text, ops] of Object.entries(EXPECTED)) {
-    const message = text.endsWith(': ') ? text + 'something went wrong' : text;
-    const reply = JSON.stringify({ error: message });
-    for (const op of Object.keys(ERROR_PREFIXES)) {
-      const kind = ops.includes(op) ? 'error' : 'result';
-      assert.equal(classify(op, reply).kind, kind, op + ' ' + reply);
+const MAP = JSON.stringify({ A: 'xk' });
+const MISSING_FOLDER = '/nonexistent-vestrane-folder/';
+// One failing request per operation (two where an operation has two error
+// replies), run in this order in one session, and what the page must see.
+// `home` files: a thread file that is not JSON, and a JSON file that is no map.
+const CASES = [
+  { op: 'generate_map', args: [1], page: { kind: 'failed', starts: 'generate_map takes 0 argument(s), got 1' } },
+  { op: 'encode_text', args: ['hi', '{'], page: { kind: 'error', starts: 'Invalid cipher map JSON: ' } },
+  { op: 'encode_text', args: [5, MAP], page: { kind: 'error', starts: 'Encoding failed: ' } },
+  { op: 'decode_text', args: ['xk', 'nope'], page: { kind: 'error', starts: 'Invalid cipher map JSON: ' } },
+  { op: 'decode_text', args: [5, MAP], page: { kind: 'error', starts: 'Decoding failed: ' } },
+  { op: 'save_svg', args: ['{'], page: { kind: 'result', value: false } },
+  { op: 'save_json', args: [MAP], dialog: MISSING_FOLDER + 'map.json', page: { kind: 'result', value: false } },
+  // The failed save above is what the report tells.
+  { op: 'last_save', args: [], page: { kind: 'result', state: 'failed' } },
+  { op: 'persist_thread', args: ['not a thread'], page: { kind: 'result', value: false } },
+  { op: 'load_thread', args: [], page: { kind: 'result', value: '[]' } },
+  { op: 'last_thread_load', args: [1], page: { kind: 'failed', starts: 'last_thread_load takes 0 argument(s), got 1' } },
+  { op: 'save_thread', args: ['[]'], dialog: MISSING_FOLDER + 'thread.txt', page: { kind: 'failed', starts: 'cannot store ' } },
+  { op: 'load_json_file', args: [], dialog: MISSING_FOLDER + 'map.json', page: { kind: 'error', starts: 'Failed to load file: ' } },
+  { op: 'load_json_file', args: [], dialog: 'HOME/list.json', page: { kind: 'error', starts: 'File does not contain a valid cipher map object.' } },
+  { op: 'load_dropped_file', args: [], dialog: MISSING_FOLDER + 'map.json', page: { kind: 'error', starts: 'Failed to load file: ' } },
+  { op: 'load_dropped_file', args: [], dialog: 'HOME/list.json', page: { kind: 'error', starts: 'File does not contain a valid cipher map object.' } },
+  { op: 'view_settings', args: [1], page: { kind: 'failed', starts: 'view_settings takes 0 argument(s), got 1' } },
+  { op: 'keep_view_settings', args: [5], page: { kind: 'failed', starts: 'view settings must be a text' } },
+];
+
+let answers = null;
+function case_answers() {
+  answers = answers || run_driver(
+    (home) => CASES.map(({ op, args, dialog }) =>
+      (dialog === undefined ? { op, args } : { op, args, dialog: dialog.replace(/^HOME\//, home + '/') })),
+    (home) => {
+      fs.mkdirSync(path.join(home, '.vestrane'));
+      fs.writeFileSync(path.join(home, '.vestrane', 'thread.json'), 'not JSON');
+      fs.writeFileSync(path.join(home, 'list.json'), '[1, 2]');
+    });
+  return answers;
+}
+
+test('every operation\'s real failure reaches the page as what it is', { skip: SKIP }, async () => {
+  const all = case_answers();
+  const covered = new Set(CASES.map((c) => c.op));
+  for (const op of ['generate_map', 'encode_text', 'decode_text', 'save_svg', 'save_json', 'persist_thread',
+    'load_thread', 'save_thread', 'load_json_file', 'load_dropped_file', 'last_thread_load', 'last_save',
+    'view_settings', 'keep_view_settings']) {
+    assert.ok(covered.has(op), op + ' has a failing request');
+  }
+  for (const [i, c] of CASES.entries()) {
+    const answer = all[i];
+    const label = c.op + ' ' + JSON.stringify(answer);
+    const outcome = await page_outcome(c.op, answer);
+    assert.equal(outcome.kind, c.page.kind, label);
+    if (c.page.kind === 'failed') {
+      assert.equal(outcome.message, answer.failed, label);
+      assert.ok(outcome.message.startsWith(c.page.starts), label);
+    } else if (c.page.kind === 'error') {
+      // The page shows the back end's own message, unescaped.
+      assert.equal(outcome.message, JSON.parse(answer.ok).error, label);
+      assert.ok(outcome.message.startsWith(c.page.starts), label);
+    } else if ('state' in c.page) {
+      assert.equal(JSON.parse(outcome.value).state, c.page.state, label);
+    } else {
+      assert.equal(outcome.value, c.page.value, label);
     }
   }
 });
 
-test('the page reads JSON nested as deep as the back end does, and no deeper', () => {
-  const m = read('app/json/json.h').match(/MAX_DEPTH\s*=\s*(\d+)/);
-  assert.ok(m, 'MAX_DEPTH in app/json/json.h');
-  assert.equal(MAX_DEPTH, Number(m[1]));
-  // The reader refuses an array or object opened inside MAX_DEPTH others.
+test('an error reply counts as one only for the operations that give it', { skip: SKIP }, () => {
+  const all = case_answers();
+  // The error texts, each with the operations that answered it.
+  const givers = new Map();
+  for (const [i, c] of CASES.entries()) {
+    if (c.page.kind !== 'error') continue;
+    const texts = givers.get(c.page.starts) || new Set();
+    texts.add(c.op);
+    givers.set(c.page.starts, texts);
+    assert.equal(typeof all[i].ok, 'string');
+  }
+  for (const [i, c] of CASES.entries()) {
+    if (c.page.kind !== 'error') continue;
+    for (const op of Object.keys(ERROR_PREFIXES)) {
+      const kind = givers.get(c.page.starts).has(op) ? 'error' : 'result';
+      assert.equal(classify(op, all[i].ok).kind, kind, op + ' ' + all[i].ok);
+    }
+  }
+});
+
+test('the page reads JSON nested as deep as the back end does, and no deeper', { skip: SKIP }, () => {
   const nest = (n, inner) => '['.repeat(n) + inner + ']'.repeat(n);
-  assert.equal(read_json(nest(MAX_DEPTH, '1')).kind, 'array');
+  const deepest = nest(MAX_DEPTH, '1');
+  const too_deep = nest(MAX_DEPTH + 1, '');
+  const [at_limit, over] = run_driver(() => [
+    { op: 'encode_text', args: ['hi', deepest] },
+    { op: 'encode_text', args: ['hi', too_deep] },
+  ]);
+  // The back end reads the deepest text as JSON (and encodes with it), and
+  // refuses one level more; the page does the same.
+  assert.equal(classify('encode_text', at_limit.ok).kind, 'result', JSON.stringify(at_limit));
+  assert.match(JSON.parse(over.ok).error, /^Invalid cipher map JSON: nesting deeper than/);
+  assert.equal(read_json(deepest).kind, 'array');
+  assert.throws(() => read_json(too_deep), /nesting deeper than/);
   assert.equal(read_json('{"a":' + nest(MAX_DEPTH - 2, '{}') + '}').kind, 'object');
-  assert.throws(() => read_json(nest(MAX_DEPTH + 1, '')), /nesting deeper than/);
   assert.throws(() => read_json(nest(MAX_DEPTH, '{}')), /nesting deeper than/);
 });

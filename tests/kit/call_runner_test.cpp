@@ -1,0 +1,262 @@
+// The call runner without a window: answers that record what they are sent,
+// a queue that this test's thread drains as the UI thread would, and a
+// window for the dialogs that cancels each one. Every sequence of messages
+// must be answered exactly once each, in the order the page sent them, on the
+// UI thread, with close_window's answer last.
+#include "kit/call_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/bridge/dialogs.h"
+
+namespace {
+
+namespace bridge = vestrane::bridge;
+namespace kit = vestrane::kit;
+
+// What the answers and ports saw, in the order the UI thread saw it.
+struct Record {
+  struct Sent {
+    std::size_t message;
+    std::string text;
+    std::thread::id thread;
+  };
+  std::vector<Sent> sent;
+  std::vector<std::size_t> dropped;  // answers destroyed without a reply
+  std::vector<std::string> events;   // "settled <op>", "close", "zoom <f>"
+};
+
+class FakeAnswer : public kit::Answer {
+ public:
+  FakeAnswer(Record& record, std::size_t message) : record_(record), message_(message) {}
+  ~FakeAnswer() override {
+    if (!sent_) record_.dropped.push_back(message_);
+  }
+  FakeAnswer(const FakeAnswer&) = delete;
+  FakeAnswer& operator=(const FakeAnswer&) = delete;
+
+  void send(std::string text) override {
+    // A second send would show as a second entry for the same message.
+    sent_ = true;
+    record_.sent.push_back({message_, std::move(text), std::this_thread::get_id()});
+  }
+
+ private:
+  Record& record_;
+  std::size_t message_;
+  bool sent_ = false;
+};
+
+// The UI thread's event queue: the worker posts, the test's thread runs.
+class UiQueue {
+ public:
+  void post(std::function<void()> job) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+  }
+
+  // Runs posted jobs until `done` holds; false when none came for a while.
+  bool run_until(const std::function<bool()>& done) {
+    while (!done()) {
+      std::function<void()> job;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!wake_.wait_for(lock, std::chrono::seconds(10), [this] { return !jobs_.empty(); })) {
+          return false;
+        }
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      job();
+    }
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> jobs_;
+};
+
+// Cancels every dialog, noting the thread that asked.
+class CancellingWindow : public bridge::Window {
+ public:
+  bridge::DialogAnswer ask(const bridge::FileDialog&) override {
+    asked_on.push_back(std::this_thread::get_id());
+    return {};
+  }
+  std::vector<std::thread::id> asked_on;
+};
+
+struct Message {
+  std::string text;
+  std::string reply;  // the whole reply text, or its start when `prefix`
+  bool prefix = false;
+};
+
+struct Case {
+  const char* name;
+  std::vector<Message> messages;
+  std::size_t dialogs = 0;  // how many of them open a dialog
+};
+
+const std::string MAP = R"({\"A\": \"xk\", \"B\": \"qq\"})";
+
+std::vector<Case> cases() {
+  const Message encode{R"({"id": 1, "op": "encode_text", "args": ["ab", ")" + MAP + R"("]})",
+                       R"([true, "xkqq"])"};
+  const Message decode{R"({"id": 2, "op": "decode_text", "args": ["xkqq", ")" + MAP + R"("]})",
+                       R"([true, "AB"])"};
+  const Message open_map{R"({"id": 3, "op": "load_json_file", "args": []})", R"([true, ""])"};
+  const Message save_card{R"({"id": 4, "op": "save_svg", "args": [")" + MAP + R"("]})",
+                          "[true, false]"};
+  const Message close{R"({"id": 9, "op": "close_window", "args": []})", "[true, true]"};
+  return {
+      {"bridge calls keep their order", {encode, decode, encode, decode, close}},
+      {"dialog calls between worker calls keep their place",
+       {encode, open_map, decode, save_card, open_map, encode, close},
+       3},
+      {"the window's own operations",
+       {{R"({"op": "zoom_page", "args": [1.5]})", "[true, true]"},
+        {R"({"op": "zoom_page", "args": [3]})",
+         R"([false, "zoom_page takes one number from 0.5 to 2"])"},
+        {R"({"op": "zoom_page", "args": ["1"]})",
+         R"([false, "zoom_page takes one number from 0.5 to 2"])"},
+        {R"({"op": "show_data_folder", "args": []})", "[true, true]"},
+        {R"({"op": "show_data_folder", "args": [1]})",
+         R"([false, "show_data_folder takes 0 argument(s), got 1"])"},
+        {R"({"op": "close_window", "args": [1]})",
+         R"([false, "close_window takes 0 argument(s), got 1"])"},
+        close}},
+      {"messages that are no calls are answered too",
+       {{"not JSON", R"([false, "The program could not read this call: )", true},
+        {R"({"op": 5})", R"([false, "The program could not read this call: )", true},
+        {R"({"op": "encode_text", "args": {}})",
+         R"([false, "The program could not read this call: )", true},
+        {R"({"op": "no_such_operation", "args": []})",
+         R"([false, "unknown operation: no_such_operation"])"},
+        {R"({"op": "decode_text", "args": ["x"]})",
+         R"([false, "decode_text takes 2 argument(s), got 1"])"},
+        encode,
+        close}},
+  };
+}
+
+TEST(CallRunner, AnswersEveryMessageOnceInOrderAndCloseWindowLast) {
+  CancellingWindow window;
+  bridge::add_window(window);
+  const bridge::Bridge host;
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(c.name);
+    Record record;
+    UiQueue ui;
+    std::size_t closes = 0;
+    window.asked_on.clear();
+    {
+      kit::CallRunnerPorts ports;
+      ports.post_to_ui = [&ui](std::function<void()> job) { ui.post(std::move(job)); };
+      ports.on_settled = [&record](const std::string& op) {
+        record.events.push_back("settled " + op);
+      };
+      ports.on_close_window = [&] {
+        ++closes;
+        record.events.emplace_back("close");
+      };
+      ports.on_zoom = [&record](double f) { record.events.push_back("zoom " + std::to_string(f)); };
+      ports.show_data_folder = [] { return true; };
+      kit::CallRunner runner(host, std::move(ports));
+      for (std::size_t i = 0; i < c.messages.size(); ++i) {
+        runner.receive(c.messages[i].text, std::make_unique<FakeAnswer>(record, i));
+      }
+      ASSERT_TRUE(ui.run_until([&] { return record.sent.size() == c.messages.size(); }))
+          << "answered " << record.sent.size() << " of " << c.messages.size();
+      runner.finish();
+    }
+
+    ASSERT_EQ(record.sent.size(), c.messages.size());
+    EXPECT_TRUE(record.dropped.empty());
+    for (std::size_t i = 0; i < c.messages.size(); ++i) {
+      const Record::Sent& sent = record.sent[i];
+      EXPECT_EQ(sent.message, i) << "answered out of order";
+      EXPECT_EQ(sent.thread, std::this_thread::get_id()) << "answered off the UI thread";
+      const Message& m = c.messages[i];
+      if (m.prefix) {
+        EXPECT_TRUE(sent.text.starts_with(m.reply)) << m.text << " -> " << sent.text;
+      } else {
+        EXPECT_EQ(sent.text, m.reply) << m.text;
+      }
+    }
+    // Dialogs are asked for on the UI thread.
+    EXPECT_EQ(window.asked_on.size(), c.dialogs);
+    for (const std::thread::id& id : window.asked_on) EXPECT_EQ(id, std::this_thread::get_id());
+    // Every answer is settled once; the window closes once, after the last.
+    EXPECT_EQ(std::count_if(record.events.begin(), record.events.end(),
+                            [](const std::string& e) { return e.starts_with("settled "); }),
+              static_cast<std::ptrdiff_t>(c.messages.size()));
+    EXPECT_EQ(closes, 1u);
+    ASSERT_FALSE(record.events.empty());
+    EXPECT_EQ(record.events.back(), "close");
+  }
+  bridge::remove_window(window);
+}
+
+TEST(CallRunner, ZoomAndSettlementsReachTheirPorts) {
+  const bridge::Bridge host;
+  Record record;
+  UiQueue ui;
+  kit::CallRunnerPorts ports;
+  ports.post_to_ui = [&ui](std::function<void()> job) { ui.post(std::move(job)); };
+  ports.on_settled = [&record](const std::string& op) { record.events.push_back("settled " + op); };
+  ports.on_zoom = [&record](double f) { record.events.push_back("zoom " + std::to_string(f)); };
+  kit::CallRunner runner(host, std::move(ports));
+  const std::vector<std::string> messages = {R"({"op": "zoom_page", "args": [0.5]})",
+                                             R"({"op": "zoom_page", "args": [0.4]})", "not JSON",
+                                             R"({"op": "show_data_folder", "args": []})"};
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    runner.receive(messages[i], std::make_unique<FakeAnswer>(record, i));
+  }
+  ASSERT_TRUE(ui.run_until([&] { return record.sent.size() == messages.size(); }));
+  // A refused zoom leaves the page's zoom alone; a message that is no call
+  // settles without an operation; without a port the data folder is not shown.
+  EXPECT_EQ(record.events, (std::vector<std::string>{"zoom " + std::to_string(0.5),
+                                                     "settled zoom_page", "settled zoom_page",
+                                                     "settled ", "settled show_data_folder"}));
+  EXPECT_EQ(record.sent[3].text, "[true, false]");
+}
+
+TEST(CallRunner, MessagesAfterFinishAreDroppedUnanswered) {
+  const bridge::Bridge host;
+  Record record;
+  UiQueue ui;
+  {
+    kit::CallRunnerPorts ports;
+    ports.post_to_ui = [&ui](std::function<void()> job) { ui.post(std::move(job)); };
+    kit::CallRunner runner(host, std::move(ports));
+    runner.receive(R"({"op": "zoom_page", "args": [1]})", std::make_unique<FakeAnswer>(record, 0));
+    runner.finish();
+    runner.receive(R"({"op": "zoom_page", "args": [1]})", std::make_unique<FakeAnswer>(record, 1));
+    // The call made before finish() was run; its answer is on the UI queue.
+    ASSERT_TRUE(ui.run_until([&] { return record.sent.size() == 1; }));
+  }
+  ASSERT_EQ(record.sent.size(), 1u);
+  EXPECT_EQ(record.sent[0].message, 0u);
+  EXPECT_EQ(record.dropped, std::vector<std::size_t>{1});
+}
+
+}  // namespace
