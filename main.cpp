@@ -13,6 +13,7 @@
 
 #include "app/bridge/bridge.h"
 #include "app/bridge/files.h"
+#include "app/text/hex.h"
 #include "kit/appkit_icon.h"
 #include "kit/second_start.h"
 
@@ -76,7 +77,6 @@ fs::path _resolve_base_dir(const kit::Platform& platform, const fs::path& start_
 }
 
 std::string _file_url(const fs::path& path) {
-  static constexpr char HEX[] = "0123456789ABCDEF";
   const std::u8string utf8 = fs::absolute(path).generic_u8string();
   std::string url = "file://";
   for (const char8_t unit : utf8) {
@@ -88,8 +88,8 @@ std::string _file_url(const fs::path& path) {
       url += static_cast<char>(byte);
     } else {
       url += '%';
-      url += HEX[byte >> 4];
-      url += HEX[byte & 0x0F];
+      url += text::hex_digit(byte >> 4);
+      url += text::hex_digit(byte & 0x0F);
     }
   }
   return url;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/json/json.h"
+#include "app/text/hex.h"
 #include "kit/engine_scripts.h"
 #include "kit/page_calls.h"
 
@@ -51,7 +52,6 @@ std::optional<std::string> unescaped(std::string_view text) {
 
 // Every byte but the unreserved characters (and those in `keep`) as %XX.
 std::string escaped(std::string_view text, std::string_view keep = {}) {
-  static constexpr char HEX[] = "0123456789ABCDEF";
   std::string out;
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
@@ -62,8 +62,8 @@ std::string escaped(std::string_view text, std::string_view keep = {}) {
       out += c;
     } else {
       out += '%';
-      out += HEX[byte >> 4];
-      out += HEX[byte & 0x0F];
+      out += text::hex_digit(byte >> 4);
+      out += text::hex_digit(byte & 0x0F);
     }
   }
   return out;

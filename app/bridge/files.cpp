@@ -1,7 +1,7 @@
 // The parts of the file layer that every system shares.
 #include "app/bridge/files.h"
 
-#include "app/json/scan.h"
+#include "app/text/utf8.h"
 
 namespace vestrane::bridge::files {
 
@@ -20,20 +20,7 @@ std::string with_line_breaks(std::string_view text, std::string_view line_break)
   }
 }
 
-bool is_valid_utf8(std::string_view bytes) {
-  const char* p = bytes.data();
-  const char* const end = p + bytes.size();
-  while (p != end) {
-    if (static_cast<unsigned char>(*p) < 0x80) {
-      ++p;
-      continue;
-    }
-    const std::size_t length = json::detail::utf8_sequence_length(p, end);
-    if (length == 0) return false;
-    p += length;
-  }
-  return true;
-}
+bool is_valid_utf8(std::string_view bytes) { return text::utf8::is_valid(bytes); }
 
 std::filesystem::path path_from_utf8(std::string_view utf8) {
   return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));

@@ -21,9 +21,12 @@
 #include "app/cipher/cipher.h"
 #include "app/cipher/output_buffer.h"
 #include "app/cipher/unicode_data.h"
-#include "app/cipher/utf8.h"
+#include "app/text/utf8.h"
 
 namespace vestrane::cipher {
+
+namespace utf8 = text::utf8;
+
 namespace {
 
 // Index of an ASCII character that opens a match attempt (a-z, 0-9), or -1.

@@ -16,9 +16,12 @@
 #include "app/cipher/cipher.h"
 #include "app/cipher/output_buffer.h"
 #include "app/cipher/unicode_data.h"
-#include "app/cipher/utf8.h"
+#include "app/text/utf8.h"
 
 namespace vestrane::cipher {
+
+namespace utf8 = text::utf8;
+
 namespace {
 
 // What the encoder writes for one character of the upper-cased message.

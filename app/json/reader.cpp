@@ -18,6 +18,8 @@
 #include "app/json/json.h"
 #include "app/json/scan.h"
 #include "app/memory/bulk_buffer.h"
+#include "app/text/hex.h"
+#include "app/text/utf8.h"
 
 namespace vestrane::json {
 namespace detail {
@@ -30,43 +32,10 @@ constexpr std::size_t LINEAR_MEMBERS = 16;
 bool is_whitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-void append_utf8(std::string& out, char32_t cp) {
-  char buf[4];
-  std::size_t n;
-  if (cp < 0x80) {
-    buf[0] = static_cast<char>(cp);
-    n = 1;
-  } else if (cp < 0x800) {
-    buf[0] = static_cast<char>(0xc0 | (cp >> 6));
-    buf[1] = static_cast<char>(0x80 | (cp & 0x3f));
-    n = 2;
-  } else if (cp < 0x10000) {
-    buf[0] = static_cast<char>(0xe0 | (cp >> 12));
-    buf[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
-    buf[2] = static_cast<char>(0x80 | (cp & 0x3f));
-    n = 3;
-  } else {
-    buf[0] = static_cast<char>(0xf0 | (cp >> 18));
-    buf[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3f));
-    buf[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
-    buf[3] = static_cast<char>(0x80 | (cp & 0x3f));
-    n = 4;
-  }
-  out.append(buf, n);
-}
-
 std::string code_point_name(char32_t cp) {
-  static constexpr char HEX[] = "0123456789ABCDEF";
   std::string name = "U+";
   int digits = cp > 0xffff ? (cp > 0xfffff ? 6 : 5) : 4;
-  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) name += HEX[(cp >> shift) & 0xf];
+  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) name += text::hex_digit(cp >> shift);
   return name;
 }
 
@@ -350,20 +319,13 @@ class Reader {
   // when the string has no escapes, else of its decoded text in scratch_,
   // valid until the next read.
   std::string_view read_string_view() {
-    const char* quote = p_;
     const char* start = ++p_;
-    for (;;) {
-      p_ += plain_run_length<0x80>(p_, end_);
-      if (p_ == end_ || static_cast<unsigned char>(*p_) < 0x80) break;
-      skip_utf8_run();
-    }
+    skip_unescaped();
     if (p_ != end_ && *p_ == '"') {
       ++p_;
       return std::string_view(start, static_cast<std::size_t>(p_ - 1 - start));
     }
-    p_ = quote;
-    scratch_.clear();
-    read_string(scratch_);
+    read_escaped_string(scratch_, start);
     return scratch_;
   }
 
@@ -381,39 +343,69 @@ class Reader {
     ++p_;
   }
 
-  // Reads a string whose opening quote is at p_, appending its text to out.
+  // Reads a string whose opening quote is at p_ into out, replacing what it
+  // held. The text is copied once, into a string of its final size when it
+  // has no escapes.
   void read_string(std::string& out) {
-    ++p_;
-    // Text without escapes up to the closing quote is copied in one piece.
-    const char* start = p_;
-    for (;;) {
-      p_ += plain_run_length<0x80>(p_, end_);
-      if (p_ == end_ || static_cast<unsigned char>(*p_) < 0x80) break;
-      skip_utf8_run();
-    }
-    out.append(start, static_cast<std::size_t>(p_ - start));
+    const char* start = ++p_;
+    skip_unescaped();
     if (p_ != end_ && *p_ == '"') {
+      out.assign(start, static_cast<std::size_t>(p_ - start));
       ++p_;
       return;
     }
+    read_escaped_string(out, start);
+  }
+
+  // Steps over the string's text up to its first quote, backslash or control
+  // character (or the end), checking the UTF-8 on the way: ASCII runs go by
+  // block, each sequence beyond ASCII is checked on its own.
+  void skip_unescaped() {
+    for (;;) {
+      p_ += plain_run_length<0x80>(p_, end_);
+      if (p_ == end_ || static_cast<unsigned char>(*p_) < 0x80) return;
+      skip_utf8_run();
+    }
+  }
+
+  // Reads the rest of a string whose text starts at `start` and whose plain
+  // first part ends at p_, into out. The string's text up to its closing
+  // quote (or the end) bounds the decoded length, since no escape decodes to
+  // more bytes than it takes, so out is sized once and the text written
+  // into it piece by piece.
+  void read_escaped_string(std::string& out, const char* start) {
+    const char* last = p_;
+    for (;;) {
+      last = find_quote_or_backslash(last, end_);
+      if (last == end_ || *last == '"') break;
+      last = end_ - last > 2 ? last + 2 : end_;
+    }
+    out.resize(static_cast<std::size_t>(last - start));
+    char* const begin = out.data();
+    char* o = begin;
+    std::memcpy(o, start, static_cast<std::size_t>(p_ - start));
+    o += p_ - start;
     for (;;) {
       const std::size_t run = plain_run_length<0x80>(p_, end_);
-      out.append(p_, run);
+      std::memcpy(o, p_, run);
+      o += run;
       p_ += run;
       if (p_ == end_) fail_end();
       const auto c = static_cast<unsigned char>(*p_);
       if (c == '"') {
         ++p_;
+        out.resize(static_cast<std::size_t>(o - begin));
         return;
       }
       if (c == '\\') {
-        read_escape(out);
+        o = read_escape(o);
       } else if (c < 0x20) {
         fail("control character " + code_point_name(c) + " in string", p_);
       } else {
-        const char* run = p_;
+        const char* from = p_;
         skip_utf8_run();
-        out.append(run, static_cast<std::size_t>(p_ - run));
+        std::memcpy(o, from, static_cast<std::size_t>(p_ - from));
+        o += p_ - from;
       }
     }
   }
@@ -421,13 +413,14 @@ class Reader {
   // Steps over a run of non-ASCII text, checking each UTF-8 sequence.
   void skip_utf8_run() {
     do {
-      const std::size_t n = utf8_sequence_length(p_, end_);
+      const std::size_t n = text::utf8::sequence_length(p_, end_);
       if (n == 0) fail_bad_utf8();
       p_ += n;
     } while (p_ != end_ && static_cast<unsigned char>(*p_) >= 0x80);
   }
 
-  void read_escape(std::string& out) {
+  // Decodes the escape at p_ to o; returns the end of what it wrote.
+  char* read_escape(char* o) {
     const char* at = p_;
     ++p_;
     if (p_ == end_) fail_end();
@@ -436,23 +429,23 @@ class Reader {
       case '"':
       case '\\':
       case '/':
-        out += e;
-        return;
+        *o = e;
+        return o + 1;
       case 'b':
-        out += '\b';
-        return;
+        *o = '\b';
+        return o + 1;
       case 'f':
-        out += '\f';
-        return;
+        *o = '\f';
+        return o + 1;
       case 'n':
-        out += '\n';
-        return;
+        *o = '\n';
+        return o + 1;
       case 'r':
-        out += '\r';
-        return;
+        *o = '\r';
+        return o + 1;
       case 't':
-        out += '\t';
-        return;
+        *o = '\t';
+        return o + 1;
       case 'u':
         break;
       default:
@@ -471,7 +464,7 @@ class Reader {
       if (low < 0xdc00 || low > 0xdfff) fail("unpaired surrogate " + code_point_name(cp), at);
       cp = 0x10000 + ((cp - 0xd800) << 10) + (low - 0xdc00);
     }
-    append_utf8(out, cp);
+    return o + text::utf8::encode(cp, o);
   }
 
   // Reads the four hex digits of a \u escape that starts at `at`.
@@ -479,7 +472,7 @@ class Reader {
     char32_t cp = 0;
     for (int i = 0; i < 4; ++i) {
       if (p_ == end_) fail_end();
-      const int h = hex_value(*p_);
+      const int h = text::hex_value(*p_);
       if (h < 0) fail("invalid \\u escape in string", at);
       cp = (cp << 4) | static_cast<char32_t>(h);
       ++p_;
@@ -605,12 +598,9 @@ class Reader {
   std::string describe_character() const {
     const auto c = static_cast<unsigned char>(*p_);
     if (c >= 0x21 && c < 0x7f) return std::string("'") + static_cast<char>(c) + "'";
-    const std::size_t n = utf8_sequence_length(p_, end_);
-    if (n == 0) {
-      static constexpr char HEX[] = "0123456789ABCDEF";
-      return std::string("byte 0x") + HEX[c >> 4] + HEX[c & 0xf];
-    }
-    return code_point_name(utf8_decode(p_, n));
+    const std::size_t n = text::utf8::sequence_length(p_, end_);
+    if (n == 0) return std::string("byte 0x") + text::hex_digit(c >> 4) + text::hex_digit(c);
+    return code_point_name(text::utf8::decode_sequence(p_, n));
   }
 
   [[noreturn]] void fail_unexpected() const {

@@ -8,20 +8,20 @@
 #include "app/json/json.h"
 #include "app/json/scan.h"
 #include "app/memory/bulk_buffer.h"
+#include "app/text/hex.h"
+#include "app/text/utf8.h"
 
 namespace vestrane::json {
 namespace {
-
-constexpr char HEX_DIGITS[] = "0123456789abcdef";
 
 // Appends the escape \uXXXX (lower-case hex) for a UTF-16 code unit.
 void append_u_escape(std::string& out, char32_t unit) {
   const char buf[6] = {'\\',
                        'u',
-                       HEX_DIGITS[(unit >> 12) & 0xf],
-                       HEX_DIGITS[(unit >> 8) & 0xf],
-                       HEX_DIGITS[(unit >> 4) & 0xf],
-                       HEX_DIGITS[unit & 0xf]};
+                       text::lower_hex_digit(unit >> 12),
+                       text::lower_hex_digit(unit >> 8),
+                       text::lower_hex_digit(unit >> 4),
+                       text::lower_hex_digit(unit)};
   out.append(buf, 6);
 }
 
@@ -30,12 +30,12 @@ void append_u_escape(std::string& out, char32_t unit) {
 // put in a string) gives that surrogate; any other malformed byte gives
 // U+FFFD and a length of one. Requires p < end and *p >= 0x80.
 char32_t decode_for_writing(const char* p, const char* end, std::size_t& length) {
-  length = detail::utf8_sequence_length(p, end);
-  if (length != 0) return detail::utf8_decode(p, length);
+  length = text::utf8::sequence_length(p, end);
+  if (length != 0) return text::utf8::decode_sequence(p, length);
   const auto* u = reinterpret_cast<const unsigned char*>(p);
   if (u[0] == 0xed && end - p >= 3 && u[1] >= 0xa0 && u[1] <= 0xbf && (u[2] & 0xc0) == 0x80) {
     length = 3;
-    return detail::utf8_decode(p, 3);
+    return text::utf8::decode_sequence(p, 3);
   }
   length = 1;
   return 0xfffd;

@@ -9,9 +9,12 @@
 
 #include "app/cipher/cipher.h"
 #include "app/cipher/unicode_data.h"
-#include "app/cipher/utf8.h"
+#include "app/text/utf8.h"
 
 namespace vestrane::cipher {
+
+namespace utf8 = text::utf8;
+
 namespace {
 
 using json::Value;

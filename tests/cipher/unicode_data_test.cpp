@@ -13,9 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "app/cipher/utf8.h"
+#include "app/text/utf8.h"
 
 namespace vestrane::cipher {
+
+namespace utf8 = text::utf8;
+
 namespace {
 
 constexpr char32_t CODE_POINTS = 0x110000;
