@@ -160,15 +160,28 @@ class Reader {
   }
 
  private:
-  // One open array or object. Its elements or members so far lie at the end
-  // of the shared scratch vectors, from `start` on, so that each container is
-  // built with one allocation of its exact size when it closes. An object's
-  // last scratch member is the one whose value is being read.
+  // One open array or object with its elements or members so far; an
+  // object's last member is the one whose value is being read. The values
+  // become the container's own when it closes, without being moved again.
   struct Frame {
     bool is_object;
-    std::size_t start;
+    Array elements;
+    std::vector<Object::Member> members;
     MemberIndex index;
   };
+
+  // Room for a new container's elements: as many as the last container of
+  // its kind closed at the same depth had, which in a thread or a list of
+  // records is nearly always the exact number.
+  template <typename T>
+  void reserve_like_last(std::vector<T>& items, std::vector<std::size_t>& sizes,
+                         std::size_t depth) {
+    if (depth < sizes.size()) items.reserve(sizes[depth]);
+  }
+  static void remember_size(std::vector<std::size_t>& sizes, std::size_t depth, std::size_t size) {
+    if (depth >= sizes.size()) sizes.resize(depth + 1);
+    sizes[depth] = size;
+  }
 
   Value read_root() {
     std::vector<Frame> stack;
@@ -185,8 +198,13 @@ class Reader {
         ++p_;
         skip_whitespace();
         if (p_ == end_ || *p_ != (is_object ? '}' : ']')) {
-          stack.push_back(Frame{is_object, is_object ? members_.size() : values_.size(), {}});
-          if (is_object) read_name();
+          Frame& frame = stack.emplace_back(Frame{is_object, {}, {}, {}});
+          if (is_object) {
+            reserve_like_last(frame.members, object_sizes_, stack.size());
+            read_name(frame.members);
+          } else {
+            reserve_like_last(frame.elements, array_sizes_, stack.size());
+          }
           continue;
         }
         ++p_;
@@ -202,7 +220,7 @@ class Reader {
         if (frame.is_object) {
           add_member(frame, std::move(value));
         } else {
-          values_.push_back(std::move(value));
+          frame.elements.push_back(std::move(value));
         }
         skip_whitespace();
         if (p_ == end_) fail_end();
@@ -211,13 +229,21 @@ class Reader {
           ++p_;
           if (frame.is_object) {
             skip_whitespace();
-            read_name();
+            read_name(frame.members);
           }
           break;
         }
         if (c != (frame.is_object ? '}' : ']')) fail_unexpected();
         ++p_;
-        value = frame.is_object ? close_object(frame.start) : close_array(frame.start);
+        if (frame.is_object) {
+          remember_size(object_sizes_, stack.size(), frame.members.size());
+          Object object;
+          object.members_ = std::move(frame.members);
+          value = Value::object(std::move(object));
+        } else {
+          remember_size(array_sizes_, stack.size(), frame.elements.size());
+          value = Value::array(std::move(frame.elements));
+        }
         stack.pop_back();
       }
     }
@@ -245,29 +271,10 @@ class Reader {
     }
   }
 
-  Value close_array(std::size_t start) {
-    Array array;
-    array.reserve(values_.size() - start);
-    std::move(values_.begin() + static_cast<std::ptrdiff_t>(start), values_.end(),
-              std::back_inserter(array));
-    values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(start), values_.end());
-    return Value::array(std::move(array));
-  }
-
-  Value close_object(std::size_t start) {
-    Object object;
-    object.members_.reserve(members_.size() - start);
-    std::move(members_.begin() + static_cast<std::ptrdiff_t>(start), members_.end(),
-              std::back_inserter(object.members_));
-    members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(start), members_.end());
-    return Value::object(std::move(object));
-  }
-
-  // Gives the pending member (the last scratch member) its value. A repeated
+  // Gives the pending member (the frame's last member) its value. A repeated
   // name keeps its first place and takes the last value.
   void add_member(Frame& frame, Value value) {
-    const std::span<Object::Member> members(members_.data() + frame.start,
-                                            members_.size() - frame.start);
+    const std::span<Object::Member> members(frame.members);
     const std::size_t last = members.size() - 1;
     const std::string_view name = members[last].first;
     std::size_t at = last;
@@ -283,7 +290,7 @@ class Reader {
     }
     if (at != last) {
       members[at].second = std::move(value);
-      members_.pop_back();
+      frame.members.pop_back();
       return;
     }
     members[last].second = std::move(value);
@@ -329,14 +336,11 @@ class Reader {
     return scratch_;
   }
 
-  // Reads a member name and its colon into a new pending scratch member.
-  void read_name() {
+  // Reads a member name and its colon into a new pending member.
+  void read_name(std::vector<Object::Member>& members) {
     if (p_ == end_) fail_end();
     if (*p_ != '"') fail_unexpected();
-    std::string name;
-    read_string(name);
-    members_.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::move(name)),
-                          std::forward_as_tuple());
+    read_string(members.emplace_back().first);
     skip_whitespace();
     if (p_ == end_) fail_end();
     if (*p_ != ':') fail_unexpected();
@@ -469,6 +473,16 @@ class Reader {
 
   // Reads the four hex digits of a \u escape that starts at `at`.
   char32_t read_hex4(const char* at) {
+    if (end_ - p_ >= 4) {
+      const auto value = [this](int i) {
+        return text::HEX_VALUES[static_cast<unsigned char>(p_[i])];
+      };
+      const unsigned a = value(0), b = value(1), c = value(2), d = value(3);
+      if (((a | b | c | d) & 0xf0) == 0) {
+        p_ += 4;
+        return static_cast<char32_t>(a << 12 | b << 8 | c << 4 | d);
+      }
+    }
     char32_t cp = 0;
     for (int i = 0; i < 4; ++i) {
       if (p_ == end_) fail_end();
@@ -631,8 +645,9 @@ class Reader {
   const char* begin_;
   const char* p_;
   const char* end_;
-  std::vector<Value> values_;            // elements of the open arrays
-  std::vector<Object::Member> members_;  // members of the open objects
+  // The sizes of the last array and object closed at each depth.
+  std::vector<std::size_t> array_sizes_;
+  std::vector<std::size_t> object_sizes_;
   // For rewrite_compact_array(): the member names of the open objects, as
   // (offset, length) in name_bytes_, and the text of an escaped string.
   std::vector<std::pair<std::size_t, std::size_t>> name_spans_;

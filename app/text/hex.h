@@ -1,6 +1,10 @@
 // Hex digits, written and read.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
 namespace vestrane::text {
 
 // The upper-case digits; a lower-case digit is the same byte with bit 0x20
@@ -19,5 +23,15 @@ inline constexpr int hex_value(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
+
+// hex_value() for every byte, with 0xff in place of -1, for lookups.
+inline constexpr std::array<std::uint8_t, 256> HEX_VALUES = [] {
+  std::array<std::uint8_t, 256> values{};
+  for (int c = 0; c < 256; ++c) {
+    const int v = hex_value(static_cast<char>(c));
+    values[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(v < 0 ? 0xff : v);
+  }
+  return values;
+}();
 
 }  // namespace vestrane::text

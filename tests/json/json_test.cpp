@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/json/scan.h"
+#include "app/text/utf8.h"
 #include "tests/support/json_same.h"
 
 namespace json = vestrane::json;
@@ -149,6 +151,76 @@ TEST(JsonReader, RefusesFaultyText) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(parse_error(c.text), c.expected);
+  }
+}
+
+// Strings whose escapes and UTF-8 fall on every offset around the scanner's
+// eight- and sixteen-byte blocks read back as their text.
+TEST(JsonReader, ReadsStringsAcrossScanBlocks) {
+  const std::vector<std::pair<std::string, std::string>> pieces = {
+      {"\\n", "\n"},          {"\\u00e9", "\xc3\xa9"},
+      {"\\ud83d\\ude00", "\xf0\x9f\x98\x80"}, {"\xe2\x82\xac", "\xe2\x82\xac"},
+      {"\\\"", "\""}};
+  for (std::size_t offset = 0; offset < 40; ++offset) {
+    for (const auto& [escaped, text] : pieces) {
+      const std::string plain(offset, 'a');
+      const std::string doc = "\"" + plain + escaped + plain + escaped + "\"";
+      EXPECT_EQ(json::parse(doc).as_string(), plain + text + plain + text) << doc;
+    }
+    const std::string open = "\"" + std::string(offset, 'a') + "\\u00e9";
+    EXPECT_EQ(parse_error(open), "unexpected end of text at line 1, column " +
+                                     std::to_string(offset + 8));
+  }
+}
+
+// The portable scanner and the SSE2 one (where the target has it) agree with
+// a byte-by-byte reading for a special byte at every place in a run.
+TEST(JsonScan, BlockScannersAgreeWithBytes) {
+  namespace detail = json::detail;
+  const unsigned char specials[] = {'"', '\\', 0x00, 0x1f, 0x7f, 0x80, 0xc3, 0xff};
+  for (std::size_t length = 0; length < 40; ++length) {
+    for (std::size_t at = 0; at <= length; ++at) {
+      for (const unsigned char special : specials) {
+        std::string s(length, 'x');
+        if (at < length) s[at] = static_cast<char>(special);
+        const char* p = s.data();
+        const char* end = p + s.size();
+        std::size_t plain80 = 0;
+        while (plain80 < length && !detail::is_special_byte<0x80>(s[plain80])) ++plain80;
+        std::size_t plain7f = 0;
+        while (plain7f < length && !detail::is_special_byte<0x7f>(s[plain7f])) ++plain7f;
+        const char* quote = p;
+        while (quote != end && *quote != '"' && *quote != '\\') ++quote;
+        EXPECT_EQ(detail::plain_run_length_words<0x80>(p, end), plain80) << length << " " << at;
+        EXPECT_EQ(detail::plain_run_length_words<0x7f>(p, end), plain7f) << length << " " << at;
+        EXPECT_EQ(detail::find_quote_or_backslash_words(p, end), quote) << length << " " << at;
+#ifdef VESTRANE_JSON_SSE2
+        EXPECT_EQ(detail::plain_run_length_sse2<0x80>(p, end), plain80) << length << " " << at;
+        EXPECT_EQ(detail::plain_run_length_sse2<0x7f>(p, end), plain7f) << length << " " << at;
+        EXPECT_EQ(detail::find_quote_or_backslash_sse2(p, end), quote) << length << " " << at;
+#endif
+      }
+    }
+  }
+}
+
+// The strict check and the stepping decoder agree on which sequences are
+// well-formed, for every lead and second byte.
+TEST(Utf8, StrictCheckAgreesWithDecoder) {
+  namespace utf8 = vestrane::text::utf8;
+  for (int lead = 0x80; lead < 0x100; ++lead) {
+    for (int second = 0; second < 0x100; ++second) {
+      for (std::size_t size = 2; size <= 4; ++size) {
+        unsigned char bytes[4] = {static_cast<unsigned char>(lead),
+                                  static_cast<unsigned char>(second), 0x80, 0x80};
+        const auto* p = reinterpret_cast<const char*>(bytes);
+        const utf8::Step step = utf8::decode(bytes, 0, size);
+        const std::size_t expected = step.well_formed ? step.next : 0;
+        ASSERT_EQ(utf8::sequence_length(p, p + size), expected) << lead << " " << second;
+        const std::string_view view(p, size);
+        ASSERT_EQ(utf8::is_valid(view), expected == size) << lead << " " << second;
+      }
+    }
   }
 }
 
