@@ -340,7 +340,10 @@ class Reader {
   void read_name(std::vector<Object::Member>& members) {
     if (p_ == end_) fail_end();
     if (*p_ != '"') fail_unexpected();
-    read_string(members.emplace_back().first);
+    read_string(members
+                    .emplace_back(std::piecewise_construct, std::forward_as_tuple(),
+                                  std::forward_as_tuple())
+                    .first);
     skip_whitespace();
     if (p_ == end_) fail_end();
     if (*p_ != ':') fail_unexpected();
@@ -477,10 +480,10 @@ class Reader {
       const auto value = [this](int i) {
         return text::HEX_VALUES[static_cast<unsigned char>(p_[i])];
       };
-      const unsigned a = value(0), b = value(1), c = value(2), d = value(3);
-      if (((a | b | c | d) & 0xf0) == 0) {
+      const unsigned digits[4] = {value(0), value(1), value(2), value(3)};
+      if (((digits[0] | digits[1] | digits[2] | digits[3]) & 0xf0) == 0) {
         p_ += 4;
-        return static_cast<char32_t>(a << 12 | b << 8 | c << 4 | d);
+        return static_cast<char32_t>(digits[0] << 12 | digits[1] << 8 | digits[2] << 4 | digits[3]);
       }
     }
     char32_t cp = 0;

@@ -158,8 +158,10 @@ TEST(JsonReader, RefusesFaultyText) {
 // eight- and sixteen-byte blocks read back as their text.
 TEST(JsonReader, ReadsStringsAcrossScanBlocks) {
   const std::vector<std::pair<std::string, std::string>> pieces = {
-      {"\\n", "\n"},          {"\\u00e9", "\xc3\xa9"},
-      {"\\ud83d\\ude00", "\xf0\x9f\x98\x80"}, {"\xe2\x82\xac", "\xe2\x82\xac"},
+      {"\\n", "\n"},
+      {"\\u00e9", "\xc3\xa9"},
+      {"\\ud83d\\ude00", "\xf0\x9f\x98\x80"},
+      {"\xe2\x82\xac", "\xe2\x82\xac"},
       {"\\\"", "\""}};
   for (std::size_t offset = 0; offset < 40; ++offset) {
     for (const auto& [escaped, text] : pieces) {
@@ -168,8 +170,8 @@ TEST(JsonReader, ReadsStringsAcrossScanBlocks) {
       EXPECT_EQ(json::parse(doc).as_string(), plain + text + plain + text) << doc;
     }
     const std::string open = "\"" + std::string(offset, 'a') + "\\u00e9";
-    EXPECT_EQ(parse_error(open), "unexpected end of text at line 1, column " +
-                                     std::to_string(offset + 8));
+    EXPECT_EQ(parse_error(open),
+              "unexpected end of text at line 1, column " + std::to_string(offset + 8));
   }
 }
 
