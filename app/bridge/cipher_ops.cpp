@@ -1,8 +1,7 @@
 // The three cipher operations: the cipher core put at the page's disposal.
-#include "app/bridge/bridge.h"
-
 #include <exception>
 
+#include "app/bridge/bridge.h"
 #include "app/bridge/map_argument.h"
 #include "app/cipher/cipher.h"
 
