@@ -96,6 +96,19 @@ void CallRunner::take_call(std::uint64_t token, const std::string& message) {
     });
     return;
   }
+  if (call.op == ABOUT_FACTS) {
+    const bridge::Reply reply =
+        call.args.empty()
+            ? bridge::Reply{true,
+                            json::Value::string(about_facts_text(
+                                program_version(), bridge::THREAD_FILE.parent_path())),
+                            {}}
+            : bridge::Reply{false, {}, bridge::wrong_arity(call.op, 0, call.args.size())};
+    ports_.post_to_ui([this, token, text = reply_text(reply)]() mutable {
+      settle(token, Ready{std::string(ABOUT_FACTS), std::move(text)});
+    });
+    return;
+  }
   const bridge::Operation* operation = bridge::find_operation(call.op);
   if (operation != nullptr && operation->opens_dialog) {
     ports_.post_to_ui([this, token, call = std::move(call)]() mutable {

@@ -10,7 +10,7 @@
 // stores of the thread never overtake each other; close_window, the window's
 // own operation, is answered after every call made before it, then
 // on_close_window runs; zoom_page and show_data_folder, the window's other
-// ones, run their ports.
+// ones, run their ports; about_facts is answered on the worker, in order.
 // finish() lets the calls already made run to the end; messages received
 // later are dropped with their Answer.
 //

@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "app/bridge/files.h"
+
 namespace vestrane::kit {
 
 std::vector<std::string_view> call_surface_names() {
@@ -10,7 +12,17 @@ std::vector<std::string_view> call_surface_names() {
   names.push_back(CLOSE_WINDOW);
   names.push_back(ZOOM_PAGE);
   names.push_back(SHOW_DATA_FOLDER);
+  names.push_back(ABOUT_FACTS);
   return names;
+}
+
+std::string_view program_version() { return VESTRANE_VERSION; }
+
+std::string about_facts_text(std::string_view version, const std::filesystem::path& data_folder) {
+  json::Object facts;
+  facts.set("version", json::Value::string(std::string(version)));
+  facts.set("data_folder", json::Value::string(bridge::files::path_to_utf8(data_folder)));
+  return json::write_compact(json::Value::object(std::move(facts)));
 }
 
 std::string reply_text(const bridge::Reply& reply) {

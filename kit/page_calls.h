@@ -19,6 +19,7 @@
 // page's policy forbids eval().
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,10 +46,19 @@ inline constexpr double ZOOM_MAX = 2.0;
 // manager (where a stored thread that could not be read is kept aside);
 // true when the file manager was started.
 inline constexpr std::string_view SHOW_DATA_FOLDER = "show_data_folder";
+// about_facts(): what the page's About tells, as compact JSON text:
+// {"version": "<the program's version>", "data_folder": "<absolute path>"}.
+inline constexpr std::string_view ABOUT_FACTS = "about_facts";
 
 // The names the call surface offers: the Bridge's operations, then the
-// window's own (close_window, zoom_page, show_data_folder).
+// window's own (close_window, zoom_page, show_data_folder, about_facts).
 std::vector<std::string_view> call_surface_names();
+
+// The program's version, as the build names it (the project's version).
+std::string_view program_version();
+
+// about_facts' result for this version and data folder (the path as UTF-8).
+std::string about_facts_text(std::string_view version, const std::filesystem::path& data_folder);
 
 // The direct reply to the call's message, which the call surface reads:
 // [true, <result>] or [false, "<failure>"]. ASCII only.

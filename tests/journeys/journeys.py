@@ -1035,6 +1035,80 @@ class Journey(unittest.TestCase):
         self.assertEqual(report[1], [])
         self.assertEqual(report[2], [])
 
+    # ---------------------------------------------------------------- help and about
+
+    def test_f1_opens_help_esc_closes_it_and_about_tells_what_the_program_reports(self):
+        # The file manager is a stand-in that writes down what it was asked to open.
+        tools = os.path.join(self.dir, "tools")
+        os.mkdir(tools)
+        opened = os.path.join(self.dir, "opened")
+        with open(os.path.join(tools, "xdg-open"), "w", encoding="utf-8") as f:
+            f.write('#!/bin/sh\nprintf "%%s\\n" "$@" >> "%s"\n' % opened)
+        os.chmod(os.path.join(tools, "xdg-open"), 0o755)
+        self.restart({"PATH": tools + os.pathsep + os.environ["PATH"]})
+        state = ("return [$('#help').open, $('#about').open, document.activeElement.id,"
+                 " $('#help').matches(':modal')];")
+        # F1 on the real keyboard, from the message box: a modal Help, focus on Close.
+        real_click(self.app, "#message-input")
+        real_keys(self.app, "F1")
+        self.assertEqual(self.app.eval(state), [True, False, "help-close", True])
+        self.assertIn("Keys", self.app.eval("return $$('#help h3').map((h) => h.textContent);"))
+        # The guide shows the shortcut list, F1 among them.
+        self.assertIn("Help", self.app.eval("return $$('#help-keys-list dd').map((d) => d.textContent);"))
+        # The page's own shortcuts rest while Help is open.
+        real_keys(self.app, "ctrl+n")
+        self.assertEqual(self.app.eval("return cells().length;"), 0)
+        real_keys(self.app, "Escape")
+        self.assertEqual(self.app.eval(state), [False, False, "message-input", False])
+
+        # The Help button, then About: the version and folder that the program reports.
+        real_click(self.app, "#help-button")
+        real_click(self.app, "#help-about")
+        self.assertEqual(self.app.eval(state)[:3], [True, True, "about-close"])
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "CMakeLists.txt"),
+                  encoding="utf-8") as f:
+            version = next(line.split("VERSION ")[1].split()[0] for line in f if line.startswith("project("))
+        facts = json.loads(self.app.eval("return await vestrane.about_facts();"))
+        self.assertEqual(facts, {"version": version, "data_folder": os.path.join(self.home, ".vestrane")})
+        shown = self.app.eval("await until(() => $('#about-version').textContent !== '—');"
+                              "return [$('#about-version').textContent, $('#about-folder').textContent];")
+        self.assertEqual(shown, [facts["version"], facts["data_folder"]])
+        real_click(self.app, "#about-show-folder")
+        self.app.eval("await until(() => status().includes('data folder')); return true;")
+        with open(opened, encoding="utf-8") as f:
+            self.assertEqual(f.read().splitlines(), [facts["data_folder"]])
+        # Esc closes About, back on its button; Esc again closes Help, back on the Help button.
+        real_keys(self.app, "Escape")
+        self.assertEqual(self.app.eval(state)[:3], [True, False, "help-about"])
+        real_keys(self.app, "Escape")
+        self.assertEqual(self.app.eval(state)[:3], [False, False, "help-button"])
+
+    def test_help_and_about_are_named_dialogs_with_headings_to_assistive_technology(self):
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        try:
+            address = bus.stdout.readline().strip()
+            self.restart({"DBUS_SESSION_BUS_ADDRESS": address})
+            self.app.eval("press('F1'); return true;")
+            found = a11y_tree(self.app.proc.pid, address)
+            self.assertIsNotNone(found, "the page is not in the accessibility tree")
+            dialogs = {n["name"]: n for n in nodes(found, "dialog")}
+            self.assertEqual(list(dialogs), ["Help"])
+            self.assertEqual([h["name"] for h in nodes(dialogs["Help"], "heading")],
+                             ["Help", "Make a map", "Share it", "Encode", "Decode", "The thread", "Keys",
+                              "What the cipher protects, and what it does not"])
+            # About, on top, is the one dialog the reader is given; Help waits under it.
+            self.app.eval("await click('#help-about'); return true;")
+            dialogs = {n["name"]: n for n in nodes(a11y_tree(self.app.proc.pid, address), "dialog")}
+            self.assertEqual(list(dialogs), ["About Vestrane Desktop"])
+            self.assertEqual([h["name"] for h in nodes(dialogs["About Vestrane Desktop"], "heading")],
+                             ["About Vestrane Desktop", "Licence", "Credits"])
+            self.assertIn("Show in folder", [b["name"] for b in nodes(dialogs["About Vestrane Desktop"], "push button")])
+        finally:
+            self.assertEqual(self.app.close(), 0)
+            bus.terminate()
+            bus.wait(timeout=TIMEOUT)
+
 
 
 class Layout(unittest.TestCase):

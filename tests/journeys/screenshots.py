@@ -6,8 +6,8 @@
 
 Shows the real window with a map, an encoded message (one code pointed at)
 and a short thread, in the light and the dark theme, at the window's opening
-size (960 x 900) and at its minimum size (800 x 700). Needs scrot and
-xdotool.
+size (960 x 900) and at its minimum size (800 x 700); then Help (light) and
+About (dark) at the opening size. Needs scrot and xdotool.
 """
 import argparse
 import os
@@ -65,6 +65,17 @@ def main():
             app.eval("await sleep(300); return true;")
             shoot(os.path.join(args.out, "screenshot-%s-960x900.png" % theme))
             shoot(os.path.join(args.out, "screenshot-%s-800x700.png" % theme), (800, 700))
+            app.close()
+        # Help and About at the opening size, each in one theme.
+        with tempfile.TemporaryDirectory() as home:
+            app = journeys.Harness(home, extra)
+            app.eval("await click('#new-map'); $('#message-input').focus(); press('F1'); return true;")
+            if theme == "light":
+                shoot(os.path.join(args.out, "screenshot-help-light-960x900.png"))
+            else:
+                app.eval("await click('#help-about'); await until(() => $('#about-version').textContent !== '—');"
+                         "return true;")
+                shoot(os.path.join(args.out, "screenshot-about-dark-960x900.png"))
             app.close()
 
 

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "app/bridge/dialogs.h"
+#include "app/json/json.h"
 
 namespace {
 
@@ -141,6 +143,8 @@ std::vector<Case> cases() {
         {R"({"op": "show_data_folder", "args": []})", "[true, true]"},
         {R"({"op": "show_data_folder", "args": [1]})",
          R"([false, "show_data_folder takes 0 argument(s), got 1"])"},
+        {R"({"op": "about_facts", "args": [1]})",
+         R"([false, "about_facts takes 0 argument(s), got 1"])"},
         {R"({"op": "close_window", "args": [1]})",
          R"([false, "close_window takes 0 argument(s), got 1"])"},
         close}},
@@ -238,6 +242,32 @@ TEST(CallRunner, ZoomAndSettlementsReachTheirPorts) {
                                                      "settled zoom_page", "settled zoom_page",
                                                      "settled ", "settled show_data_folder"}));
   EXPECT_EQ(record.sent[3].text, "[true, false]");
+}
+
+// About's facts come from the program: the project's version and the data
+// folder the thread file is in, whatever characters its path holds.
+TEST(CallRunner, AboutFactsTellTheVersionAndTheDataFolder) {
+  const std::filesystem::path kept = bridge::THREAD_FILE;
+  const std::filesystem::path folder = std::filesystem::path(u8"/home/J\u00FCrgen \"K\"/.vestrane");
+  bridge::THREAD_FILE = folder / "thread.json";
+  const bridge::Bridge host;
+  Record record;
+  UiQueue ui;
+  kit::CallRunnerPorts ports;
+  ports.post_to_ui = [&ui](std::function<void()> job) { ui.post(std::move(job)); };
+  {
+    kit::CallRunner runner(host, std::move(ports));
+    runner.receive(R"({"op": "about_facts", "args": []})", std::make_unique<FakeAnswer>(record, 0));
+    ASSERT_TRUE(ui.run_until([&] { return record.sent.size() == 1; }));
+  }
+  bridge::THREAD_FILE = kept;
+
+  const vestrane::json::Value reply = vestrane::json::parse(record.sent[0].text);
+  ASSERT_TRUE(reply.as_array()[0].as_boolean());
+  const vestrane::json::Value facts = vestrane::json::parse(reply.as_array()[1].as_string());
+  EXPECT_EQ(vestrane::json::write_compact(facts),
+            std::string(R"({"version": ")") + VESTRANE_TEST_PROJECT_VERSION +
+                R"(", "data_folder": "/home/J\u00fcrgen \"K\"/.vestrane"})");
 }
 
 TEST(CallRunner, MessagesAfterFinishAreDroppedUnanswered) {

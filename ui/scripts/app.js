@@ -5,9 +5,10 @@
 // own update(); nothing here touches their elements.
 (typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
   'app', ['dom', 'host', 'json_text', 'map_check', 'fingerprint', 'thread', 'wording', 'status_panel',
-    'confirm_panel', 'map_panel', 'message_panel', 'thread_panel', 'store_loop', 'drops', 'closing', 'keys'],
+    'confirm_panel', 'map_panel', 'message_panel', 'thread_panel', 'store_loop', 'drops', 'closing', 'keys',
+    'help_panel'],
   function (dom, host, json_text, map_check, fingerprint, thread, wording, status_panel, confirm_panel, map_panel,
-    message_panel, thread_panel, store_loop, drops, closing, keys) {
+    message_panel, thread_panel, store_loop, drops, closing, keys, help_panel) {
   'use strict';
   const { el, by_id } = dom;
   const { call } = host;
@@ -57,12 +58,14 @@
     clear: act(clear_thread),
     retry: act(store_thread),
     leave: () => message_input.focus(),
-    show_folder: act(async () => {
-      const reply = await call('show_data_folder');
-      if (reply.kind === 'result' && reply.value === true) status.say('The data folder opens in the file manager.');
-      else status.alarm('The data folder could not be opened. It is the folder .vestrane in your home folder.');
-    }),
+    show_folder: act(show_data_folder),
   });
+
+  async function show_data_folder() {
+    const reply = await call('show_data_folder');
+    if (reply.kind === 'result' && reply.value === true) status.say('The data folder opens in the file manager.');
+    else status.alarm('The data folder could not be opened. It is the folder .vestrane in your home folder.');
+  }
 
   // ---------------------------------------------------------------- map
 
@@ -334,8 +337,16 @@
     call('keep_view_settings', JSON.stringify(view));
   }
 
+  // Help and About; the version and the data folder come from the program.
+  const help = help_panel.create(by_id('help'), by_id('about'), by_id('shortcut-list'), {
+    facts: () => host.report('about_facts'),
+    show_folder: act(show_data_folder),
+  });
+  dom.on(by_id('help-button'), 'click', () => help.open_help());
+
   const zoom_keys = keys.create({
-    asking: () => confirm.is_open(),
+    asking: () => confirm.is_open() || help.is_open(),
+    help: () => help.open_help(),
     run: (action) => message.run(action, false),
     copy: () => message.copy(),
     new_map: act(new_map),
@@ -388,7 +399,7 @@
   return {
     idle,
     request_close: close.request_close,
-    panels: { map, message, thread: thread_view, status, confirm },
+    panels: { map, message, thread: thread_view, status, confirm, help },
     pending: () => pending + (message.busy() ? 1 : 0),
   };
 });

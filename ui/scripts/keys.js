@@ -11,7 +11,7 @@
   // ports: {asking() -> bool (a question is open: it takes the keys),
   //         run(action), copy(), undo() -> bool (something was undone),
   //         new_map(), load_map(), save_map(), save_card(),
-  //         close() (as the window's close does), zoom(factor) -> Promise<bool>,
+  //         close() (as the window's close does), help() (F1), zoom(factor) -> Promise<bool>,
   //         say(text), alarm(text)}
   function create(ports) {
     const mac = /Mac|iPhone|iPad/.test(navigator.platform || '');
@@ -29,6 +29,11 @@
 
     on(document, 'keydown', (event) => {
       if (ports.asking()) return;
+      if (event.key === 'F1' && !event.ctrlKey && !event.metaKey && !event.altKey && !event.shiftKey) {
+        event.preventDefault();
+        ports.help();
+        return;
+      }
       const mod = mac ? event.metaKey : event.ctrlKey;
       if (!mod || event.altKey) return;
       const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
