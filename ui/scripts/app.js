@@ -350,6 +350,7 @@
       return ok;
     },
     undo: () => thread_view.undo(),
+    find: () => thread_view.find(),
     say: status.say,
     alarm: status.alarm,
   });
