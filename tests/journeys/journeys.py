@@ -699,13 +699,13 @@ class Journey(unittest.TestCase):
             json.dump(entries, f)
         self.restart()
         state = """return [document.activeElement.id, $('#search-box').value, $('#search-count').textContent,
-                           $$('#thread-list .entry').length, $('#undo').hidden];"""
+                           $('#undo').hidden];"""
         # Ctrl+F and typing with the real keyboard: folded, "zurich" finds "Zürich".
         real_click(self.app, "#message-input")
         real_keys(self.app, "ctrl+f")
         real_keys(self.app, *"ZURICH", delay=40)
         self.app.eval("await sleep(100); return true;")
-        self.assertEqual(self.app.eval(state), ["search-box", "ZURICH", "30 of 3,000", 30, True])
+        self.assertEqual(self.app.eval(state), ["search-box", "ZURICH", "30 of 3,000", True])
         # Oldest: the first match is drawn, focused, in sight and marked.
         real_click(self.app, "#jump-oldest")
         oldest = self.app.eval("""

@@ -33,6 +33,9 @@
   // and exporting always use the whole text.
   const ENTRY_PREVIEW = 1500;
   const BATCH = 40;
+  // A search draws fewer of its newest entries at first, enough to fill a
+  // tall list: laying out an entry is most of what a keystroke costs.
+  const SEARCH_BATCH = 12;
   const UNDO_MS = 10000;
   const PAUSE_MS = 500;
   // The count of a search is announced once typing pauses this long.
@@ -212,9 +215,9 @@
       span.title = other ? 'Fingerprint of the map used: not the current map' : 'Fingerprint of the map used';
     }
 
-    // Draws the whole list anew: only the newest BATCH entries shown.
-    function draw_all() {
-      draw_range(Math.max(0, view.length - BATCH), view.length);
+    // Draws the whole list anew: only the newest `count` (BATCH) entries shown.
+    function draw_all(count) {
+      draw_range(Math.max(0, view.length - (count || BATCH)), view.length);
       $.thread_list.scrollTop = $.thread_list.scrollHeight;
     }
 
@@ -429,7 +432,7 @@
     // typing pauses.
     function show_search() {
       refilter();
-      draw_all();
+      draw_all(SEARCH_BATCH);
       clearTimeout(announce_timer);
       announce_timer = setTimeout(announce, ANNOUNCE_MS);
     }
