@@ -18,7 +18,10 @@ xvfb-run -a, or through the build's window_bench target).
   first frame drawn after it; process start to the first frame with the
   stored thread drawn, with 0 and 10,000 entries; and one real keystroke in
   the message box (typed through the X server) to the end of the frame that
-  shows it, at 960 x 900.
+  shows it, at 960 x 900; a search in a 10,000-entry thread, from the
+  typed text to the end of the frame that shows the entries it keeps (the
+  first search, which folds every entry once, and later ones), and the loop
+  over the folded texts alone.
 """
 import argparse
 import json
@@ -217,6 +220,8 @@ def page_bench(harness_exe, home, runs):
         print(f"start to the thread shown, {count:,} entries ({runs} runs): median "
               f"{statistics.median(starts) * 1000:.0f} ms (runs: {', '.join(f'{s * 1000:.0f}' for s in starts)})")
 
+    search_bench(harness_exe, home)
+
     # A real keystroke in the message box, and for comparison in a bare text
     # box laid over the page, in the same window under the same load.
     h, _, wid = start_page(harness_exe, tempfile.mkdtemp(dir=home))
@@ -241,16 +246,70 @@ def page_bench(harness_exe, home, runs):
     close_page(h)
 
 
+# The search box takes a text: the time to the end of the next frame.
+SEARCH_JS = """
+const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+const box = document.getElementById('search-box');
+async function search(text) {
+  await VestraneUI.app.idle(); await frame();
+  const start = performance.now();
+  const drawn = frame();
+  box.value = text;
+  box.dispatchEvent(new Event('input'));
+  scripts.push(performance.now() - start);
+  await drawn;
+  return performance.now() - start;
+}
+const scripts = [];
+const first = await search('north gate');
+const first_script = scripts.pop();
+const queries = ['gate at 5', 'q1zx', 'nothing like this', '7f3a', 'MEET', 'bring the second'];
+const times = [];
+for (let i = 0; i < RUNS; i++) times.push(await search(queries[i % queries.length]));
+const median = (list) => list.sort((a, b) => a - b)[list.length >> 1];
+// The loop alone, over the folded texts made by then, 20 times a query.
+const items = VestraneUI.app.panels.thread.state.items;
+const loops = [];
+for (let i = 0; i < RUNS; i++) {
+  const q = VestraneUI.search.fold_query(queries[i % queries.length]);
+  const start = performance.now();
+  for (let k = 0; k < 20; k++) VestraneUI.search.filter(items, q, null);
+  loops.push((performance.now() - start) / 20);
+}
+return {first, first_script, median: median(times), min: times[0], max: times[times.length - 1],
+        script: median(scripts), loop: median(loops), count: items.length};
+"""
+
+
+def search_bench(harness_exe, home, runs=12):
+    run_home = tempfile.mkdtemp(dir=home)
+    write_thread(run_home, 10000)
+    h, _, _ = start_page(harness_exe, run_home)
+    reply = h.eval(SEARCH_JS.replace("RUNS", str(runs)))
+    if "error" in reply:
+        raise RuntimeError(reply["error"])
+    r = reply["ok"]
+    print(f"search in a thread of {r['count']:,} entries, typed text to the end of its frame: first search "
+          f"(folds every entry) {r['first']:.1f} ms, of which script {r['first_script']:.1f} ms; later ones "
+          f"{fmt(r)}, of which script median {r['script']:.1f} ms ({runs} runs); "
+          f"the loop over the folded texts alone: median {r['loop']:.2f} ms")
+    close_page(h)
+    time.sleep(1)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bin", required=True)
     parser.add_argument("--runs", type=int, default=5)
-    parser.add_argument("--only", choices=["page"], help="run only the page's figures")
+    parser.add_argument("--only", choices=["page", "search"], help="run only the page's figures, or only the search")
     args = parser.parse_args()
     harness_exe = os.path.join(args.bin, "window_harness")
     program_exe = os.path.join(args.bin, "vestrane")
     home = tempfile.mkdtemp(prefix="vestrane-bench-")
     try:
+        if args.only == "search":
+            search_bench(harness_exe, home)
+            return
         page_bench(harness_exe, home, args.runs)
         if args.only == "page":
             return

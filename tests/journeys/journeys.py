@@ -689,6 +689,72 @@ class Journey(unittest.TestCase):
         self.assertEqual(self.app.eval("return [%s, $('#undo').hidden, document.activeElement.id];" % texts),
                          [["one", "two", "three"], True, "export-thread"])
 
+    def test_a_search_in_a_long_thread_finds_the_oldest_match(self):
+        # 3,000 stored entries; every 100th from the 8th on names Zürich.
+        entries = [{"time": "2026-01-%02dT%02d:%02d:00.000Z" % (1 + i % 28, i % 24, i % 60),
+                    "action": "encode", "input": ("Café Zürich, note %d" if i % 100 == 7 else "note %d at the gate") % i,
+                    "output": "q1zx 8kq0 %d" % i, "map": "7F3A-91C2-0B4E-55D1"} for i in range(3000)]
+        stored = os.path.join(self.home, ".vestrane", "thread.json")
+        with open(stored, "w", encoding="utf-8") as f:
+            json.dump(entries, f)
+        self.restart()
+        state = """return [document.activeElement.id, $('#search-box').value, $('#search-count').textContent,
+                           $('#undo').hidden];"""
+        # Ctrl+F and typing with the real keyboard: folded, "zurich" finds "Zürich".
+        real_click(self.app, "#message-input")
+        real_keys(self.app, "ctrl+f")
+        real_keys(self.app, *"ZURICH", delay=40)
+        self.app.eval("await sleep(100); return true;")
+        self.assertEqual(self.app.eval(state), ["search-box", "ZURICH", "30 of 3,000", True])
+        # Oldest: the first match is drawn, focused, in sight and marked.
+        real_click(self.app, "#jump-oldest")
+        oldest = self.app.eval("""
+          const li = document.activeElement, list = $('#thread-list').getBoundingClientRect();
+          const b = li.getBoundingClientRect();
+          return [li.getAttribute('aria-label').split(',')[0], li.querySelector('.entry-text').textContent,
+                  $$('mark', li).length ? li.querySelector('mark').textContent : null,
+                  b.top >= list.top - 1 && b.bottom <= list.bottom + 1];""".replace("$$('mark', li)", "Array.from(li.querySelectorAll('mark'))"))
+        self.assertEqual(oldest, ["Entry 8", "Café Zürich, note 7", "Zürich", True])
+        # A Delete in the search, then Undo: the entry is back in its place in
+        # the thread, and the count follows.
+        deleted = self.app.eval("document.activeElement.querySelector('.entry-delete').click(); await idle();"
+                                "return [$('#search-count').textContent, $('#undo-text').textContent];")
+        self.assertEqual(deleted, ["29 of 2,999", "Entry deleted."])
+        self.app.eval("await until(() => $('#status').textContent.includes('Undo')); await sleep(600);"
+                      "await click('#undo-button'); return true;")
+        self.assertEqual(self.app.eval("return [$('#search-count').textContent, $$('#thread-list .entry')[0].getAttribute('aria-label').split(',')[0]];"),
+                         ["30 of 3,000", "Entry 8"])
+        self.app.eval("await until(() => !VestraneUI.app.pending()); await sleep(300); await idle(); return true;")
+        with open(stored, encoding="utf-8") as f:
+            self.assertEqual(json.load(f), entries)
+        # Esc with the real keyboard: the search is cleared, the focus stays in
+        # the box, and the newest entries are shown again.
+        real_click(self.app, "#search-box")
+        real_keys(self.app, "Escape")
+        self.assertEqual(self.app.eval(state)[:3], ["search-box", "", ""])
+        self.assertEqual(self.app.eval("return $$('#thread-list .entry-text').slice(-2)[0].textContent;"), "note 2999 at the gate")
+        # Oldest and Newest over the whole thread: the oldest is drawn on
+        # demand, and the entries after it as the list is scrolled down.
+        jumped = self.app.eval("""
+          const label = () => document.activeElement.getAttribute('aria-label').split(',')[0];
+          await click('#jump-oldest'); const first = label();
+          $('#thread-list').scrollTop = 1e6; await until(() => $$('#thread-list .entry').length > 40, 'later entries');
+          await click('#jump-newest');
+          return [first, label(), $('#thread-list .entry').getAttribute('aria-label').split(',')[0]];""")
+        self.assertEqual(jumped, ["Entry 1", "Entry 3000", "Entry 2961"])
+        # Only this map: off while there is no map; with one, only its entries.
+        self.assertTrue(self.app.eval("return $('#only-map').disabled;"))
+        self.new_map()
+        self.app.eval("$('#live-toggle').click(); type('Café with the new map'); await click('#encode');"
+                      "await click('#add-to-thread'); $('#only-map').click(); await idle(); return true;")
+        self.assertEqual(self.app.eval("return [$('#search-count').textContent,"
+                                       " $$('#thread-list .entry-text').map((p) => p.textContent)[0]];"),
+                         ["1 of 3,001", "Café with the new map"])
+        typed = self.app.eval("const box = $('#search-box'); box.value = 'cafe'; box.dispatchEvent(new Event('input'));"
+                              "await sleep(0); const one = $('#search-count').textContent; $('#only-map').click();"
+                              "return [one, $('#search-count').textContent];")
+        self.assertEqual(typed, ["1 of 3,001", "31 of 3,001"])
+
     def test_the_skip_link_takes_the_keyboard_to_the_message_box(self):
         self.new_map()
         real_click(self.app, "#message-input")

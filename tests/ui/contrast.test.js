@@ -32,7 +32,7 @@ const PAIRS = [
   ...['bg', 'panel', 'panel-raised', 'cell', 'field', 'piece-a', 'piece-b'].map((bg) => ['text', bg, TEXT]),
   ...['bg', 'panel', 'panel-raised', 'cell', 'field'].map((bg) => ['muted', bg, TEXT]),
   ['accent', 'panel', TEXT], ['accent', 'panel-raised', TEXT],
-  ['key', 'cell', TEXT], ['code', 'cell', TEXT], ['key', 'lit', TEXT], ['code', 'lit', TEXT], ['arrow', 'cell', UI],
+  ['key', 'cell', TEXT], ['code', 'cell', TEXT], ['text', 'lit', TEXT], ['key', 'lit', TEXT], ['code', 'lit', TEXT], ['arrow', 'cell', UI],
   ['button-text', 'button', TEXT], ['button-text', 'button-hover', TEXT], ['danger', 'button', TEXT],
   ['primary-text', 'primary', TEXT], ['primary-text', 'primary-hover', TEXT], ['primary-text', 'accent', TEXT],
   ['danger', 'panel', TEXT], ['danger', 'danger-bg', TEXT],

@@ -71,6 +71,7 @@ const EXPECTED = {
   'Zoom in, out, back': () => [['zoom']],
   'Move between controls': () => [],
   'Help': () => [['help']],
+  'Search the thread (Esc clears it)': () => [['find']],
 };
 const KEY_NAMES = { '−': '-' };
 const MODIFIERS = { Ctrl: 'ctrlKey', Shift: 'shiftKey', Alt: 'altKey' };
@@ -108,7 +109,8 @@ function key_handler(asking) {
     calls.push(name === 'zoom' ? [name] : [name, ...args]);
     return name === 'zoom' ? Promise.resolve(true) : true;
   };
-  const names = ['run', 'copy', 'undo', 'new_map', 'load_map', 'save_map', 'save_card', 'close', 'zoom', 'help'];
+  const names = ['run', 'copy', 'undo', 'new_map', 'load_map', 'save_map', 'save_card', 'close', 'zoom', 'help',
+    'find'];
   const ports = Object.fromEntries(names.map((n) => [n, port(n)]));
   Object.assign(ports, { asking: () => asking, say() {}, alarm() {} });
   delete require.cache[require.resolve(path.join(UI, 'scripts', 'keys.js'))];

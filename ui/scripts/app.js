@@ -361,6 +361,7 @@
       return ok;
     },
     undo: () => thread_view.undo(),
+    find: () => thread_view.find(),
     say: status.say,
     alarm: status.alarm,
   });

@@ -10,6 +10,7 @@
 
   // ports: {asking() -> bool (a question is open: it takes the keys),
   //         run(action), copy(), undo() -> bool (something was undone),
+  //         find() (the thread's search),
   //         new_map(), load_map(), save_map(), save_card(),
   //         close() (as the window's close does), help() (F1), zoom(factor) -> Promise<bool>,
   //         say(text), alarm(text)}
@@ -41,6 +42,9 @@
       if (map_key) {
         event.preventDefault();
         ports[map_key]();
+      } else if (!event.shiftKey && key === 'f') {
+        event.preventDefault();
+        ports.find();
       } else if (event.shiftKey && key === 's') {
         event.preventDefault();
         ports.save_card();

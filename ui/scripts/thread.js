@@ -11,7 +11,8 @@
 // In the page the thread is a list of items {id, entry, raw}: entry is an
 // entry object of the form above, or null for an item of another form, whose
 // JSON text is raw; id is a number unique in the page. Each item's JSON text
-// is made once (json()), so storing a long thread only joins texts.
+// is made once (json()), so storing a long thread only joins texts; its
+// folded text for searching likewise (search.js).
 (typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
   'thread', ['json_text'], function (json_text) {
   'use strict';
@@ -78,7 +79,7 @@
   let next_id = 1;
 
   function make_item(entry, raw) {
-    return { id: next_id++, entry: entry || null, raw: entry ? null : raw, text: null };
+    return { id: next_id++, entry: entry || null, raw: entry ? null : raw, text: null, folded: null };
   }
 
   function item_json(item) {

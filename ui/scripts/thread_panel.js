@@ -9,14 +9,22 @@
 // to the bar's Undo, never to another entry's Delete, and a second press
 // within PAUSE_MS of a Delete (a double click, a repeated key) does nothing.
 //
+// The search above the list shows only the entries whose message, output or
+// map fingerprint hold the typed text (search.js), with the text marked in
+// them, and "Only this map" only the current map's entries; Oldest and
+// Newest go to the first and the last entry shown. Delete, Undo and Clear
+// work on the thread itself: an entry deleted from a search comes back in its
+// place in the thread.
+//
 // It scales with the thread: each change touches only the entries it
-// concerns, and only the newest entries are drawn at first; older ones are
-// drawn a batch at a time as the list is scrolled up to them (the list's
-// first row). Every drawn entry is laid out and painted: WebKit's
-// content-visibility: auto left an entry blank on screen once it had been
-// focused right after it was drawn, so it is not used.
+// concerns, and only a run of the entries shown is drawn, at first the
+// newest; the entries before and after it are drawn a batch at a time as the
+// list is scrolled to them (its first and last rows). Every drawn entry is
+// laid out and painted: WebKit's content-visibility: auto left an entry blank
+// on screen once it had been focused right after it was drawn, so it is not
+// used.
 (typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
-  'thread_panel', ['dom', 'thread', 'fingerprint', 'wording'], function (dom, thread, fingerprint, wording) {
+  'thread_panel', ['dom', 'thread', 'fingerprint', 'wording', 'search'], function (dom, thread, fingerprint, wording, search) {
   'use strict';
   const { el, on, parts } = dom;
   const { plural, code_points } = wording;
@@ -25,8 +33,13 @@
   // and exporting always use the whole text.
   const ENTRY_PREVIEW = 1500;
   const BATCH = 40;
+  // A search draws fewer of its newest entries at first, enough to fill a
+  // tall list: laying out an entry is most of what a keystroke costs.
+  const SEARCH_BATCH = 12;
   const UNDO_MS = 10000;
   const PAUSE_MS = 500;
+  // The count of a search is announced once typing pauses this long.
+  const ANNOUNCE_MS = 800;
 
   // root: the thread panel's element; handlers: {copy(text) -> bool,
   // changed() (store the thread), say, alarm, export(), clear(), retry(),
@@ -34,25 +47,46 @@
   function create(root, handlers) {
     const $ = parts(root, ['thread-count', 'export-thread', 'clear-thread', 'thread-warning', 'thread-warning-text',
       'retry-store', 'thread-empty', 'thread-list', 'thread-notice', 'thread-notice-text', 'thread-notice-show', 'thread-notice-close',
-      'undo', 'undo-text', 'undo-button']);
+      'undo', 'undo-text', 'undo-button', 'search-box', 'search-count', 'search-none', 'only-map', 'jump-oldest', 'jump-newest']);
     const state = {
       items: [], // see thread.js
       map: null, // the current map's fingerprint
       store_ok: true,
       warning: '',
       undo: [], // the steps the Undo bar can undo (see thread.js)
+      query: '', // the search, folded (search.js); '' shows every entry
+      only_map: false, // only the current map's entries
     };
+    // The items shown: the thread itself, or the ones a search keeps, in
+    // the thread's order. Of these, view[first_drawn .. last_drawn) are drawn.
+    let view = state.items;
     let undo_timer = 0;
     let undo_expired = false; // the bar's time is up; it goes when the focus leaves it
     let last_delete = -Infinity; // performance.now() of the last Delete
     const drawn = new Map(); // item id -> li
-    let first_drawn = 0; // index of the oldest drawn item
-    const more = el('li', { class: 'thread-more', attrs: { role: 'listitem' } }, [
-      el('button', { class: 'button small ghost', text: 'Show earlier entries', attrs: { type: 'button', 'data-action': 'more' } }),
+    let first_drawn = 0;
+    let last_drawn = 0;
+    let announce_timer = 0;
+    const row = (text, action) => el('li', { class: 'thread-more', attrs: { role: 'listitem' } }, [
+      el('button', { class: 'button small ghost', text, attrs: { type: 'button', 'data-action': action } }),
     ]);
+    const more = row('Show earlier entries', 'more');
+    const later = row('Show later entries', 'later');
     const observer = typeof IntersectionObserver === 'function'
-      ? new IntersectionObserver((seen) => { if (seen.some((s) => s.isIntersecting)) draw_earlier(); }, { root: $.thread_list })
+      ? new IntersectionObserver((seen) => {
+        for (const s of seen) {
+          if (!s.isIntersecting) continue;
+          if (s.target === more) draw_earlier(); else draw_later();
+        }
+      }, { root: $.thread_list })
       : null;
+
+    const filtering = () => !!state.query || (state.only_map && !!state.map);
+
+    // The items shown anew from the thread.
+    function refilter() {
+      view = filtering() ? search.filter(state.items, state.query, state.only_map ? state.map : null) : state.items;
+    }
 
     // The counts, buttons and warning (cheap; no entry is touched).
     function update() {
@@ -64,6 +98,31 @@
       $.thread_warning.hidden = state.store_ok;
       if (!state.store_ok) $.thread_warning_text.textContent = state.warning;
       $.undo.hidden = state.undo.length === 0;
+      const searching = filtering();
+      dom.set_text($.search_count, searching ? search.count_text(view.length, n) : '');
+      $.search_none.hidden = !(searching && n > 0 && view.length === 0);
+      $.jump_oldest.disabled = view.length === 0;
+      $.jump_newest.disabled = view.length === 0;
+      if (!state.map) state.only_map = false;
+      $.only_map.disabled = !state.map;
+      $.only_map.checked = state.only_map;
+    }
+
+    // Puts text in node, the parts that the search finds in <mark>s.
+    function fill(node, text) {
+      const found = search.ranges(text, state.query);
+      if (!found.length) {
+        node.append(text);
+        return node;
+      }
+      let at = 0;
+      for (const [start, end] of found) {
+        if (start > at) node.append(text.slice(at, start));
+        node.append(el('mark', { text: text.slice(start, end) }));
+        at = end;
+      }
+      if (at < text.length) node.append(text.slice(at));
+      return node;
     }
 
     function preview(text) {
@@ -80,7 +139,7 @@
             el('span', { class: 'toolbar-spacer' }),
             button('delete', 'Delete'),
           ]),
-          el('pre', { class: 'entry-text mono', text: preview(item.raw) }),
+          fill(el('pre', { class: 'entry-text mono' }), preview(item.raw)),
         ]);
       } else {
         const e = item.entry;
@@ -91,7 +150,8 @@
         time.title = thread.format_time(date);
         const block = (label, text, mono) => el('div', { class: 'entry-block' }, [
           el('span', { class: 'entry-label', text: label }),
-          el('p', { class: 'entry-text' + (mono ? ' mono' : ''), text: preview(text) || '(empty)' }),
+          text ? fill(el('p', { class: 'entry-text' + (mono ? ' mono' : '') }), preview(text))
+            : el('p', { class: 'entry-text' + (mono ? ' mono' : ''), text: '(empty)' }),
           text.length > ENTRY_PREVIEW
             ? el('span', { class: 'entry-more', text: plural(code_points(text), 'character') + ' in all; Copy and Export use the whole text.' })
             : null,
@@ -100,7 +160,7 @@
           el('div', { class: 'entry-head' }, [
             el('span', { class: 'badge ' + e.action, text: thread.ACTIONS[e.action] }),
             time,
-            el('span', { class: 'entry-map' }, [el('span', { class: 'visually-hidden', text: 'map ' }), document.createTextNode(e.map)]),
+            fill(el('span', { class: 'entry-map' }, [el('span', { class: 'visually-hidden', text: 'map ' })]), e.map),
             el('span', { class: 'toolbar-spacer' }),
             button('copy', 'Copy'),
             button('delete', 'Delete'),
@@ -120,22 +180,31 @@
       return el('button', { class: 'button small ghost entry-' + action, text, attrs: { type: 'button', 'data-action': action } });
     }
 
-    // Names the buttons of the drawn entries from the index from on, whose
-    // numbers are their places in the thread.
+    // Names the buttons of the drawn entries from the index from of the
+    // view on, whose numbers are their places in the thread.
     function number_entries(from, to) {
-      const end = Math.min(to === undefined ? state.items.length : to, state.items.length);
+      const end = Math.min(to === undefined ? last_drawn : to, last_drawn);
+      const places = view === state.items ? null : thread_places();
       for (let i = Math.max(from, first_drawn); i < end; i++) {
-        const item = state.items[i];
+        const item = view[i];
         const li = drawn.get(item.id);
         if (!li) continue;
         const time = li.querySelector('.entry-time');
-        const names = thread.button_names(i + 1, item.entry, time ? time.textContent : '');
+        const number = places ? places.get(item.id) + 1 : i + 1;
+        const names = thread.button_names(number, item.entry, time ? time.textContent : '');
         dom.set_attr(li, 'aria-label', names.entry);
         for (const action of ['copy', 'delete']) {
           const b = li.querySelector('.entry-' + action);
           if (b) dom.set_attr(b, 'aria-label', names[action]);
         }
       }
+    }
+
+    // Item id -> its index in the thread.
+    function thread_places() {
+      const places = new Map();
+      for (let i = 0; i < state.items.length; i++) places.set(state.items[i].id, i);
+      return places;
     }
 
     function mark_map(li, item) {
@@ -146,24 +215,44 @@
       span.title = other ? 'Fingerprint of the map used: not the current map' : 'Fingerprint of the map used';
     }
 
-    // Draws the whole list anew: only the newest BATCH entries.
-    function draw_all() {
+    // Draws the whole list anew: only the newest `count` (BATCH) entries shown.
+    function draw_all(count) {
+      draw_range(Math.max(0, view.length - (count || BATCH)), view.length);
+      $.thread_list.scrollTop = $.thread_list.scrollHeight;
+    }
+
+    function draw_range(from, to) {
       drawn.clear();
       const now = new Date();
-      first_drawn = Math.max(0, state.items.length - BATCH);
-      const nodes = state.items.slice(first_drawn).map((item) => entry_element(item, now));
-      $.thread_list.replaceChildren(...(first_drawn > 0 ? [more] : []), ...nodes);
-      number_entries(first_drawn);
-      if (observer) { observer.disconnect(); if (first_drawn > 0) observer.observe(more); }
+      first_drawn = from;
+      last_drawn = to;
+      const nodes = view.slice(from, to).map((item) => entry_element(item, now));
+      $.thread_list.replaceChildren(...(from > 0 ? [more] : []), ...nodes, ...(to < view.length ? [later] : []));
+      number_entries(from);
+      if (observer) {
+        observer.disconnect();
+        if (from > 0) observer.observe(more);
+        if (to < view.length) observer.observe(later);
+      }
       update();
-      $.thread_list.scrollTop = $.thread_list.scrollHeight;
+    }
+
+    function draw_later() {
+      if (last_drawn >= view.length) return;
+      const to = Math.min(view.length, last_drawn + BATCH);
+      const now = new Date();
+      const from = last_drawn;
+      later.before(...view.slice(from, to).map((item) => entry_element(item, now)));
+      last_drawn = to;
+      number_entries(from, to);
+      if (last_drawn === view.length) { if (observer) observer.unobserve(later); later.remove(); }
     }
 
     function draw_earlier() {
       if (first_drawn === 0) return;
       const from = Math.max(0, first_drawn - BATCH);
       const now = new Date();
-      const nodes = state.items.slice(from, first_drawn).map((item) => entry_element(item, now));
+      const nodes = view.slice(from, first_drawn).map((item) => entry_element(item, now));
       const list = $.thread_list;
       const before = list.scrollHeight - list.scrollTop;
       more.after(...nodes);
@@ -174,20 +263,32 @@
       list.scrollTop = list.scrollHeight - before;
     }
 
-    function index_of(id) {
+    // Where the item with this id is in list (the thread, or the view).
+    function index_of(id, list) {
+      const items = list || state.items;
       // Recent entries are the ones acted on: search from the end.
-      for (let i = state.items.length - 1; i >= 0; i--) if (state.items[i].id === id) return i;
+      for (let i = items.length - 1; i >= 0; i--) if (items[i].id === id) return i;
       return -1;
     }
 
     // A new entry goes at the end; the Undo bar stays, and what it brings
-    // back goes before the entries added meanwhile.
+    // back goes before the entries added meanwhile. An entry that the search
+    // does not keep is only counted.
     function add(item) {
+      const at_end = last_drawn === view.length;
       state.items.push(item);
-      $.thread_list.append(entry_element(item, new Date()));
-      number_entries(state.items.length - 1);
-      update();
-      $.thread_list.scrollTop = $.thread_list.scrollHeight;
+      if (view !== state.items && search.keeps(item, state.query, state.only_map ? state.map : null)) view.push(item);
+      if (view[view.length - 1] !== item) {
+        update();
+      } else if (!at_end) {
+        draw_all();
+      } else {
+        $.thread_list.append(entry_element(item, new Date()));
+        last_drawn = view.length;
+        number_entries(view.length - 1);
+        update();
+        $.thread_list.scrollTop = $.thread_list.scrollHeight;
+      }
     }
 
     function remove(id) {
@@ -196,14 +297,17 @@
       const now = performance.now();
       if (now - last_delete < PAUSE_MS) return;
       last_delete = now;
+      const shown = view === state.items ? index : index_of(id, view);
       const step = thread.delete_step(state.items, index);
+      if (view !== state.items && shown >= 0) view.splice(shown, 1);
       const li = drawn.get(id);
       if (li) {
         li.remove();
         drawn.delete(id);
       }
-      if (index < first_drawn) first_drawn--;
-      number_entries(index);
+      if (shown >= 0 && shown < first_drawn) first_drawn--;
+      if (shown >= 0 && shown < last_drawn) last_drawn--;
+      number_entries(Math.max(shown, 0));
       offer_undo(step);
       $.undo_button.focus();
       handlers.say($.undo_text.textContent + ' Undo brings ' + (state.undo.length > 1 || step.removed.length > 1 ? 'them' : 'it') + ' back.');
@@ -238,23 +342,31 @@
       const steps = state.undo.splice(state.undo.length - count, count);
       if (!steps.length) return false;
       const on_bar = $.undo.contains(document.activeElement);
-      const last_undrawn = first_drawn > 0 ? state.items[first_drawn - 1] : null;
+      const before_drawn = first_drawn > 0 ? view[first_drawn - 1] : null;
+      const after_drawn = last_drawn < view.length ? view[last_drawn] : null;
       const back = thread.put_back(state.items, steps);
+      const searching = view !== state.items;
+      if (searching) refilter();
       if (back.length > BATCH) {
         draw_all();
       } else {
-        first_drawn = last_undrawn ? index_of(last_undrawn.id) + 1 : 0;
+        first_drawn = before_drawn ? index_of(before_drawn.id, view) + 1 : 0;
+        last_drawn = after_drawn ? index_of(after_drawn.id, view) : view.length;
         // From the newest down, so that the entry after each one is drawn.
-        const places = back.map((item) => index_of(item.id)).sort((a, b) => b - a);
+        const places = back.map((item) => index_of(item.id, view)).filter((i) => i >= 0).sort((a, b) => b - a);
         const now = new Date();
         for (const i of places) {
-          if (i < first_drawn) continue;
-          const li = entry_element(state.items[i], now);
-          const after = state.items[i + 1];
+          if (i < first_drawn || i >= last_drawn) continue;
+          const li = entry_element(view[i], now);
+          const after = view[i + 1];
           const next = after && drawn.get(after.id);
-          if (next) next.before(li); else $.thread_list.append(li);
+          if (next) next.before(li);
+          else if (later.isConnected) later.before(li);
+          else $.thread_list.append(li);
         }
-        number_entries(places[places.length - 1]);
+        // In a search, entries put back that it does not show move the
+        // places of the shown ones too.
+        number_entries(!searching && places.length ? places[places.length - 1] : first_drawn);
       }
       if (state.undo.length) $.undo_text.textContent = thread.undo_text(state.undo);
       else end_undo();
@@ -279,6 +391,7 @@
       const b = event.target.closest('button[data-action]');
       if (!b) return;
       if (b.dataset.action === 'more') { draw_earlier(); return; }
+      if (b.dataset.action === 'later') { draw_later(); return; }
       const li = b.closest('li.entry');
       const id = Number(li && li.dataset.id);
       if (b.dataset.action === 'delete') remove(id);
@@ -315,6 +428,64 @@
     on($.thread_notice_close, 'click', () => { $.thread_notice.hidden = true; handlers.leave(); });
     on($.thread_notice_show, 'click', () => handlers.show_folder());
 
+    // The search: the list follows each keystroke; the count is said once
+    // typing pauses.
+    function show_search() {
+      refilter();
+      draw_all(SEARCH_BATCH);
+      clearTimeout(announce_timer);
+      announce_timer = setTimeout(announce, ANNOUNCE_MS);
+    }
+
+    function announce() {
+      const n = state.items.length;
+      if (!filtering()) handlers.say('All ' + plural(n, 'entry', 'entries') + ' shown.');
+      else if (!view.length) handlers.say('No entry of ' + n.toLocaleString('en') + ' matches.');
+      else handlers.say(search.count_text(view.length, n) + ' entries shown.');
+    }
+
+    on($.search_box, 'input', () => {
+      const query = search.fold_query($.search_box.value);
+      if (query === state.query) return;
+      state.query = query;
+      show_search();
+    });
+    // Esc empties the box, which keeps the focus; in an empty box it does
+    // what it does elsewhere.
+    on($.search_box, 'keydown', (event) => {
+      if (event.key !== 'Escape' || !$.search_box.value) return;
+      event.preventDefault();
+      event.stopPropagation();
+      $.search_box.value = '';
+      if (state.query) {
+        state.query = '';
+        show_search();
+      }
+    });
+    on($.only_map, 'change', () => {
+      state.only_map = $.only_map.checked && !!state.map;
+      show_search();
+    });
+
+    // Oldest and Newest: the first or the last entry shown, drawn, in sight
+    // and focused.
+    function jump(oldest) {
+      if (!view.length) return;
+      if (oldest && first_drawn > 0) {
+        draw_range(0, Math.min(view.length, BATCH));
+        $.thread_list.scrollTop = 0;
+      } else if (!oldest && last_drawn < view.length) {
+        draw_all();
+      }
+      const li = drawn.get(view[oldest ? 0 : view.length - 1].id);
+      if (li) {
+        focus_quietly(li);
+        li.scrollIntoView({ block: 'nearest' });
+      }
+    }
+    on($.jump_oldest, 'click', () => jump(true));
+    on($.jump_newest, 'click', () => jump(false));
+
     return {
       state,
       update,
@@ -326,6 +497,7 @@
       loaded(items) {
         thread.shift_steps(state.undo, items.length);
         state.items = items.concat(state.items);
+        refilter();
         draw_all();
       },
       // Clear thread: every entry goes, and the Undo bar offers them back.
@@ -333,15 +505,26 @@
         if (!state.items.length) return;
         last_delete = -Infinity; // the focus is not on Undo: its first press counts
         offer_undo(thread.clear_step(state.items));
+        refilter();
         draw_all();
       },
       // The map changed: only the drawn entries show whether they are of it.
       set_map(fp) {
         state.map = fp;
-        for (const item of state.items.slice(first_drawn)) {
+        if (state.only_map) {
+          show_search();
+          return;
+        }
+        for (const item of view.slice(first_drawn, last_drawn)) {
           const li = drawn.get(item.id);
           if (li && item.entry) mark_map(li, item);
         }
+        update();
+      },
+      // Ctrl+F: the search box, its text selected.
+      find() {
+        $.search_box.focus();
+        $.search_box.select();
       },
       stored(ok, warning) { state.store_ok = ok; state.warning = warning || ''; update(); },
       // The notice about an unreadable stored thread; `folder`: its file was
