@@ -96,6 +96,18 @@ class MainFrame : public wxFrame, public bridge::Window {
     SetClientSize(wxSize(settings.width, settings.height));
     SetMinClientSize(min_client_);
     open_where_remembered();
+    Bind(wxEVT_MOVE, [this](wxMoveEvent& event) {
+      if (!page_loaded_ && IsShown()) note_opened_place();
+      event.Skip();
+    });
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+      if (!page_loaded_ && IsShown()) note_opened_place();
+      event.Skip();
+    });
+    web_view_->Bind(wxEVT_WEBVIEW_LOADED, [this](wxWebViewEvent& event) {
+      page_loaded_ = true;
+      event.Skip();
+    });
     // The page's title is the window's (it marks an unsaved map).
     web_view_->Bind(wxEVT_WEBVIEW_TITLE_CHANGED, [this, title = GetTitle()](wxWebViewEvent& event) {
       SetTitle(event.GetString().empty() ? title : event.GetString());
@@ -132,9 +144,11 @@ class MainFrame : public wxFrame, public bridge::Window {
 
   void load() { engine_->load(); }
 
-  // The size the window opened at, once it is shown: the size a window
-  // maximized ever since comes back to. (Its place is not known yet: the
-  // window manager may still move it.)
+  // Where and how large the window opened, noted when it is shown and again
+  // at each move or resize until the page has loaded, which is when a window
+  // manager places it: closing writes the place only when it differs from
+  // this (or from the remembered one), and a window maximized ever since
+  // comes back to this size.
   void note_opened_place() { opened_place_ = current_place(); }
 
   // The bridge asks for dialogs from the UI thread only: the calls that open
@@ -248,7 +262,7 @@ class MainFrame : public wxFrame, public bridge::Window {
         now.maximized = true;
       }
     }
-    if (remembered && *remembered == now) return;  // nothing new to remember
+    if (remembered ? *remembered == now : opened_place_ == now) return;  // nothing to remember
     bridge::settings::remember_window(now);
   }
 
@@ -339,6 +353,7 @@ class MainFrame : public wxFrame, public bridge::Window {
   wxSize min_client_;
   wxString last_folder_;  // of the last file dialog answered; the home folder before
   std::optional<bridge::settings::WindowPlace> opened_place_;
+  bool page_loaded_ = false;
   wxWebView* web_view_ = nullptr;
   wxTimer close_timer_;
   bool asking_ = false;
