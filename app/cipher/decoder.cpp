@@ -8,6 +8,11 @@
 // their packed bytes and length, with a table by first two bytes that says
 // which lengths occur and usually holds the one code itself. Codes with a
 // character beyond ASCII go into a hash map by their UTF-8 bytes.
+//
+// Where four ASCII bytes lie ahead, one step table indexed by the first two
+// of them settles most positions at once: a byte that opens no match is
+// copied, and a pair that begins exactly one code holds that code and its
+// key, so the step is one comparison. Other pairs take the general way.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -162,6 +167,47 @@ class AsciiCodeTable {
   std::vector<CodesAfterPair> pairs_;  // by opener index and second byte
 };
 
+// What the decoder does at an ASCII byte, by that byte and the next: when the
+// first `compared` bytes there equal those of `code`, it writes `key` (copied
+// whole, `written` bytes kept) and moves `advance` bytes on; otherwise it
+// copies the byte. `general` sends the position to the general lookup
+// instead. Sixteen bytes, so that the entries a text uses stay few cache lines.
+struct PairStep {
+  uint32_t code = 0;
+  char key[8] = {};
+  uint8_t advance = 1;
+  uint8_t written = 1;
+  uint8_t compared = 0;
+  bool general = false;
+
+  bool matches(uint32_t packed) const { return (packed & PREFIX_MASKS[compared]) == code; }
+};
+static_assert(sizeof(PairStep) == 16);
+
+// Index in the step table of the pair at s (s[0] ASCII; the second byte is
+// taken modulo 128, which only a text byte beyond ASCII changes, and such a
+// byte never equals the ASCII byte of a code it is compared with).
+std::size_t pair_step_index(const unsigned char* s) {
+  return (static_cast<std::size_t>(s[0]) << 7) | (s[1] & 0x7Fu);
+}
+
+// Eight bytes of text in one word. On little-endian systems the first byte is
+// the low one, and shifting right moves on through the text: the decoder then
+// takes two steps from one read (elsewhere one at a time).
+constexpr bool TWO_STEPS = std::endian::native == std::endian::little;
+uint64_t pack8(const unsigned char* s) {
+  uint64_t w = 0;
+  std::memcpy(&w, s, sizeof w);
+  return w;
+}
+constexpr uint64_t HIGH_BITS_8 = 0x8080808080808080ull;
+
+// Index in the step table of the ASCII pair in the low two bytes of a word
+// from pack8() (little-endian).
+std::size_t pair_step_index(uint64_t eight) {
+  return static_cast<std::size_t>(((eight & 0x7F) << 7) | ((eight >> 8) & 0x7F));
+}
+
 class Decoder {
  public:
   explicit Decoder(const json::Object& map) {
@@ -187,6 +233,7 @@ class Decoder {
       }
     }
     ascii_codes_.build();
+    build_steps();
   }
 
   std::string decode(std::string_view text) const {
@@ -215,6 +262,43 @@ class Decoder {
     return count >= 2 && count <= 4;
   }
 
+  // The step table: copy for a byte that opens no match, the one code of a
+  // pair that begins exactly one, a copy for a pair that begins none, and the
+  // general lookup for the rest.
+  void build_steps() {
+    steps_.assign(std::size_t{128} * 128, PairStep{});
+    for (std::size_t first = 0; first < 128; ++first) {
+      const std::int8_t opener = OPENER_INDEX[first];
+      for (std::size_t second = 0; second < 128; ++second) {
+        PairStep& step = steps_[(first << 7) | second];
+        step.key[0] = static_cast<char>(first);
+        if (opener < 0 || ascii_codes_.empty()) continue;  // nothing compared: the copy
+        const AsciiCodeTable::CodesAfterPair& pair =
+            ascii_codes_.after_pair(opener, static_cast<unsigned char>(second));
+        if (pair.lengths == 0) {
+          step.code = 1;  // never equal to nothing: the copy
+          continue;
+        }
+        if (pair.only_length == 0) {
+          step.general = true;  // several codes begin with the pair
+          continue;
+        }
+        const DecodedKey& key = keys_[pair.only_index];
+        if (!key.fits || key.length > sizeof step.key) {
+          step.general = true;
+          continue;
+        }
+        step.code = pair.only_code;
+        step.compared = pair.only_length;
+        std::memcpy(step.key, key.bytes, sizeof step.key);
+        step.advance = pair.only_length;
+        step.written = key.length;
+      }
+    }
+    // With codes beyond ASCII, any such byte in the four may belong to one.
+    step_guard_ = other_codes_.empty() ? (HIGH_BITS & PREFIX_MASKS[1]) : HIGH_BITS;
+  }
+
   std::size_t add_key(std::string_view key) {
     DecodedKey decoded;
     decoded.key = key;
@@ -236,7 +320,44 @@ class Decoder {
     const bool no_codes = ascii_codes_.empty() && other_codes_.empty();
     std::size_t i = begin;
     char* p = out.room((end - i) * per_byte);
+    // Positions from which four (eight) bytes can be read, within this block.
+    const std::size_t step_end = std::min(end, n < 4 ? 0 : n - 3);
+    const std::size_t two_step_end = std::min(end, n < 8 ? 0 : n - 7);
     while (i < end) {
+      // Two steps at a time over eight ASCII bytes, each of which settles a
+      // code or a byte that opens no match: the second step's entry is read
+      // from the eight bytes in hand, so it need not wait for the text.
+      while (TWO_STEPS && i < two_step_end) {
+        const uint64_t eight = pack8(s + i);
+        if ((eight & HIGH_BITS_8) != 0) break;
+        const PairStep& first = steps_[pair_step_index(eight)];
+        if (first.general || !first.matches(static_cast<uint32_t>(eight))) break;
+        const uint64_t rest = eight >> (8 * first.advance);
+        const PairStep& second = steps_[pair_step_index(rest)];
+        std::memcpy(p, first.key, sizeof first.key);
+        p += first.written;
+        i += first.advance;
+        if (second.general || !second.matches(static_cast<uint32_t>(rest))) break;
+        std::memcpy(p, second.key, sizeof second.key);
+        p += second.written;
+        i += second.advance;
+      }
+      if (i < step_end) {
+        const uint32_t w = pack(s + i, 4);
+        const PairStep* step = (w & step_guard_) == 0 ? &steps_[pair_step_index(s + i)] : nullptr;
+        if (step != nullptr && !step->general) {
+          std::memcpy(p, step->key, sizeof step->key);
+          if (step->matches(w)) {
+            p += step->written;
+            i += step->advance;
+          } else {
+            *p++ = static_cast<char>(s[i]);
+            ++i;
+          }
+          continue;
+        }
+      }
+      if (i >= end) break;
       const unsigned char b = s[i];
       Match match;
       if (b < 0x80) {
@@ -347,6 +468,8 @@ class Decoder {
 
   std::vector<DecodedKey> keys_;
   AsciiCodeTable ascii_codes_;
+  std::vector<PairStep> steps_;  // by pair_step_index()
+  uint32_t step_guard_ = 0;      // the bytes of a packed word that must be ASCII for a step
   std::unordered_map<std::string_view, std::size_t> other_codes_;  // codes beyond ASCII
   std::size_t longest_short_key_ = 1;  // the most bytes of a key that fits
 };

@@ -200,6 +200,17 @@ TEST(Codec, MapsFromElsewhere) {
        "ab\u00E9\u00E9abx", "ABAx"},
       {"non-ASCII codes only, ASCII text", object({{"A", text("a\u00E9")}}), "", "", "abcd a\u00E9",
        "abcd A"},
+      // Texts of eight bytes and more take the decoder's step table.
+      {"codes that share their first two characters",
+       object({{"A", text("abc")}, {"B", text("abd")}, {"C", text("xy")}}), "", "",
+       "abcabdxyabxabd abc", "ABCabxB A"},
+      {"key of nine to sixteen bytes", object({{"NINE-BYTE", text("xy")}, {"B", text("zq")}}), "",
+       "", "xy zq xyzqxy!", "NINE-BYTE B NINE-BYTEBNINE-BYTE!"},
+      {"beyond ASCII right after the start of a code", object({{"C", text("xy")}}), "", "",
+       "x\u00E9xyxyxyxyx\u00E9y xy", "x\u00E9CCCCx\u00E9y C"},
+      {"ASCII and non-ASCII codes in a longer text",
+       object({{"A", text("ab")}, {"B", text("a\u00E9")}}), "", "",
+       "ab ab a\u00E9ab abab a\u00E9\u00E9 ab", "A A BA AA B\u00E9 A"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(encode(c.message, c.map), c.encoded) << c.name;
