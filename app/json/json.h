@@ -108,6 +108,7 @@ class Value {
   const Integer& as_integer() const { return std::get<Integer>(v_); }
   double as_double() const { return std::get<double>(v_); }
   const std::string& as_string() const { return std::get<std::string>(v_); }
+  std::string& as_string() { return std::get<std::string>(v_); }
   const Array& as_array() const { return std::get<Array>(v_); }
   Array& as_array() { return std::get<Array>(v_); }
   const Object& as_object() const { return std::get<Object>(v_); }
@@ -133,6 +134,9 @@ Value parse(std::string_view text);
 
 // The compact reply form: one line, ", " and ": " separators, ASCII escaping on.
 std::string write_compact(const Value& value);
+// write_compact(value) appended to out, with room for it reserved at once: a
+// reply that wraps a large value is written without a copy of the value's text.
+void append_compact(std::string& out, const Value& value);
 
 // write_compact(parse(text)) for text that holds an array, written straight
 // from the text without building its values: the same bytes, without an

@@ -8,6 +8,7 @@
 #include "app/json/json.h"
 #include "app/json/scan.h"
 #include "app/memory/bulk_buffer.h"
+#include "app/memory/spare_buffers.h"
 #include "app/text/hex.h"
 #include "app/text/utf8.h"
 
@@ -321,18 +322,29 @@ std::size_t estimate(const Value& value, bool indented, std::size_t level) {
 // into one buffer (backed by huge pages where the system has them) instead of
 // through a series of doublings, each a copy into fresh memory; text that
 // escapes more than the margin allows still grows as a string does.
-void reserve_for(std::string& out, const Value& value, bool ascii, bool indented) {
+std::size_t room_for(const Value& value, bool ascii, bool indented) {
   const std::size_t bytes = estimate(value, indented, 0);
-  memory::reserve_bulk(out, bytes + bytes / (ascii ? 4 : 16) + 64);
+  return bytes + bytes / (ascii ? 4 : 16) + 64;
+}
+
+void reserve_for(std::string& out, const Value& value, bool ascii, bool indented) {
+  memory::reserve_bulk(out, out.size() + room_for(value, ascii, indented));
 }
 
 }  // namespace
 
+// The reply goes into a buffer kept from an earlier large reply where there
+// is one (see spare_buffers.h): its pages are in place already.
 std::string write_compact(const Value& value) {
-  std::string out;
-  reserve_for(out, value, /*ascii=*/true, /*indented=*/false);
+  std::string out = memory::take_buffer(room_for(value, /*ascii=*/true, /*indented=*/false));
+  out.clear();
   write_compact_to(out, value);
   return out;
+}
+
+void append_compact(std::string& out, const Value& value) {
+  reserve_for(out, value, /*ascii=*/true, /*indented=*/false);
+  write_compact_to(out, value);
 }
 
 std::string write_indented(const Value& value, bool ascii_escaping) {
