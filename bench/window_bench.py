@@ -13,6 +13,13 @@ xvfb-run -a, or through the build's window_bench target).
 - memory: PSS and RSS of the process tree (the program and the web view's
   processes) a few seconds after start, read from /proc/<pid>/smaps_rollup,
   for the program itself (vestrane) and for window_harness;
+- big calls (--only calls, and in a full run): a persist_thread of a 2.3 MB
+  thread (10,000 entries) and an encode_text of a 4 MiB message, each from
+  the page's call to its settled promise, medians of --runs calls; beside
+  them the page's own share of a call (the message's JSON.stringify and the
+  reply's JSON.parse, which the call surface does) and, with --cpu-of-host,
+  the program's CPU time per call (the channel's host side and the worker).
+  --bin may be given several times, NAME=folder, to compare builds in one run.
 - the page (--page, or --only page): with 20, 1,000 and 10,000 stored thread
   entries, one Add to thread and one Delete, each from the click to the
   first frame drawn after it; process start to the first frame with the
@@ -296,19 +303,121 @@ def search_bench(harness_exe, home, runs=12):
     close_page(h)
     time.sleep(1)
 
+BIG_CALLS_SETUP_JS = """
+const entries = [];
+for (let i = 0; i < 10000; i++) {
+  entries.push({time: '2026-01-01T00:00:00.000Z', action: i % 2 ? 'encode' : 'decode',
+                input: 'Meet me at the north gate at ' + i + ', bring the second map.',
+                output: 'q1zx8kq0 ab7 3zzq ' + i + ' q1zx8kq0 ab7 3zzq ' + i + ' q1zx8kq0 ab7 3zzq',
+                map: '7F3A-91C2-0B4E-55D1'});
+}
+const thread = JSON.stringify(entries);
+const message = 'Meet me at the old bridge at 9, bring the second map. '.repeat(80000).slice(0, 4 << 20);
+const map = await vestrane.generate_map();
+window.bigCalls = {
+  persist_thread: () => vestrane.persist_thread(thread),
+  encode_text: () => vestrane.encode_text(message, map),
+};
+const median = (work) => {
+  const times = [];
+  for (let i = 0; i < RUNS; i++) {
+    const start = performance.now();
+    work();
+    times.push(performance.now() - start);
+  }
+  times.sort((a, b) => a - b);
+  return times[times.length >> 1];
+};
+// The page's own share of each call: the call surface's JSON.stringify of the
+// message and JSON.parse of the reply.
+const encoded = JSON.stringify([true, await window.bigCalls.encode_text()]);
+return {
+  thread_bytes: thread.length, message_bytes: message.length,
+  persist_thread: median(() => JSON.stringify({id: 1, op: 'persist_thread', args: [thread]})) +
+      median(() => JSON.parse('[true, true]')),
+  encode_text: median(() => JSON.stringify({id: 1, op: 'encode_text', args: [message, map]})) +
+      median(() => JSON.parse(encoded)),
+};
+"""
+
+BIG_CALL_JS = """
+const call = window.bigCalls.OP;
+await call();
+const times = [];
+for (let i = 0; i < RUNS; i++) {
+  const start = performance.now();
+  await call();
+  times.push(performance.now() - start);
+}
+times.sort((a, b) => a - b);
+return times[times.length >> 1];
+"""
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def eval_ok(h, js):
+    reply = h.eval(js)
+    if "ok" not in reply:
+        raise RuntimeError(reply.get("error"))
+    return reply["ok"]
+
+
+def big_calls(builds, home, runs):
+    """The big calls in each build's window, the builds taking turns."""
+    ops = ("persist_thread", "encode_text")
+    rounds = {name: [] for name, _ in builds}
+    for _ in range(3):
+        for name, folder in builds:
+            h = Harness(os.path.join(folder, "window_harness"), tempfile.mkdtemp(dir=home),
+                        stderr=subprocess.DEVNULL)
+            result = {"page": eval_ok(h, BIG_CALLS_SETUP_JS.replace("RUNS", str(runs)))}
+            for op in ops:
+                cpu = cpu_seconds(h.proc.pid)
+                result[op] = eval_ok(h, BIG_CALL_JS.replace("OP", op).replace("RUNS", str(runs)))
+                result[op + " cpu"] = (cpu_seconds(h.proc.pid) - cpu) / (runs + 1) * 1000
+            rounds[name].append(result)
+            h.close()
+            time.sleep(1)
+    page = rounds[builds[0][0]][0]["page"]
+    print(f"big calls, the page's call to its settled promise (medians of {runs} calls, best of "
+          f"3 windows; thread {page['thread_bytes']:,} bytes, message {page['message_bytes']:,} "
+          "bytes); the program's CPU time per call; the page's own JSON work per call:")
+    for name, _ in builds:
+        for op in ops:
+            best = min(r[op] for r in rounds[name])
+            cpu = min(r[op + " cpu"] for r in rounds[name])
+            own = min(r["page"][op] for r in rounds[name])
+            print(f"  {name:<8} {op:<15} {best:6.1f} ms   program CPU {cpu:6.1f} ms   "
+                  f"page's JSON {own:5.1f} ms")
+
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--bin", required=True)
+    parser.add_argument("--bin", required=True, action="append",
+                        help="[NAME=]build folder; repeat to compare builds (big calls only)")
     parser.add_argument("--runs", type=int, default=5)
-    parser.add_argument("--only", choices=["page", "search"], help="run only the page's figures, or only the search")
+    parser.add_argument("--only", choices=["page", "search", "calls"],
+                        help="run only the page's figures, only the search, or only the big calls")
     args = parser.parse_args()
-    harness_exe = os.path.join(args.bin, "window_harness")
-    program_exe = os.path.join(args.bin, "vestrane")
+    builds = []
+    for i, spec in enumerate(args.bin):
+        name, _, folder = spec.rpartition("=")
+        builds.append((name or f"build {i + 1}", folder))
+    harness_exe = os.path.join(builds[0][1], "window_harness")
+    program_exe = os.path.join(builds[0][1], "vestrane")
     home = tempfile.mkdtemp(prefix="vestrane-bench-")
     try:
         if args.only == "search":
             search_bench(harness_exe, home)
+            return
+        if args.only in (None, "calls"):
+            big_calls(builds, home, args.runs)
+        if args.only == "calls":
             return
         page_bench(harness_exe, home, args.runs)
         if args.only == "page":
