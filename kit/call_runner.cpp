@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/memory/spare_buffers.h"
 #include "kit/page_calls.h"
 
 namespace vestrane::kit {
@@ -116,10 +117,14 @@ void CallRunner::take_call(std::uint64_t token, const std::string& message) {
     });
     return;
   }
-  const bridge::Reply reply = bridge::call(host_, call.op, call.args);
-  ports_.post_to_ui([this, token, ready = Ready{std::move(call.op), reply_text(reply)}]() mutable {
-    settle(token, std::move(ready));
-  });
+  bridge::Reply reply = bridge::call(host_, call.op, call.args);
+  Ready ready{std::move(call.op), reply_text(reply)};
+  // A large result's memory serves the next large result or reply.
+  if (reply.ok && reply.result.is_string()) {
+    memory::keep_buffer(std::move(reply.result.as_string()));
+  }
+  ports_.post_to_ui(
+      [this, token, ready = std::move(ready)]() mutable { settle(token, std::move(ready)); });
 }
 
 // On the UI thread: one dialog call at a time, in order.

@@ -25,11 +25,18 @@ std::string about_facts_text(std::string_view version, const std::filesystem::pa
   return json::write_compact(json::Value::object(std::move(facts)));
 }
 
+// The array written around the result, which is not copied on the way.
 std::string reply_text(const bridge::Reply& reply) {
-  json::Array answer;
-  answer.push_back(json::Value::boolean(reply.ok));
-  answer.push_back(reply.ok ? reply.result : json::Value::string(reply.failure));
-  return json::write_compact(json::Value::array(std::move(answer)));
+  std::string text;
+  if (reply.ok) {
+    text = "[true, ";
+    json::append_compact(text, reply.result);
+  } else {
+    text = "[false, ";
+    json::append_compact(text, json::Value::string(reply.failure));
+  }
+  text += ']';
+  return text;
 }
 
 std::string wx_wildcard(std::string_view filter) {

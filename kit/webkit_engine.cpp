@@ -45,6 +45,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/memory/spare_buffers.h"
 #include "kit/engine_policy.h"
 #include "kit/page_calls.h"
 #include "kit/web_engine.h"
@@ -152,11 +153,16 @@ class WebKitAnswer : public Answer {
   WebKitAnswer(const WebKitAnswer&) = delete;
   WebKitAnswer& operator=(const WebKitAnswer&) = delete;
 
-  // The text is the ASCII JSON of reply_text(): no NUL inside.
+  // The text is the ASCII JSON of reply_text(). Handed over as bytes, which
+  // the engine reads as UTF-8 straight into its one-byte string form (from a
+  // C string it would first widen all of it to UTF-16).
   void send(std::string text) override {
-    JSCValue* string = jsc_value_new_string(context_, text.c_str());
+    GBytes* bytes = g_bytes_new_static(text.data(), text.size());
+    JSCValue* string = jsc_value_new_string_from_bytes(context_, bytes);
+    g_bytes_unref(bytes);
     webkit_script_message_reply_return_value(reply_, string);
     g_object_unref(string);
+    memory::keep_buffer(std::move(text));  // for the next large reply or result
   }
 
  private:

@@ -120,7 +120,13 @@ class MainFrame : public wxFrame, public bridge::Window {
                             });
     runner_ = std::make_unique<CallRunner>(
         host, CallRunnerPorts{
-                  [this](const std::function<void()>& job) { CallAfter(job); },
+                  // wx copies the function it queues: the job (which may carry a
+                  // reply of megabytes) goes behind a shared pointer instead.
+                  [this](std::function<void()> job) {
+                    CallAfter([shared = std::make_shared<std::function<void()>>(std::move(job))] {
+                      (*shared)();
+                    });
+                  },
                   std::move(on_settled), [this] { close_now(); },
                   [this](double factor) { web_view_->SetZoomFactor(static_cast<float>(factor)); },
                   [] { return show_folder(bridge::THREAD_FILE.parent_path()); }});

@@ -343,7 +343,12 @@ std::string write_compact(const Value& value) {
 }
 
 void append_compact(std::string& out, const Value& value) {
-  reserve_for(out, value, /*ascii=*/true, /*indented=*/false);
+  const std::size_t needed = out.size() + room_for(value, /*ascii=*/true, /*indented=*/false);
+  if (needed > out.capacity()) {
+    std::string room = memory::take_buffer(needed);
+    room.assign(out);
+    out.swap(room);
+  }
   write_compact_to(out, value);
 }
 
