@@ -18,6 +18,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,6 +27,7 @@
 #include "app/cipher/cipher.h"
 #include "app/cipher/output_buffer.h"
 #include "app/cipher/unicode_data.h"
+#include "app/memory/spare_buffers.h"
 #include "app/text/utf8.h"
 
 namespace vestrane::cipher {
@@ -225,6 +227,9 @@ class Decoder {
       }
       const std::string& text = code.as_string();
       if (!findable(text)) continue;
+      for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x80) in_a_code_[static_cast<unsigned char>(c)] = true;
+      }
       const std::size_t index = add_key(key);
       if (is_ascii(text)) {
         ascii_codes_.add(text, index);
@@ -233,10 +238,28 @@ class Decoder {
       }
     }
     ascii_codes_.build();
-    build_steps();
   }
 
-  std::string decode(std::string_view text) const {
+  std::string decode(std::string_view text) {
+    // The step table costs more to fill than a short text saves.
+    if (text.size() >= STEPS_MIN_BYTES) build_steps();
+    if (text.size() >= HALVES_MIN_BYTES && longest_short_key_ <= 2) {
+      if (const std::size_t middle = barrier_near_middle(text); middle != 0) {
+        return decode_halves(text, middle);
+      }
+    }
+    return decode_whole(text);
+  }
+
+ private:
+  // Texts from this size on are walked with the step table.
+  static constexpr std::size_t STEPS_MIN_BYTES = std::size_t{16} * 1024;
+  // Texts from this size on are decoded as two halves side by side.
+  static constexpr std::size_t HALVES_MIN_BYTES = std::size_t{64} * 1024;
+  // How far past the middle a barrier is looked for.
+  static constexpr std::size_t BARRIER_SEARCH_BYTES = std::size_t{64} * 1024;
+
+  std::string decode_whole(std::string_view text) const {
     const std::size_t per_byte = longest_short_key_;
     return write_in_blocks(text.size(), per_byte,
                            [&](OutputBuffer& out, std::size_t begin, std::size_t end) {
@@ -244,7 +267,79 @@ class Decoder {
                            });
   }
 
- private:
+  // A position at or after the middle of the text that holds an ASCII byte
+  // found in no code (a barrier: no code can cover it, so the scan stops
+  // there whatever came before, and the text after it decodes on its own);
+  // 0 when there is none close by. It leaves four bytes after it.
+  std::size_t barrier_near_middle(std::string_view text) const {
+    const auto* s = text::utf8::bytes_of(text);
+    const std::size_t last = std::min(text.size() - 4, text.size() / 2 + BARRIER_SEARCH_BYTES);
+    for (std::size_t i = text.size() / 2; i < last; ++i) {
+      if (s[i] < 0x80 && !in_a_code_[s[i]]) return i;
+    }
+    return 0;
+  }
+
+  // One step of the table walk at s[i] (see decode_block), or false where the
+  // walk cannot take it.
+  bool table_step(const unsigned char* s, std::size_t& i, std::size_t end, char*& p) const {
+    if (i >= end) return false;
+    const uint32_t w = pack(s + i, 4);
+    if ((w & step_guard_) != 0) return false;
+    const PairStep& step = steps_[pair_step_index(s + i)];
+    if (step.general) return false;
+    std::memcpy(p, step.key, sizeof step.key);
+    if (step.matches(w)) {
+      p += step.written;
+      i += step.advance;
+    } else {
+      *p++ = static_cast<char>(s[i]);
+      ++i;
+    }
+    return true;
+  }
+
+  // The text before the barrier at `middle` and the text from it are decoded
+  // side by side, one table step of each in turn: the two walks depend on
+  // nothing of each other, so the processor overlaps them. Where either walk
+  // meets what the table does not settle, each half is finished on its own.
+  // The keys are at most two bytes (per_byte <= 2).
+  std::string decode_halves(std::string_view text, std::size_t middle) const {
+    const auto* s = text::utf8::bytes_of(text);
+    const std::size_t n = text.size();
+    const std::size_t per_byte = longest_short_key_;
+    // Written before they are read; untouched room costs nothing.
+    const auto first =
+        std::make_unique_for_overwrite<char[]>(middle * per_byte + OutputBuffer::SLACK);
+    const auto second =
+        std::make_unique_for_overwrite<char[]>((n - middle) * per_byte + OutputBuffer::SLACK);
+    char* p = first.get();
+    char* q = second.get();
+    std::size_t i = 0;
+    std::size_t j = middle;
+    // Both halves keep four bytes to read ahead: the first half has the
+    // barrier and what follows it.
+    // Each turn steps both halves (no short cut), then stops when either could not.
+    for (;;) {
+      const bool first_stepped = table_step(s, i, middle, p);
+      const bool second_stepped = table_step(s, j, n - 3, q);
+      if (!first_stepped || !second_stepped) break;
+    }
+    // A code never covers the barrier, so each rest decodes as a text of its own.
+    const std::string first_rest = i < middle ? decode_whole(text.substr(i, middle - i)) : "";
+    const std::string second_rest = decode_whole(text.substr(j));
+    const std::string_view parts[] = {{first.get(), static_cast<std::size_t>(p - first.get())},
+                                      first_rest,
+                                      {second.get(), static_cast<std::size_t>(q - second.get())},
+                                      second_rest};
+    std::size_t total = 0;
+    for (const std::string_view part : parts) total += part.size();
+    std::string result = memory::take_buffer(total);
+    result.clear();
+    for (const std::string_view part : parts) result += part;
+    return result;
+  }
+
   static bool is_ascii(std::string_view s) {
     return std::all_of(s.begin(), s.end(),
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -320,9 +415,11 @@ class Decoder {
     const bool no_codes = ascii_codes_.empty() && other_codes_.empty();
     std::size_t i = begin;
     char* p = out.room((end - i) * per_byte);
-    // Positions from which four (eight) bytes can be read, within this block.
-    const std::size_t step_end = std::min(end, n < 4 ? 0 : n - 3);
-    const std::size_t two_step_end = std::min(end, n < 8 ? 0 : n - 7);
+    // Positions from which four (eight) bytes can be read, within this
+    // block, for the step table where it was made.
+    const bool stepping = !steps_.empty();
+    const std::size_t step_end = stepping ? std::min(end, n < 4 ? 0 : n - 3) : 0;
+    const std::size_t two_step_end = stepping ? std::min(end, n < 8 ? 0 : n - 7) : 0;
     while (i < end) {
       // Two steps at a time over eight ASCII bytes, each of which settles a
       // code or a byte that opens no match: the second step's entry is read
@@ -468,8 +565,9 @@ class Decoder {
 
   std::vector<DecodedKey> keys_;
   AsciiCodeTable ascii_codes_;
-  std::vector<PairStep> steps_;  // by pair_step_index()
-  uint32_t step_guard_ = 0;      // the bytes of a packed word that must be ASCII for a step
+  std::vector<PairStep> steps_;        // by pair_step_index()
+  uint32_t step_guard_ = 0;            // the bytes of a packed word that must be ASCII for a step
+  std::array<bool, 128> in_a_code_{};  // the ASCII bytes that some findable code holds
   std::unordered_map<std::string_view, std::size_t> other_codes_;  // codes beyond ASCII
   std::size_t longest_short_key_ = 1;  // the most bytes of a key that fits
 };

@@ -152,6 +152,70 @@ TEST(Codec, LongTextsRoundTrip) {
   EXPECT_EQ(decode(encoded, map), reference_upper(message));
 }
 
+// A long text decodes as its pieces do, split after bytes that no code holds (there the decoder may
+// split a long text and decode both halves side by side). Each piece is short; the whole is long,
+// with text beyond ASCII at the start, at the middle or nowhere, and a map with or without codes
+// beyond ASCII.
+TEST(Codec, LongTextsDecodeAsTheirPieces) {
+  const Value generated = Value::object(generate_cipher_map());
+  std::vector<std::string> code_characters;  // what the pieces are made of
+  for (const auto& [key, code] : generated.as_object().members()) {
+    for (const char c : code.as_string()) code_characters.emplace_back(1, c);
+  }
+  const Value mixed_codes = object({{"A", text("ab")}, {"B", text("a\u00E9")}, {"C", text("qzz")}});
+  struct Case {
+    const char* name;
+    const Value& map;
+    std::vector<std::string> characters;
+    std::string middle;   // put at the middle of the text
+    std::string start;    // put at its start
+    std::size_t run = 0;  // code characters without a break around the middle
+  };
+  const std::vector<std::string> mixed_characters = {"a", "b", "q", "z", "\u00E9"};
+  const Value shared_pairs = object({{"A", text("abc")}, {"B", text("abd")}, {"C", text("xy")}});
+  const Value long_key = object({{"NINE-BYTE", text("xy")}, {"B", text("zq")}});
+  const std::vector<Case> cases = {
+      {"ASCII cipher text", generated, code_characters, "", ""},
+      {"beyond ASCII at the middle", generated, code_characters, "\u00E9\u00DF", ""},
+      {"beyond ASCII at the start", generated, code_characters, "", "\U0001F600x"},
+      {"the break after the middle further on", generated, code_characters, "", "", 30000},
+      {"no break near the middle", generated, code_characters, "", "", 150000},
+      {"codes beyond ASCII", mixed_codes, mixed_characters, "a\u00E9ab", "a\u00E9"},
+      {"codes that share their first two characters",
+       shared_pairs,
+       {"a", "b", "c", "d", "x", "y"},
+       "x\u00E9",
+       ""},
+      {"key of nine bytes", long_key, {"x", "y", "z", "q"}, "", ""},
+  };
+  std::mt19937 rng(11);
+  for (Case c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> pieces;  // each ends with its break
+    std::size_t size = 0;
+    while (size < 200000) {
+      std::string piece;
+      const std::size_t length = size > 100000 && size < 100000 + c.run ? c.run : rng() % 12;
+      for (std::size_t k = 0; k < length; ++k) piece += c.characters[rng() % c.characters.size()];
+      if (size > 100000) piece += std::exchange(c.middle, "");
+      piece += " .,;\n"[rng() % 5];
+      size += piece.size();
+      pieces.push_back(std::move(piece));
+    }
+    pieces.front().insert(0, c.start);
+    // The pieces decoded a few at a time, each group too short for the
+    // decoder's step table and for a split: the plain scan is the reference.
+    std::string whole, expected, group;
+    for (const std::string& piece : pieces) {
+      whole += piece;
+      group += piece;
+      if (group.size() > 8000) expected += decode(std::exchange(group, ""), c.map);
+    }
+    expected += decode(group, c.map);
+    EXPECT_EQ(decode(whole, c.map), expected);
+  }
+}
+
 TEST(Codec, MapsFromElsewhere) {
   struct Case {
     const char* name;
@@ -200,7 +264,6 @@ TEST(Codec, MapsFromElsewhere) {
        "ab\u00E9\u00E9abx", "ABAx"},
       {"non-ASCII codes only, ASCII text", object({{"A", text("a\u00E9")}}), "", "", "abcd a\u00E9",
        "abcd A"},
-      // Texts of eight bytes and more take the decoder's step table.
       {"codes that share their first two characters",
        object({{"A", text("abc")}, {"B", text("abd")}, {"C", text("xy")}}), "", "",
        "abcabdxyabxabd abc", "ABCabxB A"},
