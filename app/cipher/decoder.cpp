@@ -18,7 +18,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -308,35 +307,32 @@ class Decoder {
     const auto* s = text::utf8::bytes_of(text);
     const std::size_t n = text.size();
     const std::size_t per_byte = longest_short_key_;
-    // Written before they are read; untouched room costs nothing.
-    const auto first =
-        std::make_unique_for_overwrite<char[]>(middle * per_byte + OutputBuffer::SLACK);
-    const auto second =
-        std::make_unique_for_overwrite<char[]>((n - middle) * per_byte + OutputBuffer::SLACK);
-    char* p = first.get();
-    char* q = second.get();
+    // The first half is written into the result, which has room for all of
+    // it; the second into a buffer of its own, then added. Both come from
+    // the kept buffers where there are some (already in place, and nothing to
+    // clear), and the second goes back to them.
+    std::string result = memory::take_buffer(n * per_byte + OutputBuffer::SLACK);
+    result.resize(middle * per_byte + OutputBuffer::SLACK);
+    std::string second = memory::take_buffer((n - middle) * per_byte + OutputBuffer::SLACK);
+    second.resize((n - middle) * per_byte + OutputBuffer::SLACK);
+    char* p = result.data();
+    char* q = second.data();
     std::size_t i = 0;
     std::size_t j = middle;
     // Both halves keep four bytes to read ahead: the first half has the
-    // barrier and what follows it.
-    // Each turn steps both halves (no short cut), then stops when either could not.
+    // barrier and what follows it. Each turn steps both halves (no short
+    // cut), then stops when either could not.
     for (;;) {
       const bool first_stepped = table_step(s, i, middle, p);
       const bool second_stepped = table_step(s, j, n - 3, q);
       if (!first_stepped || !second_stepped) break;
     }
+    result.resize(static_cast<std::size_t>(p - result.data()));
     // A code never covers the barrier, so each rest decodes as a text of its own.
-    const std::string first_rest = i < middle ? decode_whole(text.substr(i, middle - i)) : "";
-    const std::string second_rest = decode_whole(text.substr(j));
-    const std::string_view parts[] = {{first.get(), static_cast<std::size_t>(p - first.get())},
-                                      first_rest,
-                                      {second.get(), static_cast<std::size_t>(q - second.get())},
-                                      second_rest};
-    std::size_t total = 0;
-    for (const std::string_view part : parts) total += part.size();
-    std::string result = memory::take_buffer(total);
-    result.clear();
-    for (const std::string_view part : parts) result += part;
+    if (i < middle) result += decode_whole(text.substr(i, middle - i));
+    result.append(second.data(), static_cast<std::size_t>(q - second.data()));
+    memory::keep_buffer(std::move(second));
+    result += decode_whole(text.substr(j));
     return result;
   }
 
