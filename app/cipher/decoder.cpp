@@ -243,7 +243,10 @@ class Decoder {
     // The step table costs more to fill than a short text saves.
     if (text.size() >= STEPS_MIN_BYTES) build_steps();
     if (text.size() >= HALVES_MIN_BYTES && longest_short_key_ <= 2) {
-      if (const std::size_t middle = barrier_near_middle(text); middle != 0) {
+      // Text beyond ASCII ends the side-by-side walk at once: where it
+      // begins either half, the halves would not pay.
+      if (const std::size_t middle = barrier_near_middle(text);
+          middle != 0 && ascii_ahead(text, 0) && ascii_ahead(text, middle)) {
         return decode_halves(text, middle);
       }
     }
@@ -255,6 +258,8 @@ class Decoder {
   static constexpr std::size_t STEPS_MIN_BYTES = std::size_t{16} * 1024;
   // Texts from this size on are decoded as two halves side by side.
   static constexpr std::size_t HALVES_MIN_BYTES = std::size_t{64} * 1024;
+  // How much of each half must be ASCII for the halves to be worth taking.
+  static constexpr std::size_t ASCII_PROBE_BYTES = 4096;
   // How far past the middle a barrier is looked for.
   static constexpr std::size_t BARRIER_SEARCH_BYTES = std::size_t{64} * 1024;
 
@@ -277,6 +282,13 @@ class Decoder {
       if (s[i] < 0x80 && !in_a_code_[s[i]]) return i;
     }
     return 0;
+  }
+
+  // True when the ASCII_PROBE_BYTES from `at` (or up to the end) are ASCII.
+  static bool ascii_ahead(std::string_view text, std::size_t at) {
+    const std::string_view ahead = text.substr(at, ASCII_PROBE_BYTES);
+    return std::all_of(ahead.begin(), ahead.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   }
 
   // One step of the table walk at s[i] (see decode_block), or false where the

@@ -154,8 +154,8 @@ TEST(Codec, LongTextsRoundTrip) {
 
 // A long text decodes as its pieces do, split after bytes that no code holds (there the decoder may
 // split a long text and decode both halves side by side). Each piece is short; the whole is long,
-// with text beyond ASCII at the start, at the middle or nowhere, and a map with or without codes
-// beyond ASCII.
+// with text beyond ASCII in the first half, after the middle or nowhere, and a map with or without
+// codes beyond ASCII.
 TEST(Codec, LongTextsDecodeAsTheirPieces) {
   const Value generated = Value::object(generate_cipher_map());
   std::vector<std::string> code_characters;  // what the pieces are made of
@@ -167,8 +167,8 @@ TEST(Codec, LongTextsDecodeAsTheirPieces) {
     const char* name;
     const Value& map;
     std::vector<std::string> characters;
-    std::string middle;   // put at the middle of the text
-    std::string start;    // put at its start
+    std::string late;     // put a little after the middle of the text
+    std::string early;    // put in its first half
     std::size_t run = 0;  // code characters without a break around the middle
   };
   const std::vector<std::string> mixed_characters = {"a", "b", "q", "z", "\u00E9"};
@@ -176,8 +176,8 @@ TEST(Codec, LongTextsDecodeAsTheirPieces) {
   const Value long_key = object({{"NINE-BYTE", text("xy")}, {"B", text("zq")}});
   const std::vector<Case> cases = {
       {"ASCII cipher text", generated, code_characters, "", ""},
-      {"beyond ASCII at the middle", generated, code_characters, "\u00E9\u00DF", ""},
-      {"beyond ASCII at the start", generated, code_characters, "", "\U0001F600x"},
+      {"beyond ASCII after the middle", generated, code_characters, "\u00E9\u00DF", ""},
+      {"beyond ASCII in the first half", generated, code_characters, "", "\U0001F600x"},
       {"the break after the middle further on", generated, code_characters, "", "", 30000},
       {"no break near the middle", generated, code_characters, "", "", 150000},
       {"codes beyond ASCII", mixed_codes, mixed_characters, "a\u00E9ab", "a\u00E9"},
@@ -197,12 +197,12 @@ TEST(Codec, LongTextsDecodeAsTheirPieces) {
       std::string piece;
       const std::size_t length = size > 100000 && size < 100000 + c.run ? c.run : rng() % 12;
       for (std::size_t k = 0; k < length; ++k) piece += c.characters[rng() % c.characters.size()];
-      if (size > 100000) piece += std::exchange(c.middle, "");
+      if (size > 110000) piece += std::exchange(c.late, "");
+      if (size > 50000) piece += std::exchange(c.early, "");
       piece += " .,;\n"[rng() % 5];
       size += piece.size();
       pieces.push_back(std::move(piece));
     }
-    pieces.front().insert(0, c.start);
     // The pieces decoded a few at a time, each group too short for the
     // decoder's step table and for a split: the plain scan is the reference.
     std::string whole, expected, group;
