@@ -303,6 +303,7 @@ def search_bench(harness_exe, home, runs=12):
     close_page(h)
     time.sleep(1)
 
+
 BIG_CALLS_SETUP_JS = """
 const entries = [];
 for (let i = 0; i < 10000; i++) {
