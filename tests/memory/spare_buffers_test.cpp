@@ -30,10 +30,12 @@ char mark_of(const std::string& taken) {
   return taken[0];
 }
 
-// Empties the kept buffers (they are shared by the whole process).
+// Empties the kept buffers (they are shared by the whole process, and other
+// tests leave some): requests of every size from the least to the most kept.
 void drain() {
-  for (std::size_t i = 0; i < 4 * SPARE_BUFFERS; ++i) (void)take_buffer(SPARE_MAX_BYTES / 2);
-  for (std::size_t i = 0; i < 4 * SPARE_BUFFERS; ++i) (void)take_buffer(SPARE_MIN_BYTES);
+  for (std::size_t bytes = SPARE_MIN_BYTES; bytes <= SPARE_MAX_BYTES; bytes *= 2) {
+    for (std::size_t i = 0; i < SPARE_BUFFERS; ++i) (void)take_buffer(bytes);
+  }
 }
 
 TEST(SpareBuffers, AKeptBufferComesBackForARequestItSuits) {
