@@ -7,6 +7,8 @@
 //    when the reference fails.
 //  - a prefix-free map of generated shape built from the input: decoding the
 //    encoded text must give the upper-cased text.
+//  - either text, repeated past 64 KiB after a line break, must decode as its
+//    decoding repeated (the paths of long texts against those of short ones).
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
@@ -253,6 +255,44 @@ json::Value generated_shape_map(FuzzedDataProvider& data) {
 
 }  // namespace
 
+// Long texts take the decoder's table walk and its split into halves, which
+// short ones never reach: the text and a line break after it, repeated past
+// 64 KiB, must decode as its own decoding repeated, where no code holds a line
+// break (none can then cover one, so each repetition decodes on its own).
+void check_long_decoding_of(const std::string& text, const json::Value& map);
+
+// Both for the text and for its ASCII characters alone, which the decoder
+// walks faster (and in two halves).
+void check_long_decoding(const std::string& text, const json::Value& map) {
+  check_long_decoding_of(text, map);
+  std::string ascii;
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) < 0x80) ascii += c;
+  }
+  if (ascii.size() != text.size()) check_long_decoding_of(ascii, map);
+}
+
+void check_long_decoding_of(const std::string& text, const json::Value& map) {
+  if (map.is_object()) {
+    for (const auto& [key, code] : map.as_object().members()) {
+      if (code.is_string() && code.as_string().find('\n') != std::string::npos) return;
+    }
+  }
+  const std::string unit = text + '\n';
+  const std::size_t times = 70000 / unit.size() + 1;
+  std::string repeated;
+  for (std::size_t i = 0; i < times; ++i) repeated += unit;
+  const std::optional<std::string> once = run(cipher::decode_with_cipher_map, unit, map);
+  std::optional<std::string> expected;
+  if (once) {
+    expected.emplace();
+    for (std::size_t i = 0; i < times; ++i) *expected += *once;
+  }
+  if (run(cipher::decode_with_cipher_map, repeated, map) != expected) {
+    report("long decoding", text);
+  }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
   FuzzedDataProvider data(bytes, size);
   if (data.ConsumeBool()) {
@@ -272,6 +312,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     if (run(cipher::decode_with_cipher_map, text, map) != reference_decode(text, map)) {
       report("decoding", text);
     }
+    check_long_decoding(text, map);
   } else {
     const json::Value map = generated_shape_map(data);
     std::string text;
@@ -280,6 +321,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     if (!encoded || encoded != reference_encode(text, map)) report("encoding", text);
     if (run(cipher::decode_with_cipher_map, *encoded, map) != upper(text))
       report("round trip", text);
+    check_long_decoding(*encoded, map);
   }
   return 0;
 }
