@@ -21,13 +21,6 @@ constexpr std::string_view FILE_SCHEME = "file:";
 constexpr std::string_view NOT_THE_PAGE = "Only the program's own page may call it.";
 constexpr std::string_view NOT_A_TEXT = "The program could not read this call: it is not a text.";
 
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // %XX escapes decoded; nullopt for a broken escape, or an escaped '/' or NUL
 // (or a NUL as it stands), which would make another path than the one named.
 std::optional<std::string> unescaped(std::string_view text) {
@@ -37,8 +30,8 @@ std::optional<std::string> unescaped(std::string_view text) {
     char c = text[i];
     if (c == '%') {
       if (i + 2 >= text.size()) return std::nullopt;
-      const int high = hex_digit(text[i + 1]);
-      const int low = hex_digit(text[i + 2]);
+      const int high = text::hex_value(text[i + 1]);
+      const int low = text::hex_value(text[i + 2]);
       if (high < 0 || low < 0) return std::nullopt;
       c = static_cast<char>(high * 16 + low);
       if (c == '/') return std::nullopt;
