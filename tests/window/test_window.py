@@ -51,6 +51,26 @@ def snapshot(root):
     return found
 
 
+def start_openbox():
+    """openbox on the test's display, once it manages the screen: it says so
+    through _NET_SUPPORTING_WM_CHECK on the root window, which names a window
+    of its own (one left by an earlier openbox names a window that is gone).
+    A fixed sleep was not always enough on a loaded machine."""
+    wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 20
+    while time.monotonic() < deadline and wm.poll() is None:
+        root = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True,
+                              text=True).stdout
+        if "window id # " in root:
+            check = root.split("window id # ", 1)[1].split()[0]
+            name = subprocess.run(["xprop", "-id", check, "_NET_WM_NAME"], capture_output=True,
+                                  text=True).stdout
+            if "Openbox" in name:
+                return wm
+        time.sleep(0.1)
+    raise AssertionError("openbox did not start managing the screen")
+
+
 def x_window(pid, timeout=TIMEOUT):
     """The id of the process's mapped X window named "Vestrane Desktop" (found by
     process, so that another program's window on a shared display never counts)."""
@@ -186,18 +206,15 @@ class WindowTest(unittest.TestCase):
             with self.subTest(wm_first=wm_first):
                 wm = None
                 if wm_first:
-                    wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL,
-                                          stderr=subprocess.DEVNULL)
-                    time.sleep(1)  # openbox manages the screen
+                    wm = start_openbox()
                 self.start()
                 wid = x_window(self.harness.proc.pid)
                 if not wm_first:
-                    wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL,
-                                          stderr=subprocess.DEVNULL)
+                    wm = start_openbox()
                 props = ""
                 try:
                     # Settled: decorated, and the hints unchanged for a while.
-                    deadline = time.monotonic() + 10
+                    deadline = time.monotonic() + 20
                     seen = []
                     while time.monotonic() < deadline:
                         props = subprocess.run(
@@ -221,10 +238,9 @@ class WindowTest(unittest.TestCase):
         # The corner is where wx and a window manager start from: a window
         # moved there must be remembered, and one remembered there opens there
         # rather than where the window manager would place it (the middle).
-        wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wm = start_openbox()
         self.addCleanup(wm.wait, TIMEOUT)
         self.addCleanup(wm.terminate)
-        time.sleep(1)
         settings = os.path.join(self.home, ".vestrane", "settings.json")
 
         def client_x():
@@ -474,10 +490,9 @@ class WindowTest(unittest.TestCase):
         # time the window waits for its answer: the window asks natively.
         # "Wait" keeps it (the page then answers and asks the user itself);
         # "Close anyway" closes.
-        wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wm = start_openbox()
         self.addCleanup(wm.wait, TIMEOUT)
         self.addCleanup(wm.terminate)
-        time.sleep(1)
         for choice in ("Return", "alt+c"):
             with self.subTest(choice=choice):
                 h = self.start()
