@@ -54,15 +54,28 @@ def snapshot(root):
 def start_openbox():
     """openbox on the test's display, once it manages the screen: it says so
     through _NET_SUPPORTING_WM_CHECK on the root window, which names a window
-    of its own (one left by an earlier openbox names a window that is gone).
-    A fixed sleep was not always enough on a loaded machine."""
-    wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    deadline = time.monotonic() + 20
-    while time.monotonic() < deadline and wm.poll() is None:
+    of its own. (Should that still be an ended openbox's, this one adopts the
+    windows already there once it starts.)
+    A fixed sleep was not always enough on a loaded machine. --replace, and a
+    new try when it ends at once: the X server may not yet have let go of
+    the window-manager role of the openbox that an earlier test ended."""
+    def check_window():
         root = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True,
                               text=True).stdout
-        if "window id # " in root:
-            check = root.split("window id # ", 1)[1].split()[0]
+        return root.split("window id # ", 1)[1].split()[0] if "window id # " in root else None
+
+    def start():
+        return subprocess.Popen(["openbox", "--replace"], stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+    wm = start()
+    deadline = time.monotonic() + 20
+    while time.monotonic() < deadline:
+        if wm.poll() is not None:
+            time.sleep(0.2)
+            wm = start()
+            continue
+        check = check_window()
+        if check is not None:
             name = subprocess.run(["xprop", "-id", check, "_NET_WM_NAME"], capture_output=True,
                                   text=True).stdout
             if "Openbox" in name:
