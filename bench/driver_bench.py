@@ -124,8 +124,8 @@ def main():
 
     home = tempfile.mkdtemp(prefix="vestrane-driver-bench-")
     drivers = []
-    for i, spec in enumerate(args.driver):
-        name, _, exe = spec.rpartition("=")
+    for i, given in enumerate(args.driver):
+        name, _, exe = given.rpartition("=")
         drivers.append(Driver(name or f"driver {i + 1}", exe, home))
     try:
         size = args.mib * MIB

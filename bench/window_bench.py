@@ -406,8 +406,8 @@ def main():
                         help="run only the page's figures, only the search, or only the big calls")
     args = parser.parse_args()
     builds = []
-    for i, spec in enumerate(args.bin):
-        name, _, folder = spec.rpartition("=")
+    for i, given in enumerate(args.bin):
+        name, _, folder = given.rpartition("=")
         builds.append((name or f"build {i + 1}", folder))
     harness_exe = os.path.join(builds[0][1], "window_harness")
     program_exe = os.path.join(builds[0][1], "vestrane")
