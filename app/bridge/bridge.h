@@ -78,8 +78,8 @@ class Bridge {
   // {"state":"cancelled"} or {"state":"failed","reason":"<a plain phrase>"}.
   std::string last_save() const;
   // The page's remembered view (settings.h), as compact JSON:
-  // {"zoom_percent":<25..400>,"live_output":<bool>}, each member only when
-  // remembered.
+  // {"zoom_percent":<25..400>,"live_output":<bool>,"thread_keeps":"all"|"encoded"},
+  // each member only when remembered.
   std::string view_settings() const;
   // Remembers the members of that form found in the JSON text `view_json`;
   // true when they are kept in the settings file. A text that is not such an

@@ -60,6 +60,21 @@ std::optional<WindowPlace> window_of(const json::Value* value) {
   return WindowPlace{*x, *y, *width, *height, boolean_of(object.find("maximized")).value_or(false)};
 }
 
+constexpr std::string_view KEEPS_ALL = "all";
+constexpr std::string_view KEEPS_ENCODED = "encoded";
+
+std::optional<ThreadKeeps> thread_keeps_of(const json::Value* value) {
+  if (value == nullptr || !value->is_string()) return std::nullopt;
+  if (value->as_string() == KEEPS_ALL) return ThreadKeeps::kAll;
+  if (value->as_string() == KEEPS_ENCODED) return ThreadKeeps::kEncoded;
+  return std::nullopt;
+}
+
+json::Value thread_keeps_value(ThreadKeeps keeps) {
+  return json::Value::string(
+      std::string(keeps == ThreadKeeps::kEncoded ? KEEPS_ENCODED : KEEPS_ALL));
+}
+
 fs::path settings_file() {
   return THREAD_FILE.empty() ? fs::path() : THREAD_FILE.parent_path() / SETTINGS_FILE_NAME;
 }
@@ -111,6 +126,7 @@ Settings parse(std::string_view text) {
   out.window = window_of(object.find("window"));
   out.zoom_percent = within(object.find("zoom_percent"), MIN_ZOOM_PERCENT, MAX_ZOOM_PERCENT);
   out.live_output = boolean_of(object.find("live_output"));
+  out.thread_keeps = thread_keeps_of(object.find("thread_keeps"));
   return out;
 }
 
@@ -128,6 +144,7 @@ std::string text(const Settings& settings) {
   }
   if (settings.zoom_percent) out.set("zoom_percent", json::Value::integer(*settings.zoom_percent));
   if (settings.live_output) out.set("live_output", json::Value::boolean(*settings.live_output));
+  if (settings.thread_keeps) out.set("thread_keeps", thread_keeps_value(*settings.thread_keeps));
   return json::write_indented(json::Value::object(std::move(out)), /*ascii_escaping=*/true) + "\n";
 }
 
@@ -149,12 +166,13 @@ bool remember_window(const WindowPlace& place) {
   return store(now, next);
 }
 
-bool remember_view(std::optional<int> zoom_percent, std::optional<bool> live_output) {
+bool remember_view(const Settings& view) {
   std::lock_guard lock(settings_mutex);
   Record& now = current();
   Settings next = now.settings;
-  if (zoom_percent) next.zoom_percent = zoom_percent;
-  if (live_output) next.live_output = live_output;
+  if (view.zoom_percent) next.zoom_percent = view.zoom_percent;
+  if (view.live_output) next.live_output = view.live_output;
+  if (view.thread_keeps) next.thread_keeps = view.thread_keeps;
   return store(now, next);
 }
 
@@ -167,13 +185,13 @@ std::string Bridge::view_settings() const {
   json::Object out;
   if (now.zoom_percent) out.set("zoom_percent", json::Value::integer(*now.zoom_percent));
   if (now.live_output) out.set("live_output", json::Value::boolean(*now.live_output));
+  if (now.thread_keeps) out.set("thread_keeps", settings::thread_keeps_value(*now.thread_keeps));
   return json::write_compact(json::Value::object(std::move(out)));
 }
 
 bool Bridge::keep_view_settings(const json::Value& view_json) const {
   if (!view_json.is_string()) throw ArgumentError("view settings must be a text");
-  const settings::Settings view = settings::parse(view_json.as_string());
-  return settings::remember_view(view.zoom_percent, view.live_output);
+  return settings::remember_view(settings::parse(view_json.as_string()));
 }
 
 }  // namespace vestrane::bridge

@@ -1,11 +1,13 @@
 // The settings remembered between runs: where the window was and how large,
-// the page's zoom and whether its live output was on. They live in the
+// the page's zoom, whether its live output was on and what the thread keeps
+// of a new entry. They live in the
 // private file "settings.json" in the data folder, beside the thread file:
 //
 //   {
 //     "window": {"x": 40, "y": 30, "width": 960, "height": 900, "maximized": false},
 //     "zoom_percent": 125,
-//     "live_output": true
+//     "live_output": true,
+//     "thread_keeps": "all"
 //   }
 //
 // Every member may be missing. The file is read once, at the first use after
@@ -34,10 +36,15 @@ struct WindowPlace {
   friend bool operator==(const WindowPlace&, const WindowPlace&) = default;
 };
 
+// What the page keeps in the thread of a new entry: the message and its
+// result ("all"), or only the encoded text ("encoded").
+enum class ThreadKeeps { kAll, kEncoded };
+
 struct Settings {
   std::optional<WindowPlace> window;
   std::optional<int> zoom_percent;
   std::optional<bool> live_output;
+  std::optional<ThreadKeeps> thread_keeps;
   friend bool operator==(const Settings&, const Settings&) = default;
 };
 
@@ -57,8 +64,9 @@ void forget();
 Settings remembered();
 // Remembers the window's place; false when it could not be written.
 bool remember_window(const WindowPlace& place);
-// Remembers the page's view: the members given replace the remembered ones.
-// False when it could not be written.
-bool remember_view(std::optional<int> zoom_percent, std::optional<bool> live_output);
+// Remembers the page's view (zoom, live output, what the thread keeps): the
+// members that `view` has replace the remembered ones; its window is not
+// looked at. False when it could not be written.
+bool remember_view(const Settings& view);
 
 }  // namespace vestrane::bridge::settings

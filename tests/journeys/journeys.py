@@ -964,6 +964,76 @@ class Journey(unittest.TestCase):
         with open(stored, encoding="utf-8") as f:
             self.assertEqual(f.read(), "[]")
 
+    def test_with_encoded_text_only_the_thread_file_holds_no_message(self):
+        stored = os.path.join(self.home, ".vestrane", "thread.json")
+
+        def on_disk():
+            with open(stored, encoding="utf-8") as f:
+                return f.read()
+        self.new_map()
+        mine = self.app.eval("return fingerprint();")
+        self.app.eval("$('#live-toggle').click(); await click('#privacy-button');"
+                      "$('#keeps-encoded').click(); await idle(); $('#privacy-close').click();"
+                      "type('Meet at the north gate'); await click('#encode'); await click('#add-to-thread');"
+                      "await click('#use-output'); await click('#decode'); await click('#add-to-thread'); return true;")
+        text = on_disk()
+        self.assertNotRegex(text, "(?i)north|meet")
+        entries = json.loads(text)
+        self.assertEqual([sorted(e) for e in entries], [["action", "encoded", "map", "time"]] * 2)
+        self.assertEqual(entries[0]["encoded"], entries[1]["encoded"])
+        self.assertEqual({e["map"] for e in entries}, {mine})
+        # With its map loaded an entry's Decode shows the message, which is not stored.
+        shown = self.app.eval("""
+          const first = $('#thread-list .entry');
+          const note = first.querySelector('.entry-note').textContent;
+          first.querySelector('.entry-decode').click(); await sleep(0); await idle();
+          return [note, first.querySelector('.entry-revealed .entry-text').textContent,
+                  first.querySelector('.entry-decode').textContent];""")
+        self.assertEqual(shown, ["Only the encoded text is kept; Decode shows the message.",
+                                 "MEET AT THE NORTH GATE", "Hide"])
+        self.assertNotRegex(on_disk(), "(?i)north")
+        # A search finds what is kept, not the message.
+        found = self.app.eval("const box = $('#search-box');"
+                              "for (const q of ['north', %s]) { box.value = q; box.dispatchEvent(new Event('input')); }"
+                              "const n = $$('#thread-list .entry').length; box.value = 'north';"
+                              "box.dispatchEvent(new Event('input')); const none = $$('#thread-list .entry').length;"
+                              "box.value = ''; box.dispatchEvent(new Event('input')); return [n, none];"
+                              % json.dumps(entries[0]["encoded"][:6]))
+        self.assertEqual(found, [2, 0])
+
+        # The setting is remembered; the other choice keeps the message again.
+        self.restart()
+        self.app.eval("await click('#privacy-button'); const on = $('#keeps-encoded').checked;"
+                      "$('#keeps-all').click(); await idle(); $('#privacy-close').click();"
+                      "if (!on) throw new Error('the setting was not remembered'); return true;")
+        self.new_map()
+        self.app.eval("$('#live-toggle').click(); for (const t of ['Second secret', 'Third secret']) {"
+                      " type(t); await click('#encode'); await click('#add-to-thread'); }"
+                      "await click('#thread-list .entry:last-child .entry-delete'); return true;")
+        self.assertEqual([e.get("input") for e in json.loads(on_disk())], [None, None, "Second secret"])
+        # An entry of another map names the map it needs and offers no Decode.
+        other = self.app.eval("const e = $('#thread-list .entry');"
+                              "return [e.querySelector('.entry-note').textContent, e.querySelector('.entry-decode').hidden];")
+        self.assertEqual(other, ["Only the encoded text is kept; decoding needs the map %s." % mine, True])
+
+        # Converting asks first, with the count, and leaves no message on disk,
+        # nor in the entry that Undo brings back afterwards.
+        asked = self.app.eval("await click('#privacy-button'); $('#convert-thread').click();"
+                              "await until(() => $('#confirm').open); const q = $('#confirm-text').textContent;"
+                              "$('#confirm-cancel').click(); await idle(); return q;")
+        self.assertTrue(asked.startswith("1 entry will lose its plain message"), asked)
+        self.assertIn("cannot be undone", asked)
+        self.assertIn("Second secret", on_disk())
+        done = self.app.eval("$('#convert-thread').click(); await until(() => $('#confirm').open);"
+                             "$('#confirm-ok').click(); await sleep(0); await idle();"
+                             "const left = [$('#privacy-count').textContent, $('#convert-thread').disabled];"
+                             "$('#privacy-close').click(); await sleep(600); await click('#undo-button');"
+                             "return left.concat([$$('#thread-list .entry.encoded-only').length]);")
+        self.assertEqual(done, ["No entry in the thread keeps a message.", True, 4])
+        text = on_disk()
+        self.assertNotRegex(text, "(?i)secret|north")
+        self.assertEqual(len(json.loads(text)), 4)
+
     def test_every_entry_on_screen_is_drawn(self):
         # Drawn through compositing and driven by the real mouse and
         # keyboard, as a user's window is: an entry given back by Undo was
@@ -1002,7 +1072,7 @@ class Journey(unittest.TestCase):
                                             "name": "vestrane-thread.txt"})
         text = self.read(path).decode("utf-8")
         self.assertTrue(text.startswith("Vestrane Desktop thread\nExported "), text)
-        self.assertIn("1. Encoded on ", text)
+        self.assertIn("1. Encoded (message and result) on ", text)
         self.assertIn("Message:\n    Hello\n", text)
         self.app.dialog(None)
         said = self.app.eval("await click('#export-thread'); return status();")

@@ -91,3 +91,19 @@ test('a match is marked over whole characters of the text as shown', () => {
 test('the count reads "n of m"', () => {
   assert.equal(search.count_text(12, 3000), '12 of 3,000');
 });
+
+test('an entry that keeps only its encoded text is found by that text and its map, and no longer by its message', () => {
+  const items = [item('Meet at 7', 'q1zx 8kq0'), item('q1zx ab7', 'HIDDEN GATE', 'AAAA-BBBB', 'decode')];
+  const ids = (typed) => search.filter(items, search.fold_query(typed)).map((i) => items.indexOf(i));
+  assert.deepEqual(ids('meet'), [0]);
+  assert.deepEqual(ids('gate'), [1]);
+  thread.keep_encoded_only_all(items, []);
+  assert.deepEqual(ids('meet'), []); // the index was made anew
+  assert.deepEqual(ids('gate'), []);
+  assert.deepEqual(ids('8KQ0'), [0]);
+  assert.deepEqual(ids('ab7'), [1]);
+  assert.deepEqual(ids('aaaa-bbbb'), [1]);
+  const made = thread.make_item(thread.entry_for('encoded', 'encode', 'Plain words', 'zz9', 'M'));
+  assert.equal(search.keeps(made, search.fold_query('plain'), null), false);
+  assert.equal(search.keeps(made, search.fold_query('zz9'), 'M'), true);
+});

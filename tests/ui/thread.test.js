@@ -7,6 +7,7 @@ const thread = require('../../ui/scripts/thread.js');
 
 const ENTRY = '{"time": "2025-03-01T09:12:05.000Z", "action": "encode", "input": "Hi 1\\nthere", ' +
   '"output": "abc1 1f\\n9dd", "map": "7F3A-91C2"}';
+const ENCODED_ONLY = '{"time": "2025-03-01T09:13:00.000Z", "action": "decode", "encoded": "q1zx 8kq0", "map": "7F3A-91C2"}';
 
 test('stored entries come back, and other items are kept untouched', () => {
   const text = '[' + ENTRY + ', {"0": 1, "note": "hand-made"}, "x", 12345678901234567890, NaN]';
@@ -39,16 +40,16 @@ test('new entries store as JSON that reads back the same', () => {
   assert.equal(thread.thread_json([]), '[]');
 });
 
-test('the export text reads plainly', () => {
-  const items = thread.read_thread('[' + ENTRY + ', {"odd": true}]');
+test('the export text reads plainly and says which kind each entry is', () => {
+  const items = thread.read_thread('[' + ENTRY + ', ' + ENCODED_ONLY + ', {"odd": true}]');
   const text = thread.export_text(items, new Date('2025-03-02T10:00:00Z'));
   assert.equal(text, [
     'Vestrane Desktop thread',
-    'Exported 2025-03-02 10:00:00 UTC+00:00, 2 entries.',
+    'Exported 2025-03-02 10:00:00 UTC+00:00, 3 entries.',
     '',
     '---',
     '',
-    '1. Encoded on 2025-03-01 09:12:05 UTC+00:00 with the map 7F3A-91C2',
+    '1. Encoded (message and result) on 2025-03-01 09:12:05 UTC+00:00 with the map 7F3A-91C2',
     '',
     'Message:',
     '    Hi 1',
@@ -60,7 +61,16 @@ test('the export text reads plainly', () => {
     '',
     '---',
     '',
-    '2. An entry in a form this version does not know:',
+    '2. Decoded (encoded text only) on 2025-03-01 09:13:00 UTC+00:00 with the map 7F3A-91C2',
+    '',
+    'Encoded text:',
+    '    q1zx 8kq0',
+    '',
+    'Message: not kept; decode the encoded text with the map 7F3A-91C2.',
+    '',
+    '---',
+    '',
+    '3. An entry in a form this version does not know:',
     '    {"odd": true}',
     '',
   ].join('\n'));
@@ -158,4 +168,61 @@ test('entries made in the same minute have buttons of different names', () => {
     entry: 'Entry 4, of a form this version does not know', copy: null,
     delete: 'Delete entry 4, of a form this version does not know',
   });
+});
+
+// Entries that keep only the encoded text.
+
+test('with "encoded text only" a new entry keeps the encoded side and never the message', () => {
+  const date = new Date('2025-03-01T09:12:05Z');
+  for (const [action, input, output, encoded] of [
+    ['encode', 'Meet at 7', 'q1zx 8kq0', 'q1zx 8kq0'],
+    ['decode', 'q1zx 8kq0', 'MEET AT 7', 'q1zx 8kq0'],
+  ]) {
+    const e = thread.entry_for('encoded', action, input, output, 'AAAA-BBBB', date);
+    assert.deepEqual(e, { time: date.toISOString(), action, encoded, map: 'AAAA-BBBB' });
+    const stored = thread.thread_json([thread.make_item(e)]);
+    assert.ok(!stored.includes('Meet') && !stored.includes('MEET'), stored);
+    assert.deepEqual(thread.read_thread(stored)[0].entry, e);
+    assert.equal(thread.encoded_text(e), encoded);
+    // The other choice keeps both, as before.
+    assert.deepEqual(thread.entry_for('all', action, input, output, 'AAAA-BBBB', date),
+      thread.make_entry(action, input, output, 'AAAA-BBBB', date));
+  }
+});
+
+test('both forms read back from a stored thread, an old thread of full entries included', () => {
+  const both = '{"time": "2025-03-01T09:12:05Z", "action": "encode", "input": "a", "output": "b", "map": "M", "encoded": "c"}';
+  const half = '{"time": "2025-03-01T09:12:05Z", "action": "encode", "input": "a", "encoded": "c", "map": "M"}';
+  const bad = ['{"time": "2025-03-01T09:12:05Z", "action": "encode", "encoded": 5, "map": "M"}',
+    '{"time": "2025-03-01T09:12:05Z", "action": "encode", "encoded": "c"}'];
+  for (const text of ['[' + [ENTRY, ENCODED_ONLY, both, half].join(', ') + ']',
+    '[' + [ENTRY, ENCODED_ONLY, both, half].join(', ') + ', NaN]']) { // the fast path and the order-keeping reader
+    const entries = thread.read_thread(text).map((i) => i.entry);
+    assert.deepEqual(entries.slice(0, 4), [JSON.parse(ENTRY), JSON.parse(ENCODED_ONLY),
+      { time: '2025-03-01T09:12:05Z', action: 'encode', input: 'a', output: 'b', map: 'M' },
+      { time: '2025-03-01T09:12:05Z', action: 'encode', encoded: 'c', map: 'M' }]);
+    assert.deepEqual(entries.map((e) => e && thread.encoded_only(e)).slice(0, 4), [false, true, false, true]);
+  }
+  for (const b of bad) assert.deepEqual(thread.read_thread('[' + b + ']').map((i) => [i.entry, i.raw]), [[null, b]], b);
+});
+
+test('converting a mixed thread leaves no message in what is stored, nor in what Undo brings back', () => {
+  const mk = (action, input, output) => thread.make_item(thread.make_entry(action, input, output, 'M', new Date(0)));
+  const items = [mk('encode', 'Secret one', 'x1 y1'), thread.make_item(null, '{"odd": "kept as it is"}'),
+    thread.make_item(thread.entry_for('encoded', 'encode', 'Secret two', 'x2', 'M', new Date(0))),
+    mk('decode', 'x3 y3', 'SECRET THREE'), mk('encode', 'Secret four', 'x4'), mk('encode', 'Secret five', 'x5')];
+  const steps = [thread.delete_step(items, 4)];
+  thread.thread_json(items); // the stored texts are made before the change
+  // Secret four waits in the Undo bar: it is changed too, but not counted.
+  assert.equal(thread.count_with_message(items), 3);
+  assert.equal(thread.keep_encoded_only_all(items, steps), 3);
+  assert.equal(thread.count_with_message(items), 0);
+  thread.put_back(items, steps);
+  const stored = thread.thread_json(items);
+  assert.doesNotMatch(stored, /secret/i);
+  assert.deepEqual(thread.read_thread(stored).map((i) => i.entry && i.entry.encoded),
+    ['x1 y1', null, 'x2', 'x3 y3', 'x4', 'x5']);
+  assert.equal(items[1].raw, '{"odd": "kept as it is"}');
+  assert.equal(items[0].entry.time, new Date(0).toISOString());
+  assert.equal(thread.keep_encoded_only_all(items, []), 0, 'a second time changes nothing');
 });

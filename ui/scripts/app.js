@@ -6,9 +6,9 @@
 (typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
   'app', ['dom', 'host', 'json_text', 'map_check', 'fingerprint', 'thread', 'wording', 'status_panel',
     'confirm_panel', 'map_panel', 'message_panel', 'thread_panel', 'store_loop', 'drops', 'closing', 'keys',
-    'help_panel'],
+    'help_panel', 'privacy_panel'],
   function (dom, host, json_text, map_check, fingerprint, thread, wording, status_panel, confirm_panel, map_panel,
-    message_panel, thread_panel, store_loop, drops, closing, keys, help_panel) {
+    message_panel, thread_panel, store_loop, drops, closing, keys, help_panel, privacy_panel) {
   'use strict';
   const { el, by_id } = dom;
   const { call } = host;
@@ -59,6 +59,7 @@
     retry: act(store_thread),
     leave: () => message_input.focus(),
     show_folder: act(show_data_folder),
+    decode: decode_entry,
   });
 
   async function show_data_folder() {
@@ -243,7 +244,8 @@
   }
 
   function add_to_thread(r) {
-    thread_view.add(thread.make_item(thread.make_entry(r.action, r.input, r.output, map.state.map.fingerprint)));
+    const keeps = privacy.keeps();
+    thread_view.add(thread.make_item(thread.entry_for(keeps, r.action, r.input, r.output, map.state.map.fingerprint)));
     status.say('Added to the thread (' + wording.plural(thread_view.state.items.length, 'entry', 'entries') + ').');
     store_thread();
   }
@@ -263,6 +265,55 @@
     thread_view.clear();
     status.say('Thread cleared. Undo brings the entries back.');
     store_thread();
+  }
+
+  // Decode on an entry that keeps only its encoded text: the message, with
+  // the current map (which the panel has checked is the entry's); null when
+  // it could not be decoded, which is told.
+  async function decode_entry(entry) {
+    const m = map.state.map;
+    if (!m) return null;
+    pending++;
+    try {
+      const reply = await call('decode_text', entry.encoded, m.text);
+      if (reply.kind === 'result' && typeof reply.value === 'string') return reply.value;
+      failure('The entry was not decoded', reply);
+      return null;
+    } finally {
+      pending--;
+    }
+  }
+
+  // Thread privacy: what new entries keep, remembered by the program like
+  // the zoom; and keeping only the encoded text of the entries there are.
+  const privacy = privacy_panel.create(by_id('privacy'), {
+    chosen: (keeps) => {
+      thread_view.set_keeps(keeps);
+      remember_view({ thread_keeps: keeps });
+      status.say(keeps === 'encoded'
+        ? 'New entries keep only the encoded text; the message is not stored.'
+        : 'New entries keep the message and its result.');
+    },
+    with_message: () => thread.count_with_message(thread_view.state.items),
+    convert: act(keep_encoded_only),
+  });
+  dom.on(by_id('privacy-button'), 'click', () => privacy.open());
+
+  async function keep_encoded_only() {
+    const n = thread.count_with_message(thread_view.state.items);
+    if (!n) return status.say('No entry keeps a message: nothing to change.');
+    const ok = await confirm.ask({
+      title: 'Keep only the encoded text?',
+      text: wording.plural(n, 'entry', 'entries') + ' will lose ' + (n === 1 ? 'its' : 'their') + ' plain message; ' +
+        'only the encoded text, the time and the map’s fingerprint stay. This cannot be undone: ' +
+        'the message comes back only by decoding with the map. Export the thread first if you want a copy.',
+      ok: 'Keep encoded text only',
+      cancel: 'Keep messages',
+      danger: true,
+    });
+    if (!ok) return status.say('The entries are kept as they were.');
+    const changed = thread_view.keep_encoded_only();
+    status.say(wording.plural(changed, 'entry now keeps', 'entries now keep') + ' only the encoded text.');
   }
 
   async function export_thread() {
@@ -345,7 +396,7 @@
   dom.on(by_id('help-button'), 'click', () => help.open_help());
 
   const zoom_keys = keys.create({
-    asking: () => confirm.is_open() || help.is_open(),
+    asking: () => confirm.is_open() || help.is_open() || privacy.is_open(),
     help: () => help.open_help(),
     run: (action) => message.run(action, false),
     copy: () => message.copy(),
@@ -370,6 +421,10 @@
     const view = await host.report('view_settings');
     if (view && typeof view.zoom_percent === 'number') await zoom_keys.restore_zoom(view.zoom_percent);
     if (view && typeof view.live_output === 'boolean') message.set_live(view.live_output);
+    if (view && thread.KEEPS.includes(view.thread_keeps)) {
+      privacy.set_keeps(view.thread_keeps);
+      thread_view.set_keeps(view.thread_keeps);
+    }
   }
 
   // ---------------------------------------------------------------- start
@@ -400,7 +455,7 @@
   return {
     idle,
     request_close: close.request_close,
-    panels: { map, message, thread: thread_view, status, confirm, help },
+    panels: { map, message, thread: thread_view, status, confirm, help, privacy },
     pending: () => pending + (message.busy() ? 1 : 0),
   };
 });

@@ -30,12 +30,16 @@
   }
 
   // The folded text of a thread item (see thread.js): the message, the
-  // output and the map's fingerprint of an entry; the JSON text of an item of
-  // another form. Made on first use and kept on the item.
+  // output and the map's fingerprint of an entry (of an entry that keeps only
+  // the encoded text, that text and the fingerprint); the JSON text of an
+  // item of another form. Made on first use and kept on the item, and made
+  // anew when the item's entry changes (its folded text set to null).
   function folded(item) {
     if (typeof item.folded !== 'string') {
       const e = item.entry;
-      item.folded = e ? fold(e.input) + GAP + fold(e.output) + GAP + fold(e.map) : fold(item.raw);
+      if (!e) item.folded = fold(item.raw);
+      else if (typeof e.encoded === 'string') item.folded = fold(e.encoded) + GAP + fold(e.map);
+      else item.folded = fold(e.input) + GAP + fold(e.output) + GAP + fold(e.map);
     }
     return item.folded;
   }

@@ -1,8 +1,13 @@
 // The thread: the page's own record of encoded and decoded messages.
 //
-// An entry is a JSON object
+// An entry is a JSON object of one of two forms:
 //   {"time": "<ISO 8601, UTC>", "action": "encode" | "decode",
 //    "input": "<text>", "output": "<text>", "map": "<map fingerprint>"}
+// keeps the message and its result;
+//   {"time": ..., "action": ..., "encoded": "<text>", "map": ...}
+// keeps only the encoded side (the output of an encode, the input of a
+// decode), so that the plain message is not on disk and only the map named
+// by its fingerprint gives it back.
 // The stored thread is a JSON array of entries. Items of any other form
 // (a thread file edited by hand, a later version of the page) are kept as
 // they were, their JSON text untouched, shown as such, exported as such and
@@ -18,23 +23,58 @@
   'use strict';
 
   const ACTIONS = { encode: 'Encoded', decode: 'Decoded' };
-  const FIELDS = ['time', 'action', 'input', 'output', 'map'];
+  // The fields of each form, in their stored order; an object that has
+  // the fields of both is read as the first.
+  const FULL = ['time', 'action', 'input', 'output', 'map'];
+  const ENCODED_ONLY = ['time', 'action', 'encoded', 'map'];
+  const FORMS = [FULL, ENCODED_ONLY];
+  // What the thread keeps of a new entry (the setting's two choices).
+  const KEEPS = ['all', 'encoded'];
 
   function make_entry(action, input, output, map, date) {
     return { time: (date || new Date()).toISOString(), action, input, output, map };
   }
 
+  function make_encoded_entry(action, encoded, map, date) {
+    return { time: (date || new Date()).toISOString(), action, encoded, map };
+  }
+
+  // The encoded side of a conversion: the output of an encode, the input of
+  // a decode.
+  function encoded_side(action, input, output) {
+    return action === 'encode' ? output : input;
+  }
+
+  // A new entry as the setting `keeps` ('all' or 'encoded') has it.
+  function entry_for(keeps, action, input, output, map, date) {
+    return keeps === 'encoded'
+      ? make_encoded_entry(action, encoded_side(action, input, output), map, date)
+      : make_entry(action, input, output, map, date);
+  }
+
+  function encoded_only(entry) {
+    return typeof entry.encoded === 'string';
+  }
+
+  // The encoded text of an entry of either form.
+  function encoded_text(entry) {
+    return encoded_only(entry) ? entry.encoded : encoded_side(entry.action, entry.input, entry.output);
+  }
+
   function is_entry(node) {
     if (node.kind !== 'object') return false;
     const by_key = new Map(node.entries.map((e) => [e.key, e.value]));
-    if (!FIELDS.every((f) => by_key.has(f) && by_key.get(f).kind === 'string')) return false;
+    const fields = FORMS.find((form) => form.every((f) => by_key.has(f) && by_key.get(f).kind === 'string'));
+    if (!fields) return false;
     if (!Object.prototype.hasOwnProperty.call(ACTIONS, by_key.get('action').value)) return false;
     return !Number.isNaN(Date.parse(by_key.get('time').value));
   }
 
   function entry_from(node) {
+    const by_key = new Map(node.entries.map((e) => [e.key, e.value.value]));
+    const fields = FORMS.find((form) => form.every((f) => by_key.has(f)));
     const entry = {};
-    for (const e of node.entries) if (FIELDS.includes(e.key)) entry[e.key] = e.value.value;
+    for (const f of fields) entry[f] = by_key.get(f);
     return entry;
   }
 
@@ -65,8 +105,9 @@
     for (let i = 0; i < value.length; i++) {
       const v = value[i];
       if (!v || typeof v !== 'object' || Array.isArray(v)) return null;
+      const fields = typeof v.input === 'string' || typeof v.encoded !== 'string' ? FULL : ENCODED_ONLY;
       const entry = {};
-      for (const f of FIELDS) {
+      for (const f of fields) {
         if (typeof v[f] !== 'string') return null;
         entry[f] = v[f];
       }
@@ -85,6 +126,35 @@
   function item_json(item) {
     if (item.text === null) item.text = item.entry ? JSON.stringify(item.entry) : item.raw;
     return item.text;
+  }
+
+  // Keeping only the encoded text of existing entries. The items are
+  // changed in place, so that every list that holds them (the thread, a
+  // search's view, the Undo bar's steps) holds them changed, and their
+  // stored and folded texts are made anew from what is left.
+  function keep_encoded_only(item) {
+    const e = item.entry;
+    if (!e || encoded_only(e)) return false;
+    item.entry = { time: e.time, action: e.action, encoded: encoded_text(e), map: e.map };
+    item.text = null;
+    item.folded = null;
+    return true;
+  }
+
+  // How many of the items still keep a message.
+  function count_with_message(items) {
+    let n = 0;
+    for (const item of items) if (item.entry && !encoded_only(item.entry)) n++;
+    return n;
+  }
+
+  // Keeps only the encoded text of every entry of items and of what the
+  // Undo steps hold; answers how many entries of items changed.
+  function keep_encoded_only_all(items, steps) {
+    let n = 0;
+    for (const item of items) if (keep_encoded_only(item)) n++;
+    for (const step of steps || []) for (const r of step.removed) keep_encoded_only(r.item);
+    return n;
   }
 
   // The JSON text of the whole thread, as persist_thread takes it.
@@ -133,7 +203,13 @@
       }
       const e = item.entry;
       const encode = e.action === 'encode';
-      lines.push(n + ACTIONS[e.action] + ' on ' + format_time(new Date(e.time)) + ' with the map ' + e.map, '');
+      const kind = encoded_only(e) ? ' (encoded text only)' : ' (message and result)';
+      lines.push(n + ACTIONS[e.action] + kind + ' on ' + format_time(new Date(e.time)) + ' with the map ' + e.map, '');
+      if (encoded_only(e)) {
+        lines.push('Encoded text:', indented(e.encoded), '');
+        lines.push('Message: not kept; decode the encoded text with the map ' + e.map + '.', '');
+        return;
+      }
       lines.push(encode ? 'Message:' : 'Encoded text:', indented(e.input), '');
       lines.push(encode ? 'Encoded text:' : 'Message:', indented(e.output), '');
     });
@@ -152,6 +228,12 @@
       return { entry: 'E' + unknown.slice(1), copy: null, delete: 'Delete ' + unknown };
     }
     const what = 'entry ' + number + ', ' + (entry.action === 'encode' ? 'encoded' : 'decoded') + ' at ' + when;
+    if (encoded_only(entry)) {
+      return {
+        entry: 'E' + what.slice(1) + ', encoded text only', copy: 'Copy the encoded text of ' + what,
+        delete: 'Delete ' + what, decode: 'Decode ' + what,
+      };
+    }
     return { entry: 'E' + what.slice(1), copy: 'Copy the output of ' + what, delete: 'Delete ' + what };
   }
 
@@ -204,7 +286,8 @@
   }
 
   return {
-    make_entry, make_item, read_thread, thread_json, export_text, format_time, short_time, button_names,
+    make_entry, make_encoded_entry, entry_for, encoded_only, encoded_text, keep_encoded_only_all, count_with_message,
+    KEEPS, make_item, read_thread, thread_json, export_text, format_time, short_time, button_names,
     delete_step, clear_step, put_back, shift_steps, undo_text, ACTIONS,
   };
 });

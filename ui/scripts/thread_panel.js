@@ -16,6 +16,11 @@
 // work on the thread itself: an entry deleted from a search comes back in its
 // place in the thread.
 //
+// An entry that keeps only its encoded text says so; with its own map loaded
+// its Decode shows the message beside it, in this list only (the message is
+// neither stored nor searched, and goes when the entry is drawn anew or the
+// map changes); with another map or none it names the map it needs.
+//
 // It scales with the thread: each change touches only the entries it
 // concerns, and only a run of the entries shown is drawn, at first the
 // newest; the entries before and after it are drawn a batch at a time as the
@@ -40,10 +45,13 @@
   const PAUSE_MS = 500;
   // The count of a search is announced once typing pauses this long.
   const ANNOUNCE_MS = 800;
+  const EMPTY_ALL = 'No entries yet. After you encode or decode, “Add to thread” keeps the message and its result here, also after a restart.';
+  const EMPTY_ENCODED_ONLY = 'No entries yet. After you encode or decode, “Add to thread” keeps the encoded text here, also after a restart; the message is not kept.';
 
   // root: the thread panel's element; handlers: {copy(text) -> bool,
   // changed() (store the thread), say, alarm, export(), clear(), retry(),
-  // leave() (focus moves on to the message), show_folder() (opens the data folder)}
+  // leave() (focus moves on to the message), show_folder() (opens the data folder),
+  // decode(entry) -> Promise<the message | null> (null: not decoded, told)}
   function create(root, handlers) {
     const $ = parts(root, ['thread-count', 'export-thread', 'clear-thread', 'thread-warning', 'thread-warning-text',
       'retry-store', 'thread-empty', 'thread-list', 'thread-notice', 'thread-notice-text', 'thread-notice-show', 'thread-notice-close',
@@ -56,6 +64,7 @@
       undo: [], // the steps the Undo bar can undo (see thread.js)
       query: '', // the search, folded (search.js); '' shows every entry
       only_map: false, // only the current map's entries
+      keeps: 'all', // what a new entry keeps (thread.js KEEPS)
     };
     // The items shown: the thread itself, or the ones a search keeps, in
     // the thread's order. Of these, view[first_drawn .. last_drawn) are drawn.
@@ -92,6 +101,7 @@
     function update() {
       const n = state.items.length;
       $.thread_empty.hidden = n > 0;
+      dom.set_text($.thread_empty, state.keeps === 'encoded' ? EMPTY_ENCODED_ONLY : EMPTY_ALL);
       $.thread_count.textContent = n ? '(' + n.toLocaleString('en') + ')' : '';
       $.export_thread.disabled = n === 0;
       $.clear_thread.disabled = n === 0;
@@ -141,39 +151,85 @@
           ]),
           fill(el('pre', { class: 'entry-text mono' }), preview(item.raw)),
         ]);
+      } else if (thread.encoded_only(item.entry)) {
+        li = encoded_only_element(item, now);
       } else {
         const e = item.entry;
-        const date = new Date(e.time);
         const encode = e.action === 'encode';
-        const when = thread.short_time(date, now);
-        const time = el('time', { class: 'entry-time', text: when, attrs: { datetime: e.time } });
-        time.title = thread.format_time(date);
-        const block = (label, text, mono) => el('div', { class: 'entry-block' }, [
-          el('span', { class: 'entry-label', text: label }),
-          text ? fill(el('p', { class: 'entry-text' + (mono ? ' mono' : '') }), preview(text))
-            : el('p', { class: 'entry-text' + (mono ? ' mono' : ''), text: '(empty)' }),
-          text.length > ENTRY_PREVIEW
-            ? el('span', { class: 'entry-more', text: plural(code_points(text), 'character') + ' in all; Copy and Export use the whole text.' })
-            : null,
-        ]);
         li = el('li', { class: 'entry ' + e.action }, [
           el('div', { class: 'entry-head' }, [
-            el('span', { class: 'badge ' + e.action, text: thread.ACTIONS[e.action] }),
-            time,
-            fill(el('span', { class: 'entry-map' }, [el('span', { class: 'visually-hidden', text: 'map ' })]), e.map),
-            el('span', { class: 'toolbar-spacer' }),
+            ...head_start(e, now),
             button('copy', 'Copy'),
             button('delete', 'Delete'),
           ]),
           block(encode ? 'Message' : 'Encoded text', e.input, !encode),
           block(encode ? 'Encoded text' : 'Message', e.output, encode),
         ]);
-        mark_map(li, item);
       }
       li.setAttribute('role', 'listitem');
       li.dataset.id = String(item.id);
+      if (item.entry) mark_map(li, item);
       drawn.set(item.id, li);
       return li;
+    }
+
+    function block(label, text, mono) {
+      return el('div', { class: 'entry-block' }, [
+        el('span', { class: 'entry-label', text: label }),
+        text ? fill(el('p', { class: 'entry-text' + (mono ? ' mono' : '') }), preview(text))
+          : el('p', { class: 'entry-text' + (mono ? ' mono' : ''), text: '(empty)' }),
+        text.length > ENTRY_PREVIEW
+          ? el('span', { class: 'entry-more', text: plural(code_points(text), 'character') + ' in all; Copy and Export use the whole text.' })
+          : null,
+      ]);
+    }
+
+    // The badge, the time, the map and the space before the buttons.
+    function head_start(e, now) {
+      const date = new Date(e.time);
+      const time = el('time', { class: 'entry-time', text: thread.short_time(date, now), attrs: { datetime: e.time } });
+      time.title = thread.format_time(date);
+      return [
+        el('span', { class: 'badge ' + e.action, text: thread.ACTIONS[e.action] }),
+        time,
+        fill(el('span', { class: 'entry-map' }, [el('span', { class: 'visually-hidden', text: 'map ' })]), e.map),
+        el('span', { class: 'toolbar-spacer' }),
+      ];
+    }
+
+    // An entry that keeps only the encoded text: that text, and a note that
+    // says so (mark_map words it and shows Decode when its map is loaded).
+    function encoded_only_element(item, now) {
+      const e = item.entry;
+      return el('li', { class: 'entry encoded-only ' + e.action }, [
+        el('div', { class: 'entry-head' }, [
+          ...head_start(e, now),
+          button('decode', 'Decode'),
+          button('copy', 'Copy'),
+          button('delete', 'Delete'),
+        ]),
+        block('Encoded text', e.encoded, true),
+        el('p', { class: 'entry-note' }),
+      ]);
+    }
+
+    // Shows the message that Decode gave under the encoded text (or takes
+    // it away when message is null).
+    function reveal(li, message) {
+      const shown = li.querySelector('.entry-revealed');
+      if (shown) shown.remove();
+      const b = li.querySelector('.entry-decode');
+      if (message !== null) {
+        const part = block('Message', message, false);
+        part.classList.add('entry-revealed');
+        li.querySelector('.entry-block').after(part);
+      }
+      if (b) {
+        b.textContent = message === null ? 'Decode' : 'Hide';
+        b.setAttribute('aria-expanded', String(message !== null));
+      }
+      const item = state.items[index_of(Number(li.dataset.id))];
+      if (item) mark_map(li, item);
     }
 
     function button(action, text) {
@@ -193,7 +249,7 @@
         const number = places ? places.get(item.id) + 1 : i + 1;
         const names = thread.button_names(number, item.entry, time ? time.textContent : '');
         dom.set_attr(li, 'aria-label', names.entry);
-        for (const action of ['copy', 'delete']) {
+        for (const action of ['copy', 'delete', 'decode']) {
           const b = li.querySelector('.entry-' + action);
           if (b) dom.set_attr(b, 'aria-label', names[action]);
         }
@@ -213,6 +269,23 @@
       const other = !!state.map && !fingerprint.same_map(item.entry.map, state.map);
       span.classList.toggle('other', other);
       span.title = other ? 'Fingerprint of the map used: not the current map' : 'Fingerprint of the map used';
+      const note = li.querySelector('.entry-note');
+      if (!note) return;
+      const own = !!state.map && !other;
+      const decode = li.querySelector('.entry-decode');
+      if (!own && li.querySelector('.entry-revealed')) {
+        reveal(li, null); // the message goes with its map
+        return;
+      }
+      decode.hidden = !own;
+      const map = el('span', { class: 'mono', text: item.entry.map, attrs: { dir: 'ltr' } });
+      if (li.querySelector('.entry-revealed')) {
+        note.replaceChildren('Only the encoded text is kept; the message is shown, not kept.');
+      } else if (own) {
+        note.replaceChildren('Only the encoded text is kept; Decode shows the message.');
+      } else {
+        note.replaceChildren('Only the encoded text is kept; decoding needs the map ', map, '.');
+      }
     }
 
     // Draws the whole list anew: only the newest `count` (BATCH) entries shown.
@@ -398,9 +471,25 @@
       else if (b.dataset.action === 'copy') {
         const item = state.items[index_of(id)];
         if (item && item.entry) {
-          Promise.resolve(handlers.copy(item.entry.output))
-            .then((ok) => (ok ? handlers.say('Entry output copied.') : handlers.alarm('The entry could not be copied.')));
+          const only = thread.encoded_only(item.entry);
+          Promise.resolve(handlers.copy(only ? item.entry.encoded : item.entry.output))
+            .then((ok) => (ok ? handlers.say(only ? 'Entry’s encoded text copied.' : 'Entry output copied.')
+              : handlers.alarm('The entry could not be copied.')));
         }
+      } else if (b.dataset.action === 'decode') {
+        const item = state.items[index_of(id)];
+        if (!item || !item.entry) return;
+        if (li.querySelector('.entry-revealed')) {
+          reveal(li, null);
+          return;
+        }
+        Promise.resolve(handlers.decode(item.entry)).then((message) => {
+          if (message === null || !li.isConnected) return;
+          // The map may have changed while the entry was decoded.
+          if (!state.map || !fingerprint.same_map(item.entry.map, state.map)) return;
+          reveal(li, message);
+          handlers.say('The entry’s message is shown; it is not kept.');
+        });
       }
     });
     // A list scrolled to its newest entry stays there when the window or the
@@ -520,6 +609,21 @@
           if (li && item.entry) mark_map(li, item);
         }
         update();
+      },
+      // What a new entry keeps: 'all' or 'encoded' (the empty list says which).
+      set_keeps(keeps) {
+        state.keeps = keeps;
+        update();
+      },
+      // Keeps only the encoded text of every entry, also of those that the
+      // Undo bar can bring back; answers how many entries of the thread
+      // changed. The list is drawn anew (a message shown by Decode goes).
+      keep_encoded_only() {
+        const n = thread.keep_encoded_only_all(state.items, state.undo);
+        refilter();
+        draw_all();
+        if (n) handlers.changed();
+        return n;
       },
       // Ctrl+F: the search box, its text selected.
       find() {

@@ -15,6 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace settings = vestrane::bridge::settings;
 using settings::Settings;
+using settings::ThreadKeeps;
 using settings::WindowPlace;
 using vestrane::bridge::Bridge;
 using vestrane::json::Value;
@@ -29,23 +30,27 @@ TEST(SettingsText, KeepsWhatIsWellFormedAndDropsTheRest) {
   };
   const std::vector<Case> cases = {
       {R"({"window": {"x": -20, "y": 30, "width": 1000, "height": 800, "maximized": true},
-           "zoom_percent": 125, "live_output": false})",
-       {place, 125, false}},
+           "zoom_percent": 125, "live_output": false, "thread_keeps": "encoded"})",
+       {place, 125, false, ThreadKeeps::kEncoded}},
+      {R"({"thread_keeps": "all"})", {std::nullopt, std::nullopt, std::nullopt, ThreadKeeps::kAll}},
+      {R"({"thread_keeps": "none"})", {}},
+      {R"({"thread_keeps": true})", {}},
       {"", {}},
       {"{\"zoom_percent\": 125", {}},
       {"[125]", {}},
       {"\xEF\xBB\xBF{\"zoom_percent\": 125}", {}},
       {"{\"zoom_percent\": 1.25, \"live_output\": \"yes\"}", {}},
       {"{\"zoom_percent\": 401}", {}},
-      {"{\"zoom_percent\": 24, \"live_output\": true}", {std::nullopt, std::nullopt, true}},
+      {"{\"zoom_percent\": 24, \"live_output\": true}",
+       {std::nullopt, std::nullopt, true, std::nullopt}},
       {"{\"zoom_percent\": 99999999999999999999}", {}},
       {R"({"window": {"x": 1, "y": 2, "width": 0, "height": 800}, "zoom_percent": 50})",
-       {std::nullopt, 50, std::nullopt}},
+       {std::nullopt, 50, std::nullopt, std::nullopt}},
       {R"({"window": {"x": 1, "y": 2, "width": 900, "height": 800}})",
-       {WindowPlace{1, 2, 900, 800, false}, std::nullopt, std::nullopt}},
+       {WindowPlace{1, 2, 900, 800, false}, std::nullopt, std::nullopt, std::nullopt}},
   };
   for (const Case& c : cases) EXPECT_EQ(settings::parse(c.text), c.read) << c.text;
-  const Settings all{place, 125, false};
+  const Settings all{place, 125, false, ThreadKeeps::kEncoded};
   EXPECT_EQ(settings::parse(settings::text(all)), all);
   EXPECT_EQ(settings::text({}), "{}\n");
 }
@@ -59,11 +64,14 @@ TEST_F(SettingsFile, ChangesAreWrittenPrivatelyAndReadAtTheNextStart) {
   EXPECT_TRUE(settings::remember_window({10, 20, 900, 750, false}));
   EXPECT_TRUE(Bridge().keep_view_settings(Value::string(R"({"zoom_percent": 150})")));
   EXPECT_TRUE(Bridge().keep_view_settings(Value::string(R"({"live_output": false})")));
+  EXPECT_TRUE(Bridge().keep_view_settings(Value::string(R"({"thread_keeps": "encoded"})")));
   EXPECT_EQ(vestrane_test::mode_of(file), 0600u);
   EXPECT_EQ(read_bytes(file),
             "{\n  \"window\": {\n    \"x\": 10,\n    \"y\": 20,\n    \"width\": 900,\n"
             "    \"height\": 750,\n    \"maximized\": false\n  },\n  \"zoom_percent\": 150,\n"
-            "  \"live_output\": false\n}\n");
+            "  \"live_output\": false,\n  \"thread_keeps\": \"encoded\"\n}\n");
+  EXPECT_EQ(Bridge().view_settings(),
+            R"({"zoom_percent": 150, "live_output": false, "thread_keeps": "encoded"})");
   // Nothing new to remember: the file is not written again.
   write_bytes(file, R"({"zoom_percent": 150, "live_output": false})");
   EXPECT_TRUE(Bridge().keep_view_settings(Value::string(R"({"zoom_percent": 150})")));
@@ -92,7 +100,8 @@ TEST_F(SettingsFile, ADamagedOrUnreadableFileGivesTheDefaults) {
   write_bytes(file, "not json");
   vestrane::bridge::setup();
   EXPECT_TRUE(Bridge().keep_view_settings(Value::string(R"({"zoom_percent": 80})")));
-  EXPECT_EQ(settings::parse(read_bytes(file)), (Settings{std::nullopt, 80, std::nullopt}));
+  EXPECT_EQ(settings::parse(read_bytes(file)),
+            (Settings{std::nullopt, 80, std::nullopt, std::nullopt}));
 }
 
 }  // namespace
