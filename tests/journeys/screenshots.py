@@ -7,7 +7,8 @@
 Shows the real window with a map, an encoded message (one code pointed at)
 and a short thread, in the light and the dark theme, at the window's opening
 size (960 x 900) and at its minimum size (800 x 700); then Help (light) and
-About (dark) at the opening size. Needs scrot and xdotool.
+About (dark) at the opening size; a thread that keeps only the encoded text
+(light) and the Thread privacy dialog (dark). Needs scrot and xdotool.
 """
 import argparse
 import os
@@ -27,6 +28,17 @@ await click('#use-output'); await click('#decode'); await click('#add-to-thread'
 $('#live-toggle').click();
 type('Hello, World 1'); await click('#encode');
 $('#output').focus(); press('ArrowRight'); press('ArrowRight'); press('ArrowRight');
+return true;
+"""
+
+# Thread privacy: one entry kept whole, then "Encoded text only" for two more.
+PRIVATE_SCENE = r"""
+$('#live-toggle').click();
+await click('#new-map');
+type('Meet me at the north gate at 7'); await click('#encode'); await click('#add-to-thread');
+await click('#privacy-button'); $('#keeps-encoded').click(); await idle(); $('#privacy-close').click();
+type('Bring the blue folder'); await click('#encode'); await click('#add-to-thread');
+type('Not before noon'); await click('#encode'); await click('#add-to-thread');
 return true;
 """
 
@@ -76,6 +88,20 @@ def main():
                 app.eval("await click('#help-about'); await until(() => $('#about-version').textContent !== '—');"
                          "return true;")
                 shoot(os.path.join(args.out, "screenshot-about-dark-960x900.png"))
+            app.close()
+    # A thread that keeps only the encoded text (light; one entry decoded
+    # for the moment), and the Thread privacy dialog (dark).
+    for theme, extra in [("light", {"GTK_THEME": "Adwaita"}), ("dark", {"GTK_THEME": "Adwaita:dark"})]:
+        with tempfile.TemporaryDirectory() as home:
+            app = journeys.Harness(home, extra)
+            app.eval(PRIVATE_SCENE)
+            if theme == "light":
+                app.eval("$$('#thread-list .entry-decode').filter((b) => !b.hidden).pop().click();"
+                         "await sleep(300); await idle(); return true;")
+                shoot(os.path.join(args.out, "screenshot-private-thread-light-960x900.png"))
+            else:
+                app.eval("await click('#privacy-button'); return true;")
+                shoot(os.path.join(args.out, "screenshot-privacy-dark-960x900.png"))
             app.close()
 
 

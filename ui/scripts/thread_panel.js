@@ -201,10 +201,12 @@
     // says so (mark_map words it and shows Decode when its map is loaded).
     function encoded_only_element(item, now) {
       const e = item.entry;
+      const decode = button('decode', 'Decode');
+      decode.setAttribute('aria-expanded', 'false');
       return el('li', { class: 'entry encoded-only ' + e.action }, [
         el('div', { class: 'entry-head' }, [
           ...head_start(e, now),
-          button('decode', 'Decode'),
+          decode,
           button('copy', 'Copy'),
           button('delete', 'Delete'),
         ]),
@@ -488,6 +490,7 @@
           // The map may have changed while the entry was decoded.
           if (!state.map || !fingerprint.same_map(item.entry.map, state.map)) return;
           reveal(li, message);
+          li.scrollIntoView({ block: 'nearest' });
           handlers.say('The entry’s message is shown; it is not kept.');
         });
       }
