@@ -192,7 +192,7 @@ test('with "encoded text only" a new entry keeps the encoded side and never the 
 
 test('both forms read back from a stored thread, an old thread of full entries included', () => {
   const both = '{"time": "2025-03-01T09:12:05Z", "action": "encode", "input": "a", "output": "b", "map": "M", "encoded": "c"}';
-  const half = '{"time": "2025-03-01T09:12:05Z", "action": "encode", "input": "a", "encoded": "c", "map": "M"}';
+  const half = '{"time": "2025-03-01T09:12:05Z", "action": "encode", "input": "a", "output": 5, "encoded": "c", "map": "M"}';
   const bad = ['{"time": "2025-03-01T09:12:05Z", "action": "encode", "encoded": 5, "map": "M"}',
     '{"time": "2025-03-01T09:12:05Z", "action": "encode", "encoded": "c"}'];
   for (const text of ['[' + [ENTRY, ENCODED_ONLY, both, half].join(', ') + ']',

@@ -14,7 +14,7 @@
 // stored again with the rest: nothing the user had is dropped.
 //
 // In the page the thread is a list of items {id, entry, raw}: entry is an
-// entry object of the form above, or null for an item of another form, whose
+// entry object of either form above, or null for an item of another form, whose
 // JSON text is raw; id is a number unique in the page. Each item's JSON text
 // is made once (json()), so storing a long thread only joins texts; its
 // folded text for searching likewise (search.js).
@@ -61,20 +61,17 @@
     return encoded_only(entry) ? entry.encoded : encoded_side(entry.action, entry.input, entry.output);
   }
 
-  function is_entry(node) {
-    if (node.kind !== 'object') return false;
+  // The entry that a JSON object node (json_text.js) holds, or null: the
+  // first form whose fields are all texts, with a known action and a time
+  // that reads as a date. A repeated field counts with its last value.
+  function entry_of(node) {
+    if (node.kind !== 'object') return null;
     const by_key = new Map(node.entries.map((e) => [e.key, e.value]));
     const fields = FORMS.find((form) => form.every((f) => by_key.has(f) && by_key.get(f).kind === 'string'));
-    if (!fields) return false;
-    if (!Object.prototype.hasOwnProperty.call(ACTIONS, by_key.get('action').value)) return false;
-    return !Number.isNaN(Date.parse(by_key.get('time').value));
-  }
-
-  function entry_from(node) {
-    const by_key = new Map(node.entries.map((e) => [e.key, e.value.value]));
-    const fields = FORMS.find((form) => form.every((f) => by_key.has(f)));
+    if (!fields) return null;
     const entry = {};
-    for (const f of fields) entry[f] = by_key.get(f);
+    for (const f of fields) entry[f] = by_key.get(f).value;
+    if (!Object.prototype.hasOwnProperty.call(ACTIONS, entry.action) || Number.isNaN(Date.parse(entry.time))) return null;
     return entry;
   }
 
@@ -90,7 +87,10 @@
     if (fast) return fast;
     const node = json_text.read_json(text);
     if (node.kind !== 'array') throw new json_text.JsonTextError('the stored thread is not a list');
-    return node.items.map((item) => (is_entry(item) ? make_item(entry_from(item)) : make_item(null, item.raw)));
+    return node.items.map((item) => {
+      const entry = entry_of(item);
+      return entry ? make_item(entry) : make_item(null, item.raw);
+    });
   }
 
   function read_entries_only(text) {
