@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -110,6 +111,10 @@ void CallRunner::take_call(std::uint64_t token, const std::string& message) {
     });
     return;
   }
+  if (call.op == ENCODE_FILE || call.op == DECODE_FILE) {
+    start_file_call(token, std::move(call));
+    return;
+  }
   const bridge::Operation* operation = bridge::find_operation(call.op);
   if (operation != nullptr && operation->opens_dialog) {
     ports_.post_to_ui([this, token, call = std::move(call)]() mutable {
@@ -129,17 +134,135 @@ void CallRunner::take_call(std::uint64_t token, const std::string& message) {
 
 // On the UI thread: one dialog call at a time, in order.
 void CallRunner::queue_dialog_call(std::uint64_t token, bridge::Call call) {
-  dialog_calls_.emplace_back(token, std::move(call));
+  queue_dialog_task([this, token, call = std::move(call)] {
+    const bridge::Reply reply = bridge::call(host_, call.op, call.args);
+    settle(token, Ready{call.op, reply_text(reply)});
+  });
+}
+
+void CallRunner::queue_dialog_task(std::function<void()> task) {
+  dialog_calls_.push_back(std::move(task));
   if (in_dialog_call_) return;
   in_dialog_call_ = true;
   while (!dialog_calls_.empty()) {
-    auto [next_token, next] = std::move(dialog_calls_.front());
+    const std::function<void()> next = std::move(dialog_calls_.front());
     dialog_calls_.pop_front();
-    const bridge::Reply reply = bridge::call(host_, next.op, next.args);
-    std::string text = reply_text(reply);
-    settle(next_token, Ready{std::move(next.op), std::move(text)});
+    next();
   }
   in_dialog_call_ = false;
+}
+
+void CallRunner::settle_text(std::uint64_t token, const std::string& op, std::string text) {
+  settle(token, Ready{op, std::move(text)});
+}
+
+// On the worker. Each step runs where it belongs and hands the call on to
+// the next: the open dialog (UI thread), reading and converting (worker),
+// the save dialog (UI thread), writing (worker). A step that ends the call
+// settles it with its reply; a failure that no step takes fails the call.
+void CallRunner::start_file_call(std::uint64_t token, bridge::Call call) {
+  namespace text_files = bridge::text_files;
+  struct Job {
+    std::uint64_t token = 0;
+    std::string op;
+    text_files::Direction direction = text_files::Direction::kEncode;
+    json::Value cipher_map;
+    std::string source;
+    text_files::Converted converted;
+  };
+  auto job = std::make_shared<Job>();
+  job->token = token;
+  job->op = call.op;
+  job->direction =
+      call.op == ENCODE_FILE ? text_files::Direction::kEncode : text_files::Direction::kDecode;
+
+  // The reply of a step that ends the call; `on_ui` says where it runs.
+  auto answer = [this](const std::shared_ptr<Job>& job, const bridge::Reply& reply, bool on_ui) {
+    std::string text = reply_text(reply);
+    if (on_ui) {
+      settle_text(job->token, job->op, std::move(text));
+    } else {
+      ports_.post_to_ui([this, job, text = std::move(text)]() mutable {
+        settle_text(job->token, job->op, std::move(text));
+      });
+    }
+  };
+  auto result = [](std::string text) {
+    return bridge::Reply{true, json::Value::string(std::move(text)), {}};
+  };
+  auto failed = [](const std::exception& e) { return bridge::Reply{false, {}, e.what()}; };
+  // Runs one step; a failure it lets out fails the call.
+  auto guarded = [answer, failed](const std::shared_ptr<Job>& job, bool on_ui, auto step) {
+    try {
+      step();
+    } catch (const std::exception& e) {
+      answer(job, failed(e), on_ui);
+    }
+  };
+
+  if (call.args.size() != 1) {
+    answer(job, bridge::Reply{false, {}, bridge::wrong_arity(call.op, 1, call.args.size())}, false);
+    return;
+  }
+  auto write = [this, answer, result, guarded](const std::shared_ptr<Job>& job, std::string path) {
+    worker_.post([job, path = std::move(path), answer, result, guarded] {
+      guarded(job, false,
+              [&] { answer(job, result(text_files::write_result(path, job->converted)), false); });
+    });
+  };
+  auto ask_destination = [this, answer, result, guarded, write](const std::shared_ptr<Job>& job) {
+    ports_.post_to_ui([this, job, answer, result, guarded, write] {
+      queue_dialog_task([job, answer, result, guarded, write] {
+        guarded(job, true, [&] {
+          auto destination = text_files::ask_destination(job->direction, job->converted);
+          if (auto* reply = std::get_if<std::string>(&destination)) {
+            answer(job, result(std::move(*reply)), true);
+          } else if (auto& path = std::get<std::optional<std::string>>(destination); !path) {
+            answer(job, result(""), true);
+          } else {
+            write(job, std::move(*path));
+          }
+        });
+      });
+    });
+  };
+  auto convert = [this, answer, result, guarded, ask_destination](const std::shared_ptr<Job>& job) {
+    worker_.post([job, answer, result, guarded, ask_destination] {
+      guarded(job, false, [&] {
+        auto converted = text_files::read_and_convert(job->direction, job->source, job->cipher_map);
+        if (auto* reply = std::get_if<std::string>(&converted)) {
+          answer(job, result(std::move(*reply)), false);
+          return;
+        }
+        job->converted = std::move(std::get<text_files::Converted>(converted));
+        job->cipher_map = json::Value();
+        ask_destination(job);
+      });
+    });
+  };
+  guarded(job, false, [&] {
+    auto cipher_map = text_files::check_map(call.args[0]);
+    if (auto* reply = std::get_if<std::string>(&cipher_map)) {
+      answer(job, result(std::move(*reply)), false);
+      return;
+    }
+    job->cipher_map = std::move(std::get<json::Value>(cipher_map));
+    ports_.post_to_ui([this, job, answer, result, guarded, convert] {
+      queue_dialog_task([job, answer, result, guarded, convert] {
+        guarded(job, true, [&] {
+          auto source = text_files::ask_source(job->direction);
+          if (auto* reply = std::get_if<std::string>(&source)) {
+            answer(job, result(std::move(*reply)), true);
+          } else if (auto& path = std::get<std::optional<std::string>>(source); !path) {
+            answer(job, result(""), true);
+          } else {
+            job->source = std::move(*path);
+            convert(job);
+          }
+        });
+      });
+    });
+  });
 }
 
 void CallRunner::settle(std::uint64_t token, Ready ready) {

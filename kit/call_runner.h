@@ -11,6 +11,10 @@
 // own operation, is answered after every call made before it, then
 // on_close_window runs; zoom_page and show_data_folder, the window's other
 // ones, run their ports; about_facts is answered on the worker, in order.
+// encode_file and decode_file go back and forth: their open and save dialogs
+// take their turn among the dialog calls on the UI thread, while reading,
+// converting and writing the file run on the worker, so a large file never
+// holds the window.
 // finish() lets the calls already made run to the end; messages received
 // later are dropped with their Answer.
 //
@@ -28,6 +32,7 @@
 
 #include "app/bridge/bridge.h"
 #include "app/bridge/dispatcher.h"
+#include "app/bridge/text_files.h"
 #include "kit/serial_worker.h"
 
 namespace vestrane::kit {
@@ -70,13 +75,18 @@ class CallRunner {
   };
   void take_call(std::uint64_t token, const std::string& message);
   void queue_dialog_call(std::uint64_t token, bridge::Call call);
+  // Runs the task on the UI thread in its turn among the dialog calls.
+  void queue_dialog_task(std::function<void()> task);
+  void start_file_call(std::uint64_t token, bridge::Call call);
+  // From the UI thread: settles the call with the reply text.
+  void settle_text(std::uint64_t token, const std::string& op, std::string text);
   void settle(std::uint64_t token, Ready ready);
 
   const bridge::Bridge& host_;
   CallRunnerPorts ports_;
   std::uint64_t last_token_ = 0;
   std::unordered_map<std::uint64_t, std::unique_ptr<Answer>> answers_;  // UI thread only
-  std::deque<std::pair<std::uint64_t, bridge::Call>> dialog_calls_;     // UI thread only
+  std::deque<std::function<void()>> dialog_calls_;                      // UI thread only
   bool in_dialog_call_ = false;
   SerialWorker worker_;  // last: ends first, while the rest still stands
 };

@@ -13,6 +13,8 @@ std::vector<std::string_view> call_surface_names() {
   names.push_back(ZOOM_PAGE);
   names.push_back(SHOW_DATA_FOLDER);
   names.push_back(ABOUT_FACTS);
+  names.push_back(ENCODE_FILE);
+  names.push_back(DECODE_FILE);
   return names;
 }
 

@@ -49,9 +49,16 @@ inline constexpr std::string_view SHOW_DATA_FOLDER = "show_data_folder";
 // about_facts(): what the page's About tells, as compact JSON text:
 // {"version": "<the program's version>", "data_folder": "<absolute path>"}.
 inline constexpr std::string_view ABOUT_FACTS = "about_facts";
+// encode_file(cipher_map_json), decode_file(cipher_map_json): a text file
+// chosen in an open dialog, converted with the map and written where a save
+// dialog says; the reply is text_files.h's (a summary, "" when cancelled, or
+// an error reply).
+inline constexpr std::string_view ENCODE_FILE = "encode_file";
+inline constexpr std::string_view DECODE_FILE = "decode_file";
 
 // The names the call surface offers: the Bridge's operations, then the
-// window's own (close_window, zoom_page, show_data_folder, about_facts).
+// window's own (close_window, zoom_page, show_data_folder, about_facts,
+// encode_file, decode_file).
 std::vector<std::string_view> call_surface_names();
 
 // The program's version, as the build names it (the project's version).

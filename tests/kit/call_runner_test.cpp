@@ -13,7 +13,10 @@
 #include <cstddef>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -129,11 +132,13 @@ std::vector<Case> cases() {
   const Message save_card{R"({"id": 4, "op": "save_svg", "args": [")" + MAP + R"("]})",
                           "[true, false]"};
   const Message close{R"({"id": 9, "op": "close_window", "args": []})", "[true, true]"};
+  const Message encode_file{R"({"id": 5, "op": "encode_file", "args": [")" + MAP + R"("]})",
+                            R"([true, ""])"};
   return {
       {"bridge calls keep their order", {encode, decode, encode, decode, close}},
       {"dialog calls between worker calls keep their place",
-       {encode, open_map, decode, save_card, open_map, encode, close},
-       3},
+       {encode, open_map, decode, save_card, encode_file, open_map, encode, close},
+       4},
       {"the window's own operations",
        {{R"({"op": "zoom_page", "args": [1.5]})", "[true, true]"},
         {R"({"op": "zoom_page", "args": [3]})",
@@ -145,6 +150,11 @@ std::vector<Case> cases() {
          R"([false, "show_data_folder takes 0 argument(s), got 1"])"},
         {R"({"op": "about_facts", "args": [1]})",
          R"([false, "about_facts takes 0 argument(s), got 1"])"},
+        {R"({"op": "encode_file", "args": []})",
+         R"([false, "encode_file takes 1 argument(s), got 0"])"},
+        {R"({"op": "decode_file", "args": [5]})", R"([false, "cipher_map_json must be a text"])"},
+        {R"({"op": "decode_file", "args": ["{"]})",
+         R"([true, "{\"error\": \"Invalid cipher map JSON: )", true},
         {R"({"op": "close_window", "args": [1]})",
          R"([false, "close_window takes 0 argument(s), got 1"])"},
         close}},
@@ -268,6 +278,66 @@ TEST(CallRunner, AboutFactsTellTheVersionAndTheDataFolder) {
   EXPECT_EQ(vestrane::json::write_compact(facts),
             std::string(R"({"version": ")") + VESTRANE_TEST_PROJECT_VERSION +
                 R"(", "data_folder": "/home/J\u00fcrgen \"K\"/.vestrane"})");
+}
+
+// Answers each dialog by its title, noting the thread that asked.
+class AnsweringWindow : public bridge::Window {
+ public:
+  bridge::DialogAnswer ask(const bridge::FileDialog& dialog) override {
+    asked.push_back(dialog.suggested_name.value_or("<open>"));
+    asked_on.push_back(std::this_thread::get_id());
+    const auto answer = answers.find(dialog.title);
+    return answer == answers.end() ? bridge::DialogAnswer{} : answer->second;
+  }
+  std::map<std::string, bridge::DialogAnswer> answers;
+  std::vector<std::string> asked;
+  std::vector<std::thread::id> asked_on;
+};
+
+// A file encoded through the runner: both dialogs on the UI thread, in turn
+// with a dialog call made meanwhile, and the summary as the reply.
+TEST(CallRunner, FileCallsAskOnTheUiThreadAndAnswerOnce) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() /
+      ("vestrane-runner-" +
+       std::to_string(std::hash<std::thread::id>()(std::this_thread::get_id())));
+  std::filesystem::create_directories(folder);
+  { std::ofstream(folder / "notes.txt", std::ios::binary) << "ab c"; }
+  AnsweringWindow window;
+  window.answers = {{"Encode file", (folder / "notes.txt").string()},
+                    {"Save encoded file", (folder / "out.txt").string()}};
+  bridge::add_window(window);
+  const bridge::Bridge host;
+  Record record;
+  UiQueue ui;
+  kit::CallRunnerPorts ports;
+  ports.post_to_ui = [&ui](std::function<void()> job) { ui.post(std::move(job)); };
+  {
+    kit::CallRunner runner(host, std::move(ports));
+    runner.receive(R"({"op": "encode_file", "args": [")" + MAP + R"("]})",
+                   std::make_unique<FakeAnswer>(record, 0));
+    runner.receive(R"({"op": "load_json_file", "args": []})",
+                   std::make_unique<FakeAnswer>(record, 1));
+    ASSERT_TRUE(ui.run_until([&] { return record.sent.size() == 2; }));
+  }
+  bridge::remove_window(window);
+  std::ifstream written(folder / "out.txt", std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(written), {}};
+  std::filesystem::remove_all(folder);
+
+  EXPECT_EQ(text, "xkqq C");
+  // The load's dialog came between the encode's two, or after them.
+  EXPECT_EQ(window.asked.size(), 3u);
+  EXPECT_EQ(window.asked.front(), "<open>");
+  EXPECT_NE(std::find(window.asked.begin(), window.asked.end(), "notes.vestrane.txt"),
+            window.asked.end());
+  for (const std::thread::id& id : window.asked_on) EXPECT_EQ(id, std::this_thread::get_id());
+  for (const Record::Sent& sent : record.sent) EXPECT_EQ(sent.thread, std::this_thread::get_id());
+  const auto encoded = std::find_if(record.sent.begin(), record.sent.end(),
+                                    [](const Record::Sent& s) { return s.message == 0; });
+  ASSERT_NE(encoded, record.sent.end());
+  EXPECT_EQ(encoded->text,
+            R"([true, "{\"source\": \"notes.txt\", \"characters\": 4, \"saved\": \"out.txt\"}"])");
 }
 
 TEST(CallRunner, MessagesAfterFinishAreDroppedUnanswered) {
