@@ -92,8 +92,13 @@ class Harness:
             raise AssertionError("page script failed: " + reply["error"])
         return reply["ok"]
 
-    def dialog(self, answer):
-        assert self.client.send({"cmd": "dialog", "answer": answer}) == {"ok": True}
+    def dialog(self, answer, then=None):
+        """The answer to the next file dialog; `then` the answers to the
+        dialogs after it, in turn (an open dialog, then a save dialog)."""
+        request = {"cmd": "dialog", "answer": answer}
+        if then is not None:
+            request["then"] = then
+        assert self.client.send(request) == {"ok": True}
 
     def asked(self):
         return self.client.send({"cmd": "asked"})["ok"]
@@ -471,6 +476,67 @@ class Journey(unittest.TestCase):
         self.assertTrue(result[8].startswith("Showing the first 20,000 of "), result[8])
         print("\n  1 MB encode: %.0f ms to the drawn result, %d timer ticks meanwhile, longest gap %.0f ms"
               % (result[6], result[4], result[5]), file=sys.stderr)
+
+    def test_a_file_encoded_then_decoded_gives_the_text_upper_cased(self):
+        self.new_map()
+        text = "Meet me at the north gate at 7.\nCaf\u00e9 \u00fcber alles, \u0394\u03b5\u03bb\u03c4\u03b1!\n" * 50
+        notes, encoded, decoded = self.file("notes.txt", text), self.file("notes.vestrane.txt"), self.file("back.txt")
+        self.app.dialog(notes, then=[encoded])
+        said = self.app.eval("await click('#encode-file'); return [status(), alarm(), $('#message-input').value];")
+        self.assertEqual(said, ["Encoded notes.txt (%s characters) and saved it as notes.vestrane.txt." % format(len(text), ","),
+                                "", ""])
+        self.assertEqual(self.app.asked(), {"kind": "save", "filter": "Text Files (*.txt)", "name": "notes.vestrane.txt"})
+        self.app.dialog(encoded, then=[decoded])
+        said = self.app.eval("await click('#decode-file'); return status();")
+        self.assertTrue(said.startswith("Decoded notes.vestrane.txt ("), said)
+        self.assertTrue(said.endswith(" and saved it as back.txt."), said)
+        self.assertEqual(self.app.asked()["name"], "notes.txt")
+        self.assertEqual(self.read(decoded).decode("utf-8"), text.upper())
+        self.assertNotEqual(self.read(encoded).decode("utf-8"), text.upper())
+        # A cancel at either dialog, a file that is not UTF-8, a failed write.
+        self.app.dialog(None)
+        self.assertEqual(self.app.eval("await click('#encode-file'); return status();"), "No file chosen. Nothing was saved.")
+        self.app.dialog(notes, then=[None])
+        self.assertEqual(self.app.eval("await click('#encode-file'); return status();"), "No file chosen. Nothing was saved.")
+        with open(self.file("latin1.txt"), "wb") as f:
+            f.write(b"caf\xe9")
+        self.app.dialog(self.file("latin1.txt"), then=[self.file("never.txt")])
+        said = self.app.eval("await click('#encode-file'); await until(alarm); return alarm();")
+        self.assertEqual(said, "The file was not encoded. Failed to read file: The file is not UTF-8 text. Nothing was saved.")
+        self.app.dialog(notes, then=[os.path.join(self.files, "gone", "x.txt")])
+        said = self.app.eval("await click('#encode-file'); await until(alarm); return alarm();")
+        self.assertEqual(said, "The file was not encoded. Failed to save file: No such file or directory. Nothing was saved.")
+        self.assertFalse(os.path.exists(self.file("never.txt")))
+
+    def test_a_1_mib_paste_lands_whole(self):
+        # The text goes on the clipboard through the box (select all, a real
+        # Ctrl+C); the box is emptied and a real Ctrl+V pastes it back.
+        self.new_map()
+        line = "Meet me at the north gate at 7, bring the second map.\n"
+        text = (line * ((1 << 20) // len(line) + 1))[:1 << 20]
+        self.app.eval("const box = $('#message-input'); box.value = %s; box.focus(); box.select(); return true;"
+                      % json.dumps(text))
+        wid = window_id()
+        subprocess.run(["xdotool", "windowfocus", "--sync", wid], check=True)
+        subprocess.run(["xdotool", "key", "ctrl+c"], check=True)
+        self.app.eval("const box = $('#message-input'); await sleep(300); box.value = 'Before: ';"
+                      "box.dispatchEvent(new Event('input', { bubbles: true })); box.focus();"
+                      "box.setSelectionRange(8, 8);"
+                      "window.__paste = null; addEventListener('paste', () => { window.__paste = performance.now(); },"
+                      " { capture: true, once: true }); return true;")
+        subprocess.run(["xdotool", "key", "ctrl+v"], check=True)
+        said = self.app.eval("""
+          const box = $('#message-input');
+          await until(() => box.value.length === %d, 'the whole paste', 30000);
+          await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+          const shown = performance.now() - window.__paste;
+          await sleep(400); await idle();
+          return [box.value === 'Before: ' + %s, VestraneUI.app.panels.message.model.text === box.value,
+                  $('#input-count').textContent, $('#live-note').textContent, box.selectionStart, shown];
+        """ % (len(text) + 8, json.dumps(text)))
+        self.assertEqual(said[:5], [True, True, "1,048,584 characters",
+                                    "Live output waits for texts this long: press Encode.", len(text) + 8])
+        print("\n  1 MiB paste: %.0f ms from the paste event to the frame that shows it" % said[5], file=sys.stderr)
 
     def test_an_error_reply_and_a_failed_call_are_told_apart(self):
         # A map whose code is a list: the decoder fails and answers with an error reply.

@@ -43,6 +43,28 @@ inline void script_dialog(kit::ScriptedWindow& window, const json::Value* answer
   }
 }
 
+// An answer to a dialog after the next one (null, a path or a list of paths).
+inline void script_later_dialog(kit::ScriptedWindow& window, const json::Value& answer,
+                                std::string_view field) {
+  if (answer.is_null()) {
+    window.then_answer_with(bridge::DialogAnswer{});
+  } else if (answer.is_string()) {
+    window.then_answer_with(answer.as_string());
+  } else if (answer.is_array()) {
+    std::vector<std::string> paths;
+    for (const json::Value& path : answer.as_array()) {
+      if (!path.is_string()) {
+        throw std::runtime_error("\"" + std::string(field) + "\" paths must be strings");
+      }
+      paths.push_back(path.as_string());
+    }
+    window.then_answer_with(std::move(paths));
+  } else {
+    throw std::runtime_error("\"" + std::string(field) +
+                             "\" answers must be null, a path or a list of paths");
+  }
+}
+
 inline json::Value describe_dialog(const std::optional<bridge::FileDialog>& asked) {
   if (!asked) return json::Value();
   json::Object out;

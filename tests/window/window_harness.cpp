@@ -15,7 +15,9 @@
 //       -> {"ok": <the function's result through JSON.stringify; undefined -> null>}
 //       or {"error": "<message>"} when it throws, rejects or does not compile
 //   {"cmd": "dialog", "answer": <null | "path" | ["paths", ...] | {"fail": "message"}>}
-//       -> {"ok": true}; the answer to the next file dialog (by default: cancelled)
+//       -> {"ok": true}; the answer to the next file dialog (by default: cancelled);
+//       with "then": [<null | "path" | ["paths", ...]>, ...] the answers to the
+//       dialogs after it, in turn (an operation that opens, then saves)
 //   {"cmd": "asked"}
 //       -> {"ok": <the last dialog asked, or null>}, then forgets it; a dialog is
 //          {"kind": "save"|"open", "filter": "<filter>", "name": "<suggested name>"|null}
@@ -190,6 +192,11 @@ class Harness {
       }
       if (name == "dialog") {
         vestrane::test_support::script_dialog(dialogs_, fields.find("answer"), "answer");
+        if (const json::Value* then = fields.find("then"); then != nullptr && then->is_array()) {
+          for (const json::Value& later : then->as_array()) {
+            vestrane::test_support::script_later_dialog(dialogs_, later, "then");
+          }
+        }
         answer(R"({"ok": true})");
       } else if (name == "asked") {
         json::Object out;

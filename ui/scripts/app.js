@@ -40,6 +40,7 @@
   });
   const message = message_panel.create(message_root, {
     convert: (action, text, m) => call(action === 'encode' ? 'encode_text' : 'decode_text', text, m.text),
+    convert_file: act(convert_file),
     busy: status.busy_output,
     copy: copy_text,
     add: add_to_thread,
@@ -199,6 +200,32 @@
     if (!said) status.say(fallback);
     else if (outcome.state === 'failed') status.alarm(said);
     else status.say(said);
+  }
+
+  // ---------------------------------------------------------------- files
+
+  // A whole text file encoded or decoded with the current map and saved
+  // through a save dialog; the page shows a summary, not the text.
+  async function convert_file(action) {
+    const m = map.state.map;
+    if (!m) return status.alarm('There is no map yet: make a new map or load a map file first.');
+    const encode = action === 'encode';
+    const reply = await status.busy(encode ? 'Encoding the file…' : 'Decoding the file…',
+      call(encode ? 'encode_file' : 'decode_file', m.text));
+    const not_done = encode ? 'The file was not encoded' : 'The file was not decoded';
+    if (reply.kind !== 'result') return failure(not_done, reply, 'Nothing was saved.');
+    if (reply.value === '') return status.say('No file chosen. Nothing was saved.');
+    let summary = null;
+    try {
+      summary = JSON.parse(reply.value);
+    } catch (e) {
+      summary = null;
+    }
+    if (!summary || typeof summary.source !== 'string' || typeof summary.saved !== 'string' ||
+        typeof summary.characters !== 'number') {
+      return status.alarm('The program answered with something other than a summary of the file.');
+    }
+    return status.say(wording.file_converted(action, summary));
   }
 
   // ---------------------------------------------------------------- thread

@@ -27,12 +27,13 @@
     decode: { verb: 'Decode', output: 'Decoded message', doing: 'Decoding…' },
   };
 
-  // handlers: {convert(action, text, map) -> reply, busy(label, promise), copy(text) -> bool,
+  // handlers: {convert(action, text, map) -> reply, convert_file(action), busy(label, promise),
+  //            copy(text) -> bool,
   //            add(result), say(text), alarm(text), failure(what, reply), light(key),
   //            live_changed(on)}
   // root: the message panel's element.
   function create(root, handlers) {
-    const $ = parts(root, ['message-input', 'input-count', 'encode', 'decode', 'live-toggle', 'live-note', 'offer',
+    const $ = parts(root, ['message-input', 'input-count', 'encode', 'decode', 'encode-file', 'decode-file', 'live-toggle', 'live-note', 'offer',
       'offer-text', 'offer-switch', 'copy-output', 'use-output', 'output', 'output-label', 'inspector',
       'add-to-thread', 'stale-note']);
     const model = new message_model.MessageModel((action, text, map) => {
@@ -65,6 +66,8 @@
         b.classList.toggle('selected', on_it);
         b.disabled = !has_map;
       }
+      $.encode_file.disabled = !has_map;
+      $.decode_file.disabled = !has_map;
       $.message_input.classList.toggle('cipher', m.direction === 'decode');
       set_text($.output_label, NAMES[m.direction].output);
       const plan = m.plan();
@@ -349,12 +352,29 @@
       schedule_live(0);
     }
 
-    on($.message_input, 'input', () => {
+    function text_changed() {
       model.text = $.message_input.value;
       clearTimeout(count_timer);
       count_timer = setTimeout(() => { count_timer = null; update(); }, COUNT_DELAY_MS);
       update();
       schedule_live(LIVE_DELAY_MS);
+    }
+    on($.message_input, 'input', text_changed);
+    // A paste that makes the text longer than live output takes is put in
+    // the box here, in one assignment: the engine's own paste of a long
+    // text holds the window for seconds (it edits the box as if typed).
+    // Such a paste is not undone with Ctrl+Z; shorter ones are the engine's.
+    on($.message_input, 'paste', (event) => {
+      const data = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
+      const box = $.message_input;
+      const start = box.selectionStart;
+      const end = box.selectionEnd;
+      if (!data || box.value.length - (end - start) + data.length <= message_model.LIVE_LIMIT) return;
+      event.preventDefault();
+      const text = data.replace(/\r\n?/g, '\n');
+      box.value = box.value.slice(0, start) + text + box.value.slice(end);
+      box.setSelectionRange(start + text.length, start + text.length);
+      text_changed();
     });
     on($.live_toggle, 'change', () => {
       model.live = $.live_toggle.checked;
@@ -364,6 +384,8 @@
       if (handlers.live_changed) handlers.live_changed(model.live);
     });
     on($.encode, 'click', () => run('encode', false));
+    on($.encode_file, 'click', () => handlers.convert_file('encode'));
+    on($.decode_file, 'click', () => handlers.convert_file('decode'));
     on($.decode, 'click', () => run('decode', false));
     on($.offer_switch, 'click', () => {
       const offer = model.offer();

@@ -21,6 +21,8 @@
     decode_text: ['Invalid cipher map JSON: ', 'Decoding failed: '],
     load_json_file: ['Failed to load file: '],
     load_dropped_file: ['Failed to load file: '],
+    encode_file: ['Invalid cipher map JSON: ', 'Failed to read file: ', 'Encoding failed: ', 'Failed to save file: '],
+    decode_file: ['Invalid cipher map JSON: ', 'Failed to read file: ', 'Decoding failed: ', 'Failed to save file: '],
   };
   const ERROR_MESSAGES = {
     load_json_file: ['File does not contain a valid cipher map object.'],

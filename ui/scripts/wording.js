@@ -60,6 +60,13 @@
     return done + ' ' + plural(code_points(input), 'character') + ' into ' + plural(code_points(output), 'character') + '.';
   }
 
+  // A whole file converted and saved, from encode_file's or decode_file's
+  // summary {source, characters, saved}.
+  function file_converted(action, summary) {
+    return (action === 'encode' ? 'Encoded ' : 'Decoded ') + summary.source + ' (' +
+      plural(summary.characters, 'character') + ') and saved it as ' + summary.saved + '.';
+  }
+
   // What a drop of these file names does: 'map' (load it) or the message to show.
   function drop_verdict(names) {
     if (names.length === 0) return 'Nothing that can be loaded was dropped. Nothing was changed.';
@@ -101,5 +108,5 @@
     return null;
   }
 
-  return { code_points, plural, sentence, join, explain, failure, converted, drop_verdict, unreadable_notice, save_outcome };
+  return { code_points, plural, sentence, join, explain, failure, converted, file_converted, drop_verdict, unreadable_notice, save_outcome };
 });
