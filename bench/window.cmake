@@ -6,3 +6,10 @@ if(VESTRANE_GUI)
     DEPENDS vestrane window_harness
     USES_TERMINAL)
 endif()
+# Whole texts in the window: a 1 MiB paste and a 1 MiB file encode.
+if(VESTRANE_GUI)
+  add_custom_target(files_window_bench
+    COMMAND xvfb-run -a python3 ${CMAKE_CURRENT_LIST_DIR}/files_window_bench.py --bin ${CMAKE_BINARY_DIR}
+    DEPENDS window_harness
+    USES_TERMINAL)
+endif()
