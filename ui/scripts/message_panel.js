@@ -360,17 +360,17 @@
       schedule_live(LIVE_DELAY_MS);
     }
     on($.message_input, 'input', text_changed);
-    // A paste that makes the text longer than live output takes is put in
-    // the box here, in one assignment: the engine's own paste of a long
-    // text holds the window for seconds (it edits the box as if typed).
-    // Such a paste is not undone with Ctrl+Z; shorter ones are the engine's.
+    // A paste longer than live output takes is put in the box here, in one
+    // assignment: the engine's own paste of a long text holds the window for
+    // seconds (it edits the box as if typed). Such a paste is not undone
+    // with Ctrl+Z; shorter ones are the engine's, and are.
     on($.message_input, 'paste', (event) => {
       const data = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
+      if (data.length <= message_model.LIVE_LIMIT) return;
+      event.preventDefault();
       const box = $.message_input;
       const start = box.selectionStart;
       const end = box.selectionEnd;
-      if (!data || box.value.length - (end - start) + data.length <= message_model.LIVE_LIMIT) return;
-      event.preventDefault();
       const text = data.replace(/\r\n?/g, '\n');
       box.value = box.value.slice(0, start) + text + box.value.slice(end);
       box.setSelectionRange(start + text.length, start + text.length);
