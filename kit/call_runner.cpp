@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/memory/spare_buffers.h"
@@ -67,8 +68,16 @@ void CallRunner::take_call(std::uint64_t token, const std::string& message) {
             ? bridge::Reply{true, json::Value::boolean(true), {}}
             : bridge::Reply{false, {}, bridge::wrong_arity(call.op, 0, call.args.size())};
     ports_.post_to_ui([this, token, ok = reply.ok, text = reply_text(reply)]() mutable {
-      settle(token, Ready{std::string(CLOSE_WINDOW), std::move(text)});
-      if (ok && ports_.on_close_window) ports_.on_close_window();
+      auto close = [this, token, ok, text = std::move(text)]() mutable {
+        settle(token, Ready{std::string(CLOSE_WINDOW), std::move(text)});
+        if (ok && ports_.on_close_window) ports_.on_close_window();
+      };
+      // A file call made before it is still on its way: it ends first.
+      if (file_calls_.empty()) {
+        close();
+      } else {
+        deferred_close_ = std::move(close);
+      }
     });
     return;
   }
@@ -154,6 +163,9 @@ void CallRunner::queue_dialog_task(std::function<void()> task) {
 
 void CallRunner::settle_text(std::uint64_t token, const std::string& op, std::string text) {
   settle(token, Ready{op, std::move(text)});
+  if (file_calls_.erase(token) != 0 && file_calls_.empty() && deferred_close_) {
+    std::exchange(deferred_close_, nullptr)();
+  }
 }
 
 // On the worker. Each step runs where it belongs and hands the call on to
@@ -248,6 +260,7 @@ void CallRunner::start_file_call(std::uint64_t token, bridge::Call call) {
     }
     job->cipher_map = std::move(std::get<json::Value>(cipher_map));
     ports_.post_to_ui([this, job, answer, result, guarded, convert] {
+      file_calls_.insert(job->token);
       queue_dialog_task([job, answer, result, guarded, convert] {
         guarded(job, true, [&] {
           auto source = text_files::ask_source(job->direction);

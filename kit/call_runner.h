@@ -14,7 +14,7 @@
 // encode_file and decode_file go back and forth: their open and save dialogs
 // take their turn among the dialog calls on the UI thread, while reading,
 // converting and writing the file run on the worker, so a large file never
-// holds the window.
+// holds the window; a close_window made after one is answered once it ends.
 // finish() lets the calls already made run to the end; messages received
 // later are dropped with their Answer.
 //
@@ -28,6 +28,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "app/bridge/bridge.h"
@@ -88,6 +89,10 @@ class CallRunner {
   std::unordered_map<std::uint64_t, std::unique_ptr<Answer>> answers_;  // UI thread only
   std::deque<std::function<void()>> dialog_calls_;                      // UI thread only
   bool in_dialog_call_ = false;
+  // File calls past their first step, and a close_window that waits for
+  // them to end (UI thread only).
+  std::unordered_set<std::uint64_t> file_calls_;
+  std::function<void()> deferred_close_;
   SerialWorker worker_;  // last: ends first, while the rest still stands
 };
 

@@ -295,7 +295,8 @@ class AnsweringWindow : public bridge::Window {
 };
 
 // A file encoded through the runner: both dialogs on the UI thread, in turn
-// with a dialog call made meanwhile, and the summary as the reply.
+// with a dialog call made meanwhile, the summary as the reply, and a
+// close_window made after it answered last.
 TEST(CallRunner, FileCallsAskOnTheUiThreadAndAnswerOnce) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() /
@@ -312,13 +313,17 @@ TEST(CallRunner, FileCallsAskOnTheUiThreadAndAnswerOnce) {
   UiQueue ui;
   kit::CallRunnerPorts ports;
   ports.post_to_ui = [&ui](std::function<void()> job) { ui.post(std::move(job)); };
+  std::size_t answered_before_close = 0;
+  ports.on_close_window = [&] { answered_before_close = record.sent.size(); };
   {
     kit::CallRunner runner(host, std::move(ports));
     runner.receive(R"({"op": "encode_file", "args": [")" + MAP + R"("]})",
                    std::make_unique<FakeAnswer>(record, 0));
     runner.receive(R"({"op": "load_json_file", "args": []})",
                    std::make_unique<FakeAnswer>(record, 1));
-    ASSERT_TRUE(ui.run_until([&] { return record.sent.size() == 2; }));
+    runner.receive(R"({"op": "close_window", "args": []})",
+                   std::make_unique<FakeAnswer>(record, 2));
+    ASSERT_TRUE(ui.run_until([&] { return record.sent.size() == 3; }));
   }
   bridge::remove_window(window);
   std::ifstream written(folder / "out.txt", std::ios::binary);
@@ -333,6 +338,9 @@ TEST(CallRunner, FileCallsAskOnTheUiThreadAndAnswerOnce) {
             window.asked.end());
   for (const std::thread::id& id : window.asked_on) EXPECT_EQ(id, std::this_thread::get_id());
   for (const Record::Sent& sent : record.sent) EXPECT_EQ(sent.thread, std::this_thread::get_id());
+  // close_window waited for the file call made before it.
+  EXPECT_EQ(record.sent.back().message, 2u);
+  EXPECT_EQ(answered_before_close, 3u);
   const auto encoded = std::find_if(record.sent.begin(), record.sent.end(),
                                     [](const Record::Sent& s) { return s.message == 0; });
   ASSERT_NE(encoded, record.sent.end());
