@@ -139,7 +139,8 @@ test('an error reply counts as one only for the operations that give it', { skip
   }
   for (const [i, c] of CASES.entries()) {
     if (c.page.kind !== 'error') continue;
-    for (const op of Object.keys(ERROR_PREFIXES)) {
+    // The window's own file operations are not the driver's; replies.test.js has them.
+    for (const op of Object.keys(ERROR_PREFIXES).filter((name) => CASES.some((k) => k.op === name))) {
       const kind = givers.get(c.page.starts).has(op) ? 'error' : 'result';
       assert.equal(classify(op, all[i].ok).kind, kind, op + ' ' + all[i].ok);
     }

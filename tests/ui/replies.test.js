@@ -17,6 +17,12 @@ test('error replies of each operation are told by their own prefixes', () => {
     ['load_dropped_file', '{"error": "Failed to load file: No such file"}', 'Failed to load file: No such file'],
     ['load_dropped_file', '{"error": "File does not contain a valid cipher map object."}',
       'File does not contain a valid cipher map object.'],
+    ['encode_file', '{"error": "Failed to read file: The file is not UTF-8 text."}',
+      'Failed to read file: The file is not UTF-8 text.'],
+    ['encode_file', '{"error": "Failed to save file: Permission denied"}', 'Failed to save file: Permission denied'],
+    ['decode_file', '{"error": "Decoding failed: the code of \\"H\\" is an array"}',
+      'Decoding failed: the code of "H" is an array'],
+    ['decode_file', '{"error": "Invalid cipher map JSON: unexpected end"}', 'Invalid cipher map JSON: unexpected end'],
   ];
   for (const [op, reply, message] of cases) assert.deepEqual(classify(op, reply), { kind: 'error', message }, reply);
 });
@@ -26,6 +32,10 @@ test('results that look like error replies stay results', () => {
     // another operation's prefix
     ['decode_text', '{"error": "Encoding failed: x"}'],
     ['encode_text', '{"error": "Decoding failed: x"}'],
+    ['decode_file', '{"error": "Encoding failed: x"}'],
+    // a file call's summary, and a cancel
+    ['encode_file', '{"source": "notes.txt", "characters": 4, "saved": "notes.vestrane.txt"}'],
+    ['encode_file', ''],
     // a map file whose single entry is named "error"
     ['load_json_file', '{"error": "xk"}'],
     ['load_json_file', '{"error": "Encoding failed: x"}'],
