@@ -124,6 +124,23 @@ void CallRunner::take_call(std::uint64_t token, const std::string& message) {
     start_file_call(token, std::move(call));
     return;
   }
+  if (call.op == PRINT_PAGE) {
+    ports_.post_to_ui([this, token, arity = call.args.size()]() mutable {
+      const auto answer = [this, token](bool printed) {
+        settle(token, Ready{std::string(PRINT_PAGE),
+                            reply_text(bridge::Reply{true, json::Value::boolean(printed), {}})});
+      };
+      if (arity != 0) {
+        const bridge::Reply refused{false, {}, bridge::wrong_arity(PRINT_PAGE, 0, arity)};
+        settle(token, Ready{std::string(PRINT_PAGE), reply_text(refused)});
+      } else if (ports_.print_page) {
+        ports_.print_page(answer);
+      } else {
+        answer(false);
+      }
+    });
+    return;
+  }
   const bridge::Operation* operation = bridge::find_operation(call.op);
   if (operation != nullptr && operation->opens_dialog) {
     ports_.post_to_ui([this, token, call = std::move(call)]() mutable {

@@ -14,7 +14,9 @@
 // encode_file and decode_file go back and forth: their open and save dialogs
 // take their turn among the dialog calls on the UI thread, while reading,
 // converting and writing the file run on the worker, so a large file never
-// holds the window; a close_window made after one is answered once it ends.
+// holds the window; a close_window made after one is answered once it ends;
+// print_page runs its port on the UI thread and is answered when the port
+// says it is done.
 // finish() lets the calls already made run to the end; messages received
 // later are dropped with their Answer.
 //
@@ -57,6 +59,9 @@ struct CallRunnerPorts {
   std::function<void(double)> on_zoom;
   // show_data_folder: whether the file manager was started.
   std::function<bool()> show_data_folder;
+  // print_page: prints the page, then calls `done` on the UI thread with
+  // whether it printed (or showed the print dialog).
+  std::function<void(std::function<void(bool)> done)> print_page;
 };
 
 class CallRunner {

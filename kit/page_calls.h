@@ -55,10 +55,14 @@ inline constexpr std::string_view ABOUT_FACTS = "about_facts";
 // an error reply).
 inline constexpr std::string_view ENCODE_FILE = "encode_file";
 inline constexpr std::string_view DECODE_FILE = "decode_file";
+// print_page(): prints the page as it is laid out for print, through the
+// system's print dialog on the window; true once the dialog has been shown
+// (the user may still have cancelled it), false when the window cannot print.
+inline constexpr std::string_view PRINT_PAGE = "print_page";
 
 // The names the call surface offers: the Bridge's operations, then the
 // window's own (close_window, zoom_page, show_data_folder, about_facts,
-// encode_file, decode_file).
+// encode_file, decode_file, print_page).
 std::vector<std::string_view> call_surface_names();
 
 // The program's version, as the build names it (the project's version).

@@ -13,6 +13,7 @@
 // take_dropped_file(), which any thread may call.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -44,6 +45,14 @@ struct EngineSettings {
   bool text_select = true;
 };
 
+// A print of the page to a PDF file without any dialog, for tests: the
+// paper ("a4" or "letter") and its orientation are the test's choice.
+struct PrintToFile {
+  std::filesystem::path pdf;
+  std::string paper;
+  bool landscape = false;
+};
+
 // A page call as it arrives, with its way back. Called inside the engine's
 // own signal: it must return at once.
 using MessageSink = std::function<void(std::string message, std::unique_ptr<Answer> answer)>;
@@ -65,6 +74,13 @@ class WebEngine {
   // taken once, when it is a map file (a ".json" name) dropped within the
   // last two minutes; nullopt when none is waiting. Any thread.
   virtual std::optional<std::string> take_dropped_file() = 0;
+  // Prints the page as it is laid out for print into the PDF file, without
+  // a dialog; `done` hears on the UI thread whether the file was written.
+  // An engine that cannot print to a file answers false at once.
+  virtual void print_to_file(const PrintToFile& job, std::function<void(bool)> done) {
+    (void)job;
+    done(false);
+  }
 };
 
 std::unique_ptr<WebEngine> attach_engine(wxWebView& web_view, const EngineSettings& settings,

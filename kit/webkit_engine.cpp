@@ -216,6 +216,10 @@ class WebKitEngine : public WebEngine {
   }
 
   ~WebKitEngine() override {
+    if (printing_) {
+      g_signal_handlers_disconnect_by_data(printing_->operation, this);
+      g_object_unref(printing_->operation);
+    }
     g_signal_remove_emission_hook(g_signal_lookup("drag-drop", GTK_TYPE_WIDGET), drop_hook_);
     g_cancellable_cancel(cancellable_.get());
     g_signal_handlers_disconnect_by_data(view_, this);
@@ -238,6 +242,47 @@ class WebKitEngine : public WebEngine {
     webkit_web_view_evaluate_javascript(view_, expression.c_str(),
                                         static_cast<gssize>(expression.size()), nullptr, nullptr,
                                         cancellable_.get(), &WebKitEngine::on_evaluated, pending);
+  }
+
+  // A print operation with its settings set beforehand runs without the
+  // dialog; "Print to File" is GTK's own file printer, which writes PDF.
+  void print_to_file(const PrintToFile& job, std::function<void(bool)> done) override {
+    if (printing_) {
+      done(false);  // one print at a time
+      return;
+    }
+    GError* error = nullptr;
+    gchar* uri = g_filename_to_uri(job.pdf.c_str(), nullptr, &error);
+    if (uri == nullptr) {
+      g_error_free(error);
+      done(false);
+      return;
+    }
+    GtkPaperSize* paper =
+        gtk_paper_size_new(job.paper == "letter" ? GTK_PAPER_NAME_LETTER : GTK_PAPER_NAME_A4);
+    const GtkPageOrientation orientation =
+        job.landscape ? GTK_PAGE_ORIENTATION_LANDSCAPE : GTK_PAGE_ORIENTATION_PORTRAIT;
+    GtkPrintSettings* settings = gtk_print_settings_new();
+    gtk_print_settings_set_printer(settings, "Print to File");
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+    gtk_print_settings_set_paper_size(settings, paper);
+    gtk_print_settings_set_orientation(settings, orientation);
+    GtkPageSetup* setup = gtk_page_setup_new();
+    gtk_page_setup_set_paper_size_and_default_margins(setup, paper);
+    gtk_page_setup_set_orientation(setup, orientation);
+    g_free(uri);
+    gtk_paper_size_free(paper);
+
+    WebKitPrintOperation* operation = webkit_print_operation_new(view_);
+    webkit_print_operation_set_print_settings(operation, settings);
+    webkit_print_operation_set_page_setup(operation, setup);
+    g_object_unref(settings);
+    g_object_unref(setup);
+    printing_ = std::make_unique<Printing>(Printing{operation, false, std::move(done)});
+    g_signal_connect(operation, "failed", G_CALLBACK(&WebKitEngine::on_print_failed), this);
+    g_signal_connect(operation, "finished", G_CALLBACK(&WebKitEngine::on_print_finished), this);
+    webkit_print_operation_print(operation);
   }
 
   std::optional<std::string> take_dropped_file() override {
@@ -452,6 +497,20 @@ class WebKitEngine : public WebEngine {
     return TRUE;  // answered, now or later
   }
 
+  // "failed" comes before "finished", which ends every print.
+  static void on_print_failed(WebKitPrintOperation* /*operation*/, GError* /*error*/,
+                              gpointer data) {
+    static_cast<WebKitEngine*>(data)->printing_->failed = true;
+  }
+
+  static void on_print_finished(WebKitPrintOperation* operation, gpointer data) {
+    auto* self = static_cast<WebKitEngine*>(data);
+    const std::unique_ptr<Printing> printing = std::move(self->printing_);
+    g_signal_handlers_disconnect_by_data(operation, self);
+    g_object_unref(operation);
+    printing->done(!printing->failed);
+  }
+
   static void on_evaluated(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<Done> done(static_cast<Done*>(data));
     GError* error = nullptr;
@@ -468,8 +527,15 @@ class WebKitEngine : public WebEngine {
     (*done)(std::move(text));
   }
 
+  struct Printing {
+    WebKitPrintOperation* operation;
+    bool failed;
+    std::function<void(bool)> done;
+  };
+
   WebKitWebView* view_;
   WebKitUserContentManager* manager_ = nullptr;
+  std::unique_ptr<Printing> printing_;  // the print to a file under way
   MessageSink sink_;
   std::shared_ptr<const EnginePolicy> policy_;
   bool debug_ = false;

@@ -74,7 +74,8 @@ constexpr int REQUEST_CLOSE_TIMEOUT_MS = 3000;
 class MainFrame : public wxFrame, public bridge::Window {
  public:
   MainFrame(const WindowSettings& settings, const bridge::Bridge& host, bridge::Window* dialogs,
-            std::function<void(const std::string&)> on_settled)
+            std::function<void(const std::string&)> on_settled,
+            std::function<std::optional<PrintToFile>()> print_to_file)
       : wxFrame(nullptr, wxID_ANY, from_utf8(settings.title), wxDefaultPosition, wxDefaultSize,
                 settings.resizable ? wxDEFAULT_FRAME_STYLE
                                    : wxDEFAULT_FRAME_STYLE & ~(wxRESIZE_BORDER | wxMAXIMIZE_BOX)),
@@ -129,7 +130,19 @@ class MainFrame : public wxFrame, public bridge::Window {
                   },
                   std::move(on_settled), [this] { close_now(); },
                   [this](double factor) { web_view_->SetZoomFactor(static_cast<float>(factor)); },
-                  [] { return show_folder(bridge::THREAD_FILE.parent_path()); }});
+                  [] { return show_folder(bridge::THREAD_FILE.parent_path()); },
+                  [this, print_to_file =
+                             std::move(print_to_file)](const std::function<void(bool)>& done) {
+                    if (!print_to_file) {
+                      // The system's print dialog, modal on the window.
+                      web_view_->Print();
+                      done(true);
+                    } else if (const std::optional<PrintToFile> job = print_to_file()) {
+                      engine_->print_to_file(*job, done);
+                    } else {
+                      done(false);
+                    }
+                  }});
 
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::on_close, this);
     Bind(
@@ -419,7 +432,8 @@ void WxKit::create_window(const WindowSettings& settings, const bridge::Bridge& 
     throw std::runtime_error(WEBVIEW2_RUNTIME_MISSING);
   }
 #endif
-  auto* frame = new MainFrame(settings, host, hooks_.dialogs, hooks_.on_settled);
+  auto* frame =
+      new MainFrame(settings, host, hooks_.dialogs, hooks_.on_settled, hooks_.print_to_file);
   frame_ = frame;
   web_view_ = &frame->web_view();
   if (hooks_.on_window_created) hooks_.on_window_created(*frame_, *web_view_);

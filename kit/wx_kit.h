@@ -22,8 +22,10 @@
 // `dialogs` answers the dialogs in place of wxFileDialog (the frame still is
 // the registered window), `on_window_created` sees the frame and web view
 // before the page loads, and `on_settled` hears the operation's name on the
-// UI thread each time a reply has been sent to the page. One WxKit per
-// process; use it from the main thread.
+// UI thread each time a reply has been sent to the page, and
+// `print_to_file`, when set, takes the place of the print dialog: each print
+// goes to the PDF file it names, without a dialog, or is refused when it
+// names none. One WxKit per process; use it from the main thread.
 #pragma once
 
 #include <filesystem>
@@ -44,6 +46,7 @@ struct WxKitHooks {
   bridge::Window* dialogs = nullptr;
   std::function<void(wxFrame& frame, wxWebView& web_view)> on_window_created;
   std::function<void(const std::string& op)> on_settled;
+  std::function<std::optional<PrintToFile>()> print_to_file;
 };
 
 class WxKit : public Kit {

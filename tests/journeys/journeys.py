@@ -10,6 +10,7 @@ command and reads the page and the files on disk back. Run under a display:
 import argparse
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -1190,6 +1191,54 @@ class Journey(unittest.TestCase):
             "MODS", "{ctrlKey: true}")}) + "\n").encode())
         self.app.proc.stdin.flush()
         self.assertEqual(self.app.proc.wait(timeout=TIMEOUT), 0)
+
+    def test_the_printed_key_is_one_page_of_codes_fingerprint_date_label_and_warning(self):
+        # With no map, Ctrl+P says so and prints nothing.
+        self.assertTrue(self.app.eval("return $('#print-key').disabled;"))
+        self.app.eval("$('#message-input').focus(); press('p', {ctrlKey: true}); await sleep(0); await idle(); return true;")
+        self.assertIn("no map to print", self.app.eval("return alarm();"))
+        pdfs = {"a4-portrait": self.file("a4.pdf"), "letter-landscape": self.file("letter.pdf")}
+        self.restart({"VESTRANE_HARNESS_PRINTS": "a4 portrait %s\nletter landscape %s\n" % (
+            pdfs["a4-portrait"], pdfs["letter-landscape"])})
+        cells = self.new_map()
+        fp = self.app.eval("return fingerprint();")
+        label = "Key for Ana \u00d3lafsd\u00f3ttir"
+        # Esc in the label dialog (its cancel event) prints nothing. The
+        # page is not idle while the dialog asks, so no helper waits for it.
+        self.app.eval("press('p', {ctrlKey: true}); await until(() => $('#print-ask').open); return true;")
+        cancelled = self.app.eval("$('#print-ask').dispatchEvent(new Event('cancel', {cancelable: true}));"
+                                  "await idle(); return [$('#print-ask').open, status()];")
+        self.assertEqual(cancelled, [False, "Nothing was printed."])
+        self.assertFalse(os.path.exists(pdfs["a4-portrait"]))
+        for name in ("a4-portrait", "letter-landscape"):
+            shown = self.app.eval(
+                "$('#print-key').click(); await until(() => $('#print-ask').open);"
+                "const focused = document.activeElement.id;"
+                "$('#print-label').value = LABEL; press('Enter'); await idle();"
+                "return [focused, status(), alarm()];".replace("LABEL", json.dumps(label)))
+            self.assertEqual(shown[0], "print-label")
+            self.assertTrue(shown[1].startswith("Print dialog closed"), shown)
+            pdf = pdfs[name]
+            info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True, check=True).stdout
+            self.assertRegex(info, r"Pages:\s+1\n", name)
+            size = [float(v) for v in re.search(r"Page size:\s+([\d.]+) x ([\d.]+) pts", info).groups()]
+            self.assertEqual([round(v) for v in size], [595, 842] if name == "a4-portrait" else [792, 612])
+            text = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, text=True,
+                                  check=True).stdout
+            words = " ".join(text.split())
+            # Every key beside its code, row by row in map order.
+            self.assertIn(" ".join(k + " " + c for k, c in cells), words, name)
+            for fact in (fp, label, "This map is your ONLY key. Save it securely."):
+                self.assertIn(fact, words, name)
+            # Nothing of the window's page is printed.
+            self.assertNotIn("Encoded text", text)
+            if os.environ.get("VESTRANE_PRINT_PNGS"):
+                subprocess.run(["pdftoppm", "-png", "-r", "60", pdf,
+                                os.path.join(os.environ["VESTRANE_PRINT_PNGS"], name)], check=True)
+        # A third print finds no file to print to: the page says it could not print.
+        self.app.eval("$('#print-key').click(); await until(() => $('#print-ask').open);"
+                      "$('#print-go').click(); await idle(); return true;")
+        self.assertIn("could not be printed", self.app.eval("return alarm();"))
 
     def test_the_thread_and_the_map_are_lists_to_assistive_technology(self):
         # A private session bus, on which the program offers its page over AT-SPI.

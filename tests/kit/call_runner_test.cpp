@@ -368,3 +368,43 @@ TEST(CallRunner, MessagesAfterFinishAreDroppedUnanswered) {
 }
 
 }  // namespace
+
+// print_page runs its port on the UI thread and is answered only when the
+// port says the print is done, however much later; other calls are not held
+// up meanwhile. Without a port the window cannot print.
+TEST(CallRunner, PrintPageIsAnsweredWhenThePrintIsDone) {
+  const bridge::Bridge host;
+  Record record;
+  UiQueue ui;
+  std::function<void(bool)> finish_print;
+  std::thread::id printed_on;
+  kit::CallRunnerPorts ports;
+  ports.post_to_ui = [&ui](std::function<void()> job) { ui.post(std::move(job)); };
+  ports.print_page = [&](std::function<void(bool)> done) {
+    printed_on = std::this_thread::get_id();
+    finish_print = std::move(done);
+  };
+  kit::CallRunner runner(host, std::move(ports));
+  runner.receive(R"({"op": "print_page", "args": []})", std::make_unique<FakeAnswer>(record, 0));
+  runner.receive(R"({"op": "encode_text", "args": ["a", "{\"A\": \"xk\"}"]})",
+                 std::make_unique<FakeAnswer>(record, 1));
+  runner.receive(R"({"op": "print_page", "args": [true]})",
+                 std::make_unique<FakeAnswer>(record, 2));
+  ASSERT_TRUE(ui.run_until([&] { return record.sent.size() == 2 && finish_print; }));
+  EXPECT_EQ(printed_on, std::this_thread::get_id());
+  EXPECT_EQ(record.sent[0].message, 1u);
+  EXPECT_EQ(record.sent[1].text, R"([false, "print_page takes 0 argument(s), got 1"])");
+  finish_print(true);
+  ASSERT_EQ(record.sent.size(), 3u);
+  EXPECT_EQ(record.sent[2].message, 0u);
+  EXPECT_EQ(record.sent[2].text, "[true, true]");
+  runner.finish();
+
+  Record without;
+  kit::CallRunnerPorts no_printer;
+  no_printer.post_to_ui = [&ui](std::function<void()> job) { ui.post(std::move(job)); };
+  kit::CallRunner other(host, std::move(no_printer));
+  other.receive(R"({"op": "print_page", "args": []})", std::make_unique<FakeAnswer>(without, 0));
+  ASSERT_TRUE(ui.run_until([&] { return without.sent.size() == 1; }));
+  EXPECT_EQ(without.sent[0].text, "[true, false]");
+}

@@ -65,6 +65,7 @@ const EXPECTED = {
   'Load map file': () => [['load_map']],
   'Save map file': () => [['save_map']],
   'Save card': () => [['save_card']],
+  'Print the key': () => [['print_key']],
   'Close the window': (key) => (key === 'q' ? [] : [['close']]),
   'In the output: step through codes': () => [],
   'Outside the message: undo a thread Delete or Clear': () => [['undo']],
@@ -110,7 +111,7 @@ function key_handler(asking) {
     return name === 'zoom' ? Promise.resolve(true) : true;
   };
   const names = ['run', 'copy', 'undo', 'new_map', 'load_map', 'save_map', 'save_card', 'close', 'zoom', 'help',
-    'find'];
+    'find', 'print_key'];
   const ports = Object.fromEntries(names.map((n) => [n, port(n)]));
   Object.assign(ports, { asking: () => asking, say() {}, alarm() {} });
   delete require.cache[require.resolve(path.join(UI, 'scripts', 'keys.js'))];

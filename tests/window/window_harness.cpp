@@ -32,6 +32,11 @@
 //   {"cmd": "ask_close"}
 //       -> {"ok": true}, then asks to close the window as the user does (the
 //          page may keep it, and asks the user); requests go on being read
+// Printing: with VESTRANE_HARNESS_PRINTS set at start, each print the page
+// asks for goes to a PDF file without a dialog: the variable holds one line
+// per print, in order, "<a4|letter> <portrait|landscape> <absolute path>";
+// a print beyond the last line is refused. Without it the page's prints are
+// refused too (no test opens the print dialog); --real-dialogs shows it.
 // A line that is not such a request gets {"error": "<message>"}. End of input
 // closes the window too. Start-up failures end the process before any window,
 // exactly as the program does (non-zero exit, one message on stderr).
@@ -43,9 +48,12 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <exception>
 #include <iostream>
 #include <mutex>
+#include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -286,6 +294,31 @@ class Harness {
   bool closing_ = false;
 };
 
+// The prints VESTRANE_HARNESS_PRINTS asks for, in order; a line that is not
+// of the form stops the harness at start.
+std::deque<kit::PrintToFile> prints_from_environment() {
+  std::deque<kit::PrintToFile> prints;
+  const char* text = std::getenv("VESTRANE_HARNESS_PRINTS");
+  if (text == nullptr) return prints;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty()) continue;
+    std::istringstream words(line);
+    std::string paper;
+    std::string orientation;
+    std::string path;
+    words >> paper >> orientation >> std::ws;
+    std::getline(words, path);
+    if ((paper != "a4" && paper != "letter") ||
+        (orientation != "portrait" && orientation != "landscape") || path.empty() ||
+        path[0] != '/') {
+      throw std::runtime_error("VESTRANE_HARNESS_PRINTS: not a print: " + line);
+    }
+    prints.push_back(kit::PrintToFile{path, paper, orientation == "landscape"});
+  }
+  return prints;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -298,6 +331,21 @@ int main(int argc, char** argv) {
     harness.attach(frame, web_view);
   };
   hooks.on_settled = [](const std::string& op) { harness.settled(op); };
+  if (!real_dialogs) {
+    static std::deque<kit::PrintToFile> prints;
+    try {
+      prints = prints_from_environment();
+    } catch (const std::exception& e) {
+      std::cerr << e.what() << std::endl;
+      return 2;
+    }
+    hooks.print_to_file = []() -> std::optional<kit::PrintToFile> {
+      if (prints.empty()) return std::nullopt;
+      kit::PrintToFile next = std::move(prints.front());
+      prints.pop_front();
+      return next;
+    };
+  }
   int code = 0;
   {
     kit::WxKit window_kit(std::move(hooks));

@@ -6,9 +6,9 @@
 (typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
   'app', ['dom', 'host', 'json_text', 'map_check', 'fingerprint', 'thread', 'wording', 'status_panel',
     'confirm_panel', 'map_panel', 'message_panel', 'thread_panel', 'store_loop', 'drops', 'closing', 'keys',
-    'help_panel', 'privacy_panel'],
+    'help_panel', 'privacy_panel', 'key_sheet'],
   function (dom, host, json_text, map_check, fingerprint, thread, wording, status_panel, confirm_panel, map_panel,
-    message_panel, thread_panel, store_loop, drops, closing, keys, help_panel, privacy_panel) {
+    message_panel, thread_panel, store_loop, drops, closing, keys, help_panel, privacy_panel, key_sheet) {
   'use strict';
   const { el, by_id } = dom;
   const { call } = host;
@@ -37,7 +37,9 @@
     load_map: act(load_map),
     save_card: act(save_card),
     save_map: act(save_map_file),
+    print_key: act(print_key),
   });
+  const sheet = key_sheet.create(by_id('print-ask'), by_id('key-sheet'));
   const message = message_panel.create(message_root, {
     convert: (action, text, m) => call(action === 'encode' ? 'encode_text' : 'decode_text', text, m.text),
     convert_file: act(convert_file),
@@ -179,6 +181,24 @@
     if (reply.kind === 'result') await tell_not_saved('map', 'Map file not saved (cancelled, or the file could not be written).');
     else failure('Map file not saved', reply);
     return false;
+  }
+
+  // Asks for a label, lays out the key sheet and has the window print the
+  // page, which shows only the sheet on paper.
+  async function print_key() {
+    const m = map.state.map;
+    if (!m) return status.alarm('There is no map to print. Make a new map or load a map file first.');
+    const refused = key_sheet.content(m.entries, m.fingerprint, '', new Date()).refused;
+    if (refused) return status.alarm(refused);
+    const label = await sheet.ask_label();
+    if (label === null) return status.say('Nothing was printed.');
+    sheet.fill(key_sheet.content(m.entries, m.fingerprint, label, new Date()));
+    const reply = await status.busy('Printing…', call('print_page'));
+    if (reply.kind === 'result' && reply.value === true) {
+      status.say('Print dialog closed. A printed key is as secret as the map file: keep the paper safe.');
+    } else if (reply.kind === 'result') {
+      status.alarm('The key sheet could not be printed: this window cannot print.');
+    } else failure('The key sheet was not printed', reply);
   }
 
   // How the last save through a dialog ended, as the program tells it
@@ -423,7 +443,7 @@
   dom.on(by_id('help-button'), 'click', () => help.open_help());
 
   const zoom_keys = keys.create({
-    asking: () => confirm.is_open() || help.is_open() || privacy.is_open(),
+    asking: () => confirm.is_open() || help.is_open() || privacy.is_open() || sheet.is_open(),
     help: () => help.open_help(),
     run: (action) => message.run(action, false),
     copy: () => message.copy(),
@@ -431,6 +451,7 @@
     load_map: act(load_map),
     save_map: act(save_map_file),
     save_card: act(save_card),
+    print_key: act(print_key),
     close: act(() => close.request_close() && close_now()),
     zoom: async (factor) => {
       const reply = await call('zoom_page', factor);

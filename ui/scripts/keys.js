@@ -11,7 +11,7 @@
   // ports: {asking() -> bool (a question is open: it takes the keys),
   //         run(action), copy(), undo() -> bool (something was undone),
   //         find() (the thread's search),
-  //         new_map(), load_map(), save_map(), save_card(),
+  //         new_map(), load_map(), save_map(), save_card(), print_key(),
   //         close() (as the window's close does), help() (F1), zoom(factor) -> Promise<bool>,
   //         say(text), alarm(text)}
   function create(ports) {
@@ -38,7 +38,7 @@
       const mod = mac ? event.metaKey : event.ctrlKey;
       if (!mod || event.altKey) return;
       const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
-      const map_key = !event.shiftKey && { n: 'new_map', o: 'load_map', s: 'save_map', w: 'close' }[key];
+      const map_key = !event.shiftKey && { n: 'new_map', o: 'load_map', s: 'save_map', p: 'print_key', w: 'close' }[key];
       if (map_key) {
         event.preventDefault();
         ports[map_key]();

@@ -11,9 +11,9 @@
   const NOTES_LIMIT = 60;
   const CELL_TEXT_LIMIT = 64;  // characters of a key or code a cell shows
 
-  // root: the map panel's element; handlers: {new_map, load_map, save_card, save_map}
+  // root: the map panel's element; handlers: {new_map, load_map, save_card, save_map, print_key}
   function create(root, handlers) {
-    const $ = parts(root, ['new-map', 'load-map', 'save-card', 'save-map', 'map-empty', 'map-grid', 'map-check',
+    const $ = parts(root, ['new-map', 'load-map', 'save-card', 'save-map', 'print-key', 'map-empty', 'map-grid', 'map-check',
       'map-check-title', 'map-check-list', 'fingerprint', 'fingerprint-value', 'save-state', 'drop-zone']);
     const panel = root;
     // map: {text, entries, fingerprint, check, card_problem}; kept: 'file' (loaded
@@ -25,6 +25,7 @@
     on($.load_map, 'click', () => handlers.load_map());
     on($.save_card, 'click', () => handlers.save_card());
     on($.save_map, 'click', () => handlers.save_map());
+    on($.print_key, 'click', () => handlers.print_key());
 
     function update() {
       const map = state.map;
@@ -32,6 +33,7 @@
       document.title = (map && !state.kept ? '• ' : '') + 'Vestrane Desktop';
       $.save_card.disabled = !map;
       $.save_map.disabled = !map;
+      $.print_key.disabled = !map;
       $.map_empty.hidden = !!map;
       $.map_grid.hidden = !map;
       $.fingerprint.hidden = !map;

@@ -1,0 +1,113 @@
+// The printed key: a sheet that only paper sees (print.css hides it on
+// screen and everything else in print), with the map's codes in map order,
+// its fingerprint, the date, the user's label and the card's warning.
+// content() makes what the sheet says; create() asks for the label and
+// fills the sheet before the window prints the page.
+(typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
+  'key_sheet', ['dom', 'json_text'], function (dom, json_text) {
+  'use strict';
+  const { el, on, parts, set_text } = dom;
+
+  // The saved card's own reminder, word for word.
+  const WARNING = 'This map is your ONLY key. Save it securely.';
+  const TITLE = 'Vestrane Cipher Map';
+  // More entries than this do not fit one page in large type.
+  const MOST_ENTRIES = 64;
+  const LABEL_LIMIT = 80;  // characters
+  const MONTHS = ['January', 'February', 'March', 'April', 'May', 'June', 'July', 'August', 'September',
+    'October', 'November', 'December'];
+
+  // "15 December 2026": the day, the month's name and the year, which no
+  // reader can take for another date.
+  function date_text(date) {
+    return date.getDate() + ' ' + MONTHS[date.getMonth()] + ' ' + date.getFullYear();
+  }
+
+  // The label as printed: spaces and line breaks run together, at most
+  // LABEL_LIMIT characters; '' for none.
+  function clean_label(label) {
+    const one_line = String(label || '').replace(/\s+/g, ' ').trim();
+    return Array.from(one_line).slice(0, LABEL_LIMIT).join('');
+  }
+
+  // What the sheet says for a map (its entries in map order, as read from the
+  // map text) printed at `now`: {title, label, fingerprint, date, entries:
+  // [{key, code}], warning}, or {refused: why} when the map has no entries
+  // or too many for one page.
+  function content(entries, fingerprint, label, now) {
+    if (!entries.length) return { refused: 'This map has no entries, so there is no key to print.' };
+    if (entries.length > MOST_ENTRIES) {
+      return {
+        refused: 'This map has ' + entries.length.toLocaleString('en') + ' entries; a key sheet holds at most ' +
+          MOST_ENTRIES + '. Save the map file instead.',
+      };
+    }
+    return {
+      title: TITLE,
+      label: clean_label(label),
+      fingerprint,
+      date: date_text(now),
+      entries: entries.map(({ key, code }) => ({ key, code: json_text.code_label(code) })),
+      warning: WARNING,
+    };
+  }
+
+  // ask: the label dialog; sheet: the print-only sheet.
+  function create(ask, sheet) {
+    const a = parts(ask, ['print-label', 'print-go', 'print-cancel']);
+    const s = parts(sheet, ['sheet-title', 'sheet-label', 'sheet-fingerprint', 'sheet-date', 'sheet-grid',
+      'sheet-warning']);
+    let resolve_open = null;
+
+    function answer(value) {
+      const resolve = resolve_open;
+      if (!resolve) return;
+      resolve_open = null;
+      if (ask.open) ask.close();
+      resolve(value);
+    }
+
+    on(a.print_go, 'click', () => answer(a.print_label.value));
+    on(a.print_cancel, 'click', () => answer(null));
+    on(a.print_label, 'keydown', (event) => {
+      if (event.key === 'Enter') {
+        event.preventDefault();
+        answer(a.print_label.value);
+      }
+    });
+    on(ask, 'cancel', (event) => { event.preventDefault(); answer(null); });
+
+    // Resolves with the label typed (maybe ''), or null when cancelled (Esc).
+    // The label of the last print is offered again.
+    function ask_label() {
+      answer(null);
+      const back_to = document.activeElement;
+      ask.showModal();
+      a.print_label.focus();
+      a.print_label.select();
+      return new Promise((resolve) => {
+        resolve_open = (value) => {
+          if (back_to && back_to.isConnected && back_to.focus && !back_to.disabled) back_to.focus();
+          resolve(value);
+        };
+      });
+    }
+
+    function fill(c) {
+      set_text(s.sheet_title, c.title);
+      set_text(s.sheet_label, c.label);
+      s.sheet_label.hidden = !c.label;
+      set_text(s.sheet_fingerprint, c.fingerprint);
+      set_text(s.sheet_date, c.date);
+      s.sheet_grid.replaceChildren(...c.entries.map(({ key, code }) => el('li', { class: 'sheet-cell' }, [
+        el('span', { class: 'sheet-key', text: key }),
+        el('span', { class: 'sheet-code', text: code }),
+      ])));
+      set_text(s.sheet_warning, c.warning);
+    }
+
+    return { ask_label, fill, is_open: () => ask.open };
+  }
+
+  return { content, create, date_text, clean_label, WARNING };
+});
