@@ -77,8 +77,7 @@ class WebEngine {
   // Prints the page as it is laid out for print into the PDF file, without
   // a dialog; `done` hears on the UI thread whether the file was written.
   // An engine that cannot print to a file answers false at once.
-  virtual void print_to_file(const PrintToFile& job, std::function<void(bool)> done) {
-    (void)job;
+  virtual void print_to_file(const PrintToFile& /*job*/, const std::function<void(bool)>& done) {
     done(false);
   }
 };

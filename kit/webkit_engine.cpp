@@ -246,7 +246,7 @@ class WebKitEngine : public WebEngine {
 
   // A print operation with its settings set beforehand runs without the
   // dialog; "Print to File" is GTK's own file printer, which writes PDF.
-  void print_to_file(const PrintToFile& job, std::function<void(bool)> done) override {
+  void print_to_file(const PrintToFile& job, const std::function<void(bool)>& done) override {
     if (printing_) {
       done(false);  // one print at a time
       return;
@@ -279,7 +279,7 @@ class WebKitEngine : public WebEngine {
     webkit_print_operation_set_page_setup(operation, setup);
     g_object_unref(settings);
     g_object_unref(setup);
-    printing_ = std::make_unique<Printing>(Printing{operation, false, std::move(done)});
+    printing_ = std::make_unique<Printing>(Printing{operation, false, done});
     g_signal_connect(operation, "failed", G_CALLBACK(&WebKitEngine::on_print_failed), this);
     g_signal_connect(operation, "finished", G_CALLBACK(&WebKitEngine::on_print_finished), this);
     webkit_print_operation_print(operation);
