@@ -8,7 +8,8 @@ Shows the real window with a map, an encoded message (one code pointed at)
 and a short thread, in the light and the dark theme, at the window's opening
 size (960 x 900) and at its minimum size (800 x 700); then Help (light) and
 About (dark) at the opening size; a thread that keeps only the encoded text
-(light) and the Thread privacy dialog (dark). Needs scrot and xdotool.
+(light) and the Thread privacy dialog (dark); then the printed key, printed
+to PDF in A4 portrait and made a PNG. Needs scrot, xdotool and pdftoppm.
 """
 import argparse
 import os
@@ -62,6 +63,19 @@ def shoot(path, size=None):
     print("wrote", path)
 
 
+def printed_key(out):
+    """The key sheet as it comes out of the printer, A4 portrait, 72 dpi."""
+    with tempfile.TemporaryDirectory() as home:
+        pdf = os.path.join(home, "key.pdf")
+        app = journeys.Harness(home, {"VESTRANE_HARNESS_PRINTS": "a4 portrait " + pdf})
+        app.eval("await click('#new-map'); $('#print-key').click(); await until(() => $('#print-ask').open);"
+                 "$('#print-label').value = 'Ana and Bo'; $('#print-go').click(); await idle(); return true;")
+        app.close()
+        subprocess.run(["pdftoppm", "-png", "-r", "72", "-singlefile", pdf,
+                        os.path.join(out, "printed-key-a4")], check=True)
+        print("wrote", os.path.join(out, "printed-key-a4.png"))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--harness", required=True)
@@ -103,6 +117,7 @@ def main():
                 app.eval("await click('#privacy-button'); return true;")
                 shoot(os.path.join(args.out, "screenshot-privacy-dark-960x900.png"))
             app.close()
+    printed_key(args.out)
 
 
 if __name__ == "__main__":
