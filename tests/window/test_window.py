@@ -752,6 +752,61 @@ class RealDialogTest(unittest.TestCase):
         self.assertEqual(h.close(), 0)
 
 
+class PrintDialogTest(unittest.TestCase):
+    """Print key… opens the system's print dialog on the window: Esc cancels
+    it, and printing to a file writes the key sheet (GTK's file printer
+    writes output.pdf in the program's working folder, here the test's)."""
+
+    def setUp(self):
+        self.home = tempfile.mkdtemp(prefix="vestrane-print-")
+        self.addCleanup(shutil.rmtree, self.home, True)
+        self.addCleanup(os.chdir, os.getcwd())
+        harness = os.path.abspath(os.path.join(ARGS.bin, "window_harness"))
+        os.chdir(self.home)
+        self.harness = Harness(harness, self.home,
+                               args=["--real-dialogs"])
+        self.addCleanup(self.harness.kill)
+        self.assertEqual(self.harness.ready, {"ready": True})
+        self.pid = self.harness.proc.pid
+
+    def page(self, js):
+        reply = self.harness.eval(UNTIL + js)
+        self.assertIn("ok", reply, reply)
+        return reply["ok"]
+
+    def print_dialog(self, label):
+        """Asks to print with the label; the id of the print dialog."""
+        self.page("$('#status').textContent = '';"
+                  "$('#print-key').click(); await until(() => $('#print-ask').open);"
+                  "$('#print-label').value = %s; setTimeout(() => $('#print-go').click(), 0); return 1"
+                  % json.dumps(label))
+        return window_named(self.pid, "Print")
+
+    def told(self):
+        return self.page("await until(() => $('#status').textContent || $('#status-alert').textContent);"
+                         "return $('#status').textContent || $('#status-alert').textContent;")
+
+    def test_print_key_cancelled_then_printed_to_a_file(self):
+        fp = self.page("$('#new-map').click(); await until(() => !$('#fingerprint').hidden);"
+                       "return $('#fingerprint-value').textContent")
+        keys_to(self.print_dialog("not printed"), "Escape")
+        self.assertTrue(self.told().startswith("Print dialog closed"))
+        self.assertEqual(glob.glob(os.path.join(self.home, "*.pdf")), [])
+        # "Print to File" is the only printer here: select it, then Print.
+        keys_to(self.print_dialog("Ana"), "Down", "alt+p")
+        self.assertTrue(self.told().startswith("Print dialog closed"))
+        pdf = os.path.join(self.home, "output.pdf")
+        deadline = time.monotonic() + TIMEOUT
+        text = ""
+        while "Save it securely." not in text and time.monotonic() < deadline:
+            time.sleep(0.2)
+            if os.path.exists(pdf):
+                text = subprocess.run(["pdftotext", pdf, "-"], capture_output=True, text=True).stdout
+        for fact in ("Ana", fp, "This map is your ONLY key. Save it securely."):
+            self.assertIn(fact, " ".join(text.split()))
+        self.assertEqual(self.harness.close(), 0)
+
+
 class EscapeTest(unittest.TestCase):
     """Attempts to run another document in the window or to reach the program
     from outside the page: each must leave the stored thread byte for byte as
@@ -1063,7 +1118,7 @@ def main():
     parser.add_argument("-k", dest="patterns", action="append",
                         help="only the tests whose names match, as unittest's -k")
     ARGS, rest = parser.parse_known_args()
-    suites = [WindowTest, RealDialogTest, EscapeTest, DropTest, InstallTreeTest]
+    suites = [WindowTest, RealDialogTest, PrintDialogTest, EscapeTest, DropTest, InstallTreeTest]
     root = ARGS.root or (install_tree(ARGS.install) if ARGS.install else None)
     harness = None
     if root:
