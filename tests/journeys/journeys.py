@@ -1197,9 +1197,12 @@ class Journey(unittest.TestCase):
         self.assertTrue(self.app.eval("return $('#print-key').disabled;"))
         self.app.eval("$('#message-input').focus(); press('p', {ctrlKey: true}); await sleep(0); await idle(); return true;")
         self.assertIn("no map to print", self.app.eval("return alarm();"))
-        pdfs = {"a4-portrait": self.file("a4.pdf"), "letter-landscape": self.file("letter.pdf")}
-        self.restart({"VESTRANE_HARNESS_PRINTS": "a4 portrait %s\nletter landscape %s\n" % (
-            pdfs["a4-portrait"], pdfs["letter-landscape"])})
+        # Each paper in each orientation, in points.
+        papers = {"a4-portrait": [595, 842], "letter-landscape": [792, 612],
+                  "a4-landscape": [842, 595], "letter-portrait": [612, 792]}
+        pdfs = {name: self.file(name + ".pdf") for name in papers}
+        self.restart({"VESTRANE_HARNESS_PRINTS": "".join(
+            "%s %s %s\n" % (*name.split("-"), pdfs[name]) for name in papers)})
         cells = self.new_map()
         fp = self.app.eval("return fingerprint();")
         label = "Key for Ana \u00d3lafsd\u00f3ttir"
@@ -1210,7 +1213,7 @@ class Journey(unittest.TestCase):
                                   "await idle(); return [$('#print-ask').open, status()];")
         self.assertEqual(cancelled, [False, "Nothing was printed."])
         self.assertFalse(os.path.exists(pdfs["a4-portrait"]))
-        for name in ("a4-portrait", "letter-landscape"):
+        for name in papers:
             shown = self.app.eval(
                 "$('#print-key').click(); await until(() => $('#print-ask').open);"
                 "const focused = document.activeElement.id;"
@@ -1222,7 +1225,7 @@ class Journey(unittest.TestCase):
             info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True, check=True).stdout
             self.assertRegex(info, r"Pages:\s+1\n", name)
             size = [float(v) for v in re.search(r"Page size:\s+([\d.]+) x ([\d.]+) pts", info).groups()]
-            self.assertEqual([round(v) for v in size], [595, 842] if name == "a4-portrait" else [792, 612])
+            self.assertEqual([round(v) for v in size], papers[name])
             text = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, text=True,
                                   check=True).stdout
             words = " ".join(text.split())
@@ -1235,7 +1238,7 @@ class Journey(unittest.TestCase):
             if os.environ.get("VESTRANE_PRINT_PNGS"):
                 subprocess.run(["pdftoppm", "-png", "-r", "60", pdf,
                                 os.path.join(os.environ["VESTRANE_PRINT_PNGS"], name)], check=True)
-        # A third print finds no file to print to: the page says it could not print.
+        # One print more than the harness was given: the page says it could not print.
         self.app.eval("$('#print-key').click(); await until(() => $('#print-ask').open);"
                       "$('#print-go').click(); await idle(); return true;")
         self.assertIn("could not be printed", self.app.eval("return alarm();"))
