@@ -141,6 +141,16 @@ void CallRunner::take_call(std::uint64_t token, const std::string& message) {
     });
     return;
   }
+  if (call.op == SYSTEM_LANGUAGE) {
+    const bridge::Reply reply =
+        call.args.empty()
+            ? bridge::Reply{true, json::Value::string(ports_.system_language), {}}
+            : bridge::Reply{false, {}, bridge::wrong_arity(call.op, 0, call.args.size())};
+    ports_.post_to_ui([this, token, text = reply_text(reply)]() mutable {
+      settle(token, Ready{std::string(SYSTEM_LANGUAGE), std::move(text)});
+    });
+    return;
+  }
   const bridge::Operation* operation = bridge::find_operation(call.op);
   if (operation != nullptr && operation->opens_dialog) {
     ports_.post_to_ui([this, token, call = std::move(call)]() mutable {

@@ -10,7 +10,8 @@
 // stores of the thread never overtake each other; close_window, the window's
 // own operation, is answered after every call made before it, then
 // on_close_window runs; zoom_page and show_data_folder, the window's other
-// ones, run their ports; about_facts is answered on the worker, in order.
+// ones, run their ports; about_facts and system_language are answered on
+// the worker, in order.
 // encode_file and decode_file go back and forth: their open and save dialogs
 // take their turn among the dialog calls on the UI thread, while reading,
 // converting and writing the file run on the worker, so a large file never
@@ -62,6 +63,8 @@ struct CallRunnerPorts {
   // print_page: prints the page, then calls `done` on the UI thread with
   // whether it printed (or showed the print dialog).
   std::function<void(std::function<void(bool)> done)> print_page;
+  // system_language's answer: the user's language, read once at start.
+  std::string system_language;
 };
 
 class CallRunner {

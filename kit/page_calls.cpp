@@ -16,6 +16,7 @@ std::vector<std::string_view> call_surface_names() {
   names.push_back(ENCODE_FILE);
   names.push_back(DECODE_FILE);
   names.push_back(PRINT_PAGE);
+  names.push_back(SYSTEM_LANGUAGE);
   return names;
 }
 

@@ -59,10 +59,13 @@ inline constexpr std::string_view DECODE_FILE = "decode_file";
 // system's print dialog on the window; true once the dialog has been shown
 // (the user may still have cancelled it), false when the window cannot print.
 inline constexpr std::string_view PRINT_PAGE = "print_page";
+// system_language(): the user's language as the system names it, a BCP 47
+// tag ("de-DE"), or "" when it names none; the page falls back to English.
+inline constexpr std::string_view SYSTEM_LANGUAGE = "system_language";
 
 // The names the call surface offers: the Bridge's operations, then the
 // window's own (close_window, zoom_page, show_data_folder, about_facts,
-// encode_file, decode_file, print_page).
+// encode_file, decode_file, print_page, system_language).
 std::vector<std::string_view> call_surface_names();
 
 // The program's version, as the build names it (the project's version).

@@ -1,10 +1,13 @@
-// Linux and other Unix systems: the /proc link of the running program.
+// Linux and other Unix systems: the /proc link of the running program, and
+// the language that the environment names.
+#include <cstdlib>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "kit/platform.h"
 #include "kit/platform_system.h"
+#include "kit/system_language.h"
 
 namespace vestrane::kit {
 
@@ -19,6 +22,10 @@ std::filesystem::path executable_path() {
 
 std::vector<std::string> folder_opener(const std::filesystem::path& folder) {
   return {"xdg-open", folder.string()};
+}
+
+std::string system_language() {
+  return language_from_environment([](const char* name) { return std::getenv(name); });
 }
 
 }  // namespace vestrane::kit

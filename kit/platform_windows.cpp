@@ -1,5 +1,6 @@
-// Windows: the system's name is fixed, and the module path comes as UTF-16
-// (wide), growing the buffer until the whole path fits.
+// Windows: the system's name is fixed, the module path comes as UTF-16
+// (wide), growing the buffer until the whole path fits, and the language is
+// the user's first UI language (else the user's locale), already a tag.
 #include <windows.h>
 
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "kit/platform.h"
 #include "kit/platform_system.h"
+#include "kit/system_language.h"
 
 namespace vestrane::kit {
 
@@ -24,5 +26,36 @@ std::filesystem::path executable_path() {
 }
 
 std::vector<std::string> folder_opener(const std::filesystem::path& /*folder*/) { return {}; }
+
+namespace {
+
+// An ASCII tag from the system's wide text (language names are ASCII).
+std::string narrow_tag(const wchar_t* text) {
+  std::string tag;
+  for (; *text != L'\0'; ++text) {
+    if (*text > 0x7f) return "";
+    tag += static_cast<char>(*text);
+  }
+  return tag;
+}
+
+}  // namespace
+
+std::string system_language() {
+  ULONG count = 0;
+  ULONG size = 0;
+  if (GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, nullptr, &size) && size > 0) {
+    std::vector<wchar_t> names(size, L'\0');
+    if (GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, names.data(), &size) && count > 0) {
+      std::string tag = language_tag(narrow_tag(names.data()));
+      if (!tag.empty()) return tag;
+    }
+  }
+  wchar_t locale[LOCALE_NAME_MAX_LENGTH] = {};
+  if (GetUserDefaultLocaleName(locale, LOCALE_NAME_MAX_LENGTH) > 0) {
+    return language_tag(narrow_tag(locale));
+  }
+  return "";
+}
 
 }  // namespace vestrane::kit

@@ -35,6 +35,7 @@
 #include "kit/page_calls.h"
 #include "kit/platform.h"
 #include "kit/second_start.h"
+#include "kit/system_language.h"
 #include "kit/web_engine.h"
 #include "kit/window_rules.h"
 
@@ -142,7 +143,8 @@ class MainFrame : public wxFrame, public bridge::Window {
                     } else {
                       done(false);
                     }
-                  }});
+                  },
+                  system_language()});
 
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::on_close, this);
     Bind(

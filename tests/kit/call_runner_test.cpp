@@ -155,6 +155,9 @@ std::vector<Case> cases() {
         {R"({"op": "decode_file", "args": [5]})", R"([false, "cipher_map_json must be a text"])"},
         {R"({"op": "decode_file", "args": ["{"]})",
          R"([true, "{\"error\": \"Invalid cipher map JSON: )", true},
+        {R"({"op": "system_language", "args": []})", R"([true, "de-DE"])"},
+        {R"({"op": "system_language", "args": [1]})",
+         R"([false, "system_language takes 0 argument(s), got 1"])"},
         {R"({"op": "close_window", "args": [1]})",
          R"([false, "close_window takes 0 argument(s), got 1"])"},
         close}},
@@ -194,6 +197,7 @@ TEST(CallRunner, AnswersEveryMessageOnceInOrderAndCloseWindowLast) {
       };
       ports.on_zoom = [&record](double f) { record.events.push_back("zoom " + std::to_string(f)); };
       ports.show_data_folder = [] { return true; };
+      ports.system_language = "de-DE";
       kit::CallRunner runner(host, std::move(ports));
       for (std::size_t i = 0; i < c.messages.size(); ++i) {
         runner.receive(c.messages[i].text, std::make_unique<FakeAnswer>(record, i));
