@@ -93,6 +93,6 @@ test('a map that a card cannot hold says why; others can be drawn', () => {
 test('a note quotes a long key or code by its start', () => {
   const result = check(generated({ A: 'x'.repeat(1 << 20) }));
   const note = result.notes.get('A')[0];
-  assert.match(note, /^The code of “A”, “x{40}…”, has 1048576 characters/);
+  assert.match(note, /^The code of “A”, “x{40}…”, has 1,048,576 characters/);
   assert.ok(note.length < 200);
 });

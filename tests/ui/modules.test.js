@@ -16,7 +16,7 @@ function modules() {
     if (file === 'module.js' || !file.endsWith('.js')) continue;
     const text = fs.readFileSync(path.join(UI, 'scripts', file), 'utf8');
     assert.ok(text.includes(WRAPPER), file + ' uses the module wrapper');
-    const m = text.slice(text.indexOf(WRAPPER) + WRAPPER.length).match(/^\s*'([a-z_]+)',\s*\[([^\]]*)\]/);
+    const m = text.slice(text.indexOf(WRAPPER) + WRAPPER.length).match(/^\s*'([a-z0-9_]+)',\s*\[([^\]]*)\]/);
     assert.ok(m, file + ' names itself and its dependencies');
     assert.equal(m[1] + '.js', file, 'a module is named as its file');
     found.set(m[1], m[2].split(',').map((d) => d.trim().replace(/'/g, '')).filter(Boolean));
@@ -26,7 +26,7 @@ function modules() {
 
 test('the page loads every script once, each after its dependencies', () => {
   const html = fs.readFileSync(path.join(UI, 'index.html'), 'utf8');
-  const order = [...html.matchAll(/<script defer src="scripts\/([a-z_]+)\.js"><\/script>/g)].map((m) => m[1]);
+  const order = [...html.matchAll(/<script defer src="scripts\/([a-z0-9_]+)\.js"><\/script>/g)].map((m) => m[1]);
   assert.equal(order[0], 'module');
   const all = modules();
   assert.deepEqual([...order.slice(1)].sort(), [...all.keys()].sort());

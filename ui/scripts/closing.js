@@ -3,8 +3,9 @@
 // for a store in progress, asks when work would be lost, and closes the
 // window itself (close_window).
 (typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
-  'closing', ['wording'], function (wording) {
+  'closing', ['wording', 'i18n'], function (wording, i18n) {
   'use strict';
+  const { t } = i18n;
 
   // ports: {risk() -> {map: fingerprint | null, storing, store_failed},
   //         ask(question) -> answer (the confirm panel), save_map() -> bool,
@@ -27,19 +28,16 @@
         const risk = ports.risk();
         if (!risk.map && !risk.store_failed) return close_now();
         const lost = [];
-        if (risk.map) {
-          lost.push('The map (' + risk.map + ') has not been saved as a map file: ' +
-            'messages encoded with it cannot be decoded without it.');
-        }
-        if (risk.store_failed) lost.push('The thread could not be stored: entries added in this window will be lost.');
+        if (risk.map) lost.push(t('closing.map_unsaved', { fingerprint: risk.map }));
+        if (risk.store_failed) lost.push(t('closing.thread_unstored'));
         const answer = await ports.ask({
-          title: 'Close Vestrane?',
+          title: t('closing.title'),
           text: lost.join(' '),
-          ok: risk.map ? 'Save map file…' : 'Close anyway',
-          other: risk.map ? 'Close anyway' : null,
-          cancel: 'Cancel',
+          ok: risk.map ? t('closing.save_map') : t('closing.close_anyway'),
+          other: risk.map ? t('closing.close_anyway') : null,
+          cancel: t('closing.cancel'),
         });
-        if (answer === false) return ports.say('The window stays open.');
+        if (answer === false) return ports.say(t('closing.stays_open'));
         if (answer === true && risk.map && !(await ports.save_map())) return undefined;
         return close_now();
       } finally {
@@ -49,7 +47,7 @@
 
     async function close_now() {
       const reply = await ports.call('close_window');
-      if (reply.kind !== 'result') ports.alarm(wording.failure('The window could not be closed', reply));
+      if (reply.kind !== 'result') ports.alarm(wording.failure(t('closing.failed'), reply));
     }
 
     return { request_close, ask_close, close_now };

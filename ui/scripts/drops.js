@@ -6,7 +6,7 @@
 // (text/uri-list), and its drop neither files nor addresses: the kit then
 // tells the page the dropped names itself (the 'vestrane-drop' event).
 (typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
-  'drops', ['dom', 'wording'], function (dom, wording) {
+  'drops', ['dom', 'wording', 'i18n'], function (dom, wording, i18n) {
   'use strict';
   const { on } = dom;
 
@@ -25,7 +25,7 @@
     function dropped(names) {
       depth = 0;
       map.dropping(false);
-      if (ports.asking()) return ports.alarm('Answer the open question first. Nothing was changed.');
+      if (ports.asking()) return ports.alarm(i18n.t('drop.question_open'));
       const verdict = wording.drop_verdict(names);
       if (verdict === 'map') return ports.load();
       return ports.alarm(verdict);

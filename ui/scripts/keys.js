@@ -1,7 +1,7 @@
 // The page's keyboard shortcuts and its zoom. ⌘ stands for Ctrl on macOS,
 // and the shortcut list says so.
 (typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
-  'keys', ['dom'], function (dom) {
+  'keys', ['dom', 'i18n'], function (dom, i18n) {
   'use strict';
   const { on } = dom;
 
@@ -23,9 +23,9 @@
     // out anew for its new size in CSS pixels.
     async function set_zoom(step) {
       zoom = step === 0 ? HOME : Math.min(ZOOMS.length - 1, Math.max(0, zoom + step));
-      const percent = Math.round(ZOOMS[zoom] * 100);
-      if (await ports.zoom(ZOOMS[zoom])) ports.say('Zoom ' + percent + '%.');
-      else ports.alarm('The page could not be zoomed to ' + percent + '%.');
+      const percent = i18n.percent(ZOOMS[zoom]);
+      if (await ports.zoom(ZOOMS[zoom])) ports.say(i18n.t('zoom.done', { percent }));
+      else ports.alarm(i18n.t('zoom.failed', { percent }));
     }
 
     on(document, 'keydown', (event) => {

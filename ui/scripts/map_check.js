@@ -8,14 +8,17 @@
 //   { shaped: bool, findings: [{keys: [...], text}], notes: Map(key -> [text]) }
 // where notes holds, per key, the findings that concern its entry.
 (typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
-  'map_check', [], function () {
+  'map_check', ['i18n'], function (i18n) {
   'use strict';
+  const { t } = i18n;
 
   const CHARACTERS = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789';
   const CODE_PATTERN = /^[a-z0-9]{2,4}$/;
   const CODE_CHARS = /^[a-z0-9]*$/;
-  const KIND_WORDS = {
-    number: 'a number', true: 'true', false: 'false', null: 'null', array: 'a list', object: 'an object',
+  // The catalogue's word for each kind of JSON value that is not text.
+  const KIND_KEYS = {
+    number: 'map_check.kind.number', true: 'map_check.kind.true', false: 'map_check.kind.false',
+    null: 'map_check.kind.null', array: 'map_check.kind.array', object: 'map_check.kind.object',
   };
 
   // A text as the notes quote it: a long one (a map file may hold a code of
@@ -25,9 +28,9 @@
   // How many entries get notes of their own (the page shows fewer).
   const DETAIL_LIMIT = 400;
   function quoted(text) {
-    if (text.length <= QUOTE_LIMIT) return '“' + text + '”';
+    if (text.length <= QUOTE_LIMIT) return i18n.quote(text);
     const start = Array.from(text.slice(0, 2 * QUOTE_LIMIT)).slice(0, QUOTE_LIMIT).join('');
-    return start.length < text.length ? '“' + start + '…”' : '“' + text + '”';
+    return i18n.quote(start.length < text.length ? start + '…' : text);
   }
 
   function length_of(text) {
@@ -36,10 +39,7 @@
     return n;
   }
 
-  function list_words(items) {
-    if (items.length <= 1) return items.join('');
-    return items.slice(0, -1).join(', ') + ' and ' + items[items.length - 1];
-  }
+  const list_words = i18n.list;
 
   function check_map(entries) {
     const findings = [];
@@ -58,15 +58,10 @@
     const missing_letters = missing.filter((c) => c >= 'A' && c <= 'Z');
     const missing_digits = missing.filter((c) => c >= '0' && c <= '9');
     if (missing_letters.length) {
-      add([], (missing_letters.length === 1 ? 'The letter ' : 'The letters ') + list_words(missing_letters) +
-        (missing_letters.length === 1 ? ' has' : ' have') + ' no code: encoding leaves ' +
-        (missing_letters.length === 1 ? 'it' : 'them') + ' as ' + (missing_letters.length === 1 ? 'it is.' : 'they are.'));
+      add([], t('map_check.letters_missing', { count: missing_letters.length, list: list_words(missing_letters) }));
     }
     if (missing_digits.length) {
-      add([], (missing_digits.length === 1 ? 'The digit ' : 'The digits ') + list_words(missing_digits) +
-        (missing_digits.length === 1 ? ' has' : ' have') + ' no code: encoding leaves ' +
-        (missing_digits.length === 1 ? 'it' : 'them') + ' as ' + (missing_digits.length === 1 ? 'it is' : 'they are') +
-        ', and decoding may read ' + (missing_digits.length === 1 ? 'it' : 'them') + ' as the start of a code.');
+      add([], t('map_check.digits_missing', { count: missing_digits.length, list: list_words(missing_digits) }));
     }
 
     // Past the first DETAIL_LIMIT entries (more than the page shows), the
@@ -80,37 +75,28 @@
       const { key, code } = entries[i];
       const add = i < DETAIL_LIMIT ? add_all : count;
       if (!CHARACTERS.includes(key) || length_of(key) !== 1) {
-        add([key], 'The key ' + quoted(key) + ' is not one of A–Z and 0–9: encoding never uses it, ' +
-          'but decoding writes it wherever its code appears.');
+        add([key], t('map_check.key_foreign', { key: quoted(key) }));
       }
       if (code.kind !== 'string') {
-        const what = KIND_WORDS[code.kind] || 'not text';
-        if (code.kind === 'array' || code.kind === 'object') {
-          add([key], 'The code of ' + quoted(key) + ' is ' + what + ', not text: no text can be decoded with this map, ' +
-            'and messages that hold ' + quoted(key) + ' cannot be encoded.');
-        } else {
-          add([key], 'The code of ' + quoted(key) + ' is ' + what + ', not text: messages that hold ' + quoted(key) +
-            ' cannot be encoded, and decoding never finds it.');
-        }
+        const what = t(KIND_KEYS[code.kind] || 'map_check.kind.other');
+        const nested = code.kind === 'array' || code.kind === 'object';
+        add([key], t(nested ? 'map_check.code_nested' : 'map_check.code_not_text', { key: quoted(key), kind: what }));
         continue;
       }
       const value = code.value;
       const n = length_of(value);
       if (n === 0) {
-        add([key], 'The code of ' + quoted(key) + ' is empty: encoding drops ' + quoted(key) + ' from the text.');
+        add([key], t('map_check.code_empty', { key: quoted(key) }));
       } else if (n < 2 || n > 4) {
-        add([key], 'The code of ' + quoted(key) + ', ' + quoted(value) + ', has ' + n + ' character' + (n === 1 ? '' : 's') +
-          ': decoding only finds codes of 2 to 4 characters.');
+        add([key], t('map_check.code_length', { key: quoted(key), code: quoted(value), count: n }));
       } else if (!CODE_CHARS.test(value)) {
-        add([key], 'The code of ' + quoted(key) + ', ' + quoted(value) + ', holds characters other than a–z and 0–9: ' +
-          'decoding may not find it, or may find it in the message’s own characters.');
+        add([key], t('map_check.code_characters', { key: quoted(key), code: quoted(value) }));
       }
       if (n > 0) text_codes.push({ key, value });
     }
 
     if (more) {
-      findings.push({ keys: [], text: 'The entries after the first ' + DETAIL_LIMIT + ' have ' + more.toLocaleString('en') +
-        ' more notes of the kinds above.' });
+      findings.push({ keys: [], text: t('map_check.more_notes', { limit: DETAIL_LIMIT, count: more }) });
     }
 
     // Repeated codes: decoding takes the last key in map order. A code's
@@ -128,8 +114,9 @@
     }
     const by_code = { get: (value) => shared.get(value) || [last_key.get(value)] };
     for (const [value, owners] of shared) {
-      add(owners, list_words(owners.map(quoted)) + ' share the code ' + quoted(value) +
-        ': decoding always gives ' + quoted(owners[owners.length - 1]) + '.');
+      add(owners, t('map_check.code_shared', {
+        keys: list_words(owners.map(quoted)), code: quoted(value), last: quoted(owners[owners.length - 1]),
+      }));
     }
 
     // A code that begins another: where both fit, decoding takes the longer.
@@ -164,17 +151,19 @@
       for (const code of longer) keys.push(...by_code.get(code));
       const named = longer.map((code) => {
         const b = by_code.get(code);
-        return quoted(b[b.length - 1]) + ', ' + quoted(code);
+        return t('map_check.key_with_code', { key: quoted(b[b.length - 1]), code: quoted(code) });
       });
       const rest = count - named.length;
       if (count === 1) {
         const b = by_code.get(longer[0]);
-        add(keys, 'The code of ' + owner + ', ' + quoted(shorter) + ', begins the code of ' + named[0] +
-          ': where both fit, decoding reads ' + quoted(b[b.length - 1]) + '.');
+        add(keys, t('map_check.code_begins_one', {
+          key: owner, code: quoted(shorter), other: named[0], reads: quoted(b[b.length - 1]),
+        }));
       } else {
-        add(keys, 'The code of ' + owner + ', ' + quoted(shorter) + ', begins the codes of ' +
-          (rest > 0 ? named.join('; ') + ' and ' + rest.toLocaleString('en') + ' more' : list_words(named)) +
-          ': where one of those fits, decoding reads it, not ' + owner + '.');
+        const others = rest > 0
+          ? t('map_check.and_more', { list: named.join(t('list.long_separator')), count: rest })
+          : list_words(named);
+        add(keys, t('map_check.code_begins_many', { key: owner, code: quoted(shorter), others }));
       }
     }
 
@@ -194,11 +183,11 @@
   // Why the map cannot be drawn as a card, in one sentence; null when it can.
   function card_problem(entries) {
     for (const e of entries) {
-      if (e.code.kind !== 'string') return 'the code of ' + quoted(e.key) + ' is not text.';
-      for (const [what, text] of [['a key', e.key], ['the code of ' + quoted(e.key), e.code.value]]) {
-        const bad = NOT_IN_XML.exec(text);
-        if (bad) return what + ' holds ' + char_name(bad[0]) + ', which a card (SVG) cannot hold.';
-      }
+      if (e.code.kind !== 'string') return t('map_check.card_code_not_text', { key: quoted(e.key) });
+      const key_bad = NOT_IN_XML.exec(e.key);
+      if (key_bad) return t('map_check.card_key_character', { character: char_name(key_bad[0]) });
+      const code_bad = NOT_IN_XML.exec(e.code.value);
+      if (code_bad) return t('map_check.card_code_character', { key: quoted(e.key), character: char_name(code_bad[0]) });
     }
     return null;
   }

@@ -11,8 +11,12 @@
 // Everything else is a result. A result that happens to meet all three
 // tests (a decoded text that is itself such an error reply) is shown as an
 // error; nothing is lost, since the input is still in the page.
+//
+// The prefixes are the back end's protocol and stay English; the page shows
+// each as a sentence of its own language (PREFIX_KEYS, the catalogue's
+// "reply." keys) followed by the back end's description.
 (typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
-  'replies', ['json_text'], function (json_text) {
+  'replies', ['json_text', 'i18n'], function (json_text, i18n) {
   'use strict';
 
   const ERROR_PREFIXES = {
@@ -28,6 +32,30 @@
     load_json_file: ['File does not contain a valid cipher map object.'],
     load_dropped_file: ['File does not contain a valid cipher map object.'],
   };
+
+  // The catalogue key of each prefix and fixed message; the prefix's
+  // sentence has the placeholder {description}.
+  const PREFIX_KEYS = {
+    'Failed to generate map: ': 'reply.generate_failed',
+    'Invalid cipher map JSON: ': 'reply.invalid_map',
+    'Encoding failed: ': 'reply.encode_failed',
+    'Decoding failed: ': 'reply.decode_failed',
+    'Failed to load file: ': 'reply.load_failed',
+  };
+  const MESSAGE_KEYS = {
+    'File does not contain a valid cipher map object.': 'reply.not_a_map',
+  };
+
+  // An error reply's message in the page's language: its prefix as the
+  // sentence of its key, the description after it; any other text as it is.
+  function error_sentence(message) {
+    const m = String(message);
+    if (Object.prototype.hasOwnProperty.call(MESSAGE_KEYS, m)) return i18n.t(MESSAGE_KEYS[m]);
+    for (const [prefix, key] of Object.entries(PREFIX_KEYS)) {
+      if (m.startsWith(prefix)) return i18n.t(key, { description: m.slice(prefix.length) });
+    }
+    return m;
+  }
 
   // The message of an error reply, or null when `reply` is a result.
   function error_message(op, reply) {
@@ -54,5 +82,5 @@
     return message === null ? { kind: 'result', value: reply } : { kind: 'error', message };
   }
 
-  return { classify, error_message, ERROR_PREFIXES };
+  return { classify, error_message, error_sentence, ERROR_PREFIXES, ERROR_MESSAGES, PREFIX_KEYS, MESSAGE_KEYS };
 });

@@ -2,8 +2,9 @@
 // the verdict on a dropped file, the notice about an unreadable thread, how
 // a save ended.
 (typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
-  'wording', [], function () {
+  'wording', ['i18n', 'replies'], function (i18n, replies) {
   'use strict';
+  const { t } = i18n;
 
   function code_points(text) {
     let n = text.length;
@@ -17,8 +18,10 @@
     return n;
   }
 
+  // A count with an English noun, for callers not yet moved to the
+  // catalogue; the number is written the chosen language's way.
   function plural(n, word, words) {
-    return n.toLocaleString('en') + ' ' + (n === 1 ? word : words || word + 's');
+    return i18n.number(n) + ' ' + (n === 1 ? word : words || word + 's');
   }
 
   // A message as a sentence: trimmed, starting with a capital, ending with a stop.
@@ -34,15 +37,13 @@
   }
 
   // The back end's message in words a person would say, where it has a
-  // plainer way to put it.
+  // plainer way to put it; an error reply's English prefix as a sentence of
+  // the page's language, followed by the back end's description.
   function explain(message) {
     const m = String(message);
-    if (/U\+FEFF/.test(m)) {
-      return 'The file begins with a byte order mark (BOM), which a map file may not have. ' +
-        'Save it again as UTF-8 without a BOM';
-    }
-    if (/not valid UTF-8/i.test(m)) return 'The file is not UTF-8 text, so it cannot be a map file';
-    return m;
+    if (/U\+FEFF/.test(m)) return t('wording.bom');
+    if (/not valid UTF-8/i.test(m)) return t('wording.not_utf8');
+    return replies.error_sentence(m);
   }
 
   // An error reply or a failed call: what did not happen, why, and what stays.
@@ -50,14 +51,17 @@
     if (reply.kind === 'error') return join(what, explain(reply.message), after);
     const why = explain(reply.message);
     if (why !== String(reply.message)) return join(what, why, after);
-    return join(what, 'The call to the program failed: ' + reply.message, after);
+    return join(what, t('wording.call_failed', { message: reply.message }), after);
   }
 
   // A conversion's summary for the status line.
   function converted(action, input, output) {
-    const done = action === 'encode' ? 'Encoded' : 'Decoded';
-    if (input === '') return 'There was nothing to ' + (action === 'encode' ? 'encode.' : 'decode.');
-    return done + ' ' + plural(code_points(input), 'character') + ' into ' + plural(code_points(output), 'character') + '.';
+    const encode = action === 'encode';
+    if (input === '') return t(encode ? 'wording.nothing_to_encode' : 'wording.nothing_to_decode');
+    return t(encode ? 'wording.encoded' : 'wording.decoded', {
+      input: t('wording.characters', { count: code_points(input) }),
+      output: t('wording.characters', { count: code_points(output) }),
+    });
   }
 
   // A whole file converted and saved, from encode_file's or decode_file's
@@ -69,15 +73,12 @@
 
   // What a drop of these file names does: 'map' (load it) or the message to show.
   function drop_verdict(names) {
-    if (names.length === 0) return 'Nothing that can be loaded was dropped. Nothing was changed.';
-    if (names.length > 1) return 'Drop one map file at a time. Nothing was changed.';
+    if (names.length === 0) return t('drop.nothing');
+    if (names.length > 1) return t('drop.one_at_a_time');
     const name = names[0].toLowerCase();
     if (name.endsWith('.json')) return 'map';
-    if (name.endsWith('.svg')) {
-      return 'That is a map card: a picture of the map, which cannot be loaded. ' +
-        'Drop the map file (.json) saved with it instead. Nothing was changed.';
-    }
-    return 'Only a map file (.json) can be loaded here. Nothing was changed.';
+    if (name.endsWith('.svg')) return t('drop.card');
+    return t('drop.not_a_map_file');
   }
 
   // The start-up notice when the stored thread could not be read.
@@ -85,25 +86,21 @@
   // data folder, which the notice's Show in folder opens.
   function unreadable_notice(reason, kept_as) {
     const kept = typeof kept_as === 'string' && kept_as
-      ? 'Its file was kept, unchanged, as ' + kept_as.split(/[\\/]/).pop() + ' in the program’s data folder. New entries start a new thread.'
-      : 'Its file could not be kept aside, so nothing is stored over it: new entries stay in this window.';
-    return join('The stored thread could not be read', reason, kept);
+      ? t('thread_notice.kept', { name: kept_as.split(/[\\/]/).pop() })
+      : t('thread_notice.not_kept');
+    return join(t('thread_notice.unreadable'), reason, kept);
   }
 
   // What a save through a dialog came to, by the program's last_save answer
   // (null when the program cannot tell): `kind` is 'map', 'card' or 'export'.
-  const SAVES = {
-    map: { saved: 'Saved as', not: 'Map file not saved', none: 'The map file was not saved.' },
-    card: { saved: 'Card saved as', not: 'Card not saved', none: 'The card was not saved.' },
-    export: { saved: 'Thread exported as', not: 'Thread not exported', none: 'The thread was not exported.' },
-  };
   function save_outcome(kind, outcome) {
-    const words = SAVES[kind];
     const state = outcome && outcome.state;
-    if (state === 'saved' && typeof outcome.name === 'string' && outcome.name) return words.saved + ' ' + outcome.name + '.';
-    if (state === 'cancelled') return 'No file chosen. ' + words.none;
+    if (state === 'saved' && typeof outcome.name === 'string' && outcome.name) {
+      return t('save.' + kind + '.saved', { name: outcome.name });
+    }
+    if (state === 'cancelled') return t('save.' + kind + '.cancelled');
     if (state === 'failed' && typeof outcome.reason === 'string' && outcome.reason) {
-      return join(words.not + ': ' + outcome.reason);
+      return join(t('save.' + kind + '.failed', { reason: outcome.reason }));
     }
     return null;
   }
