@@ -15,7 +15,9 @@ const path = require('path');
 // host.js calls the host it finds on the page's global object.
 globalThis.self = globalThis;
 const host = require('../../ui/scripts/host.js');
-const { classify, ERROR_PREFIXES } = require('../../ui/scripts/replies.js');
+const { classify, error_sentence, ERROR_PREFIXES, ERROR_MESSAGES, PREFIX_KEYS, MESSAGE_KEYS } =
+  require('../../ui/scripts/replies.js');
+const i18n = require('../../ui/scripts/i18n.js');
 const { read_json, MAX_DEPTH } = require('../../ui/scripts/json_text.js');
 
 const DRIVER = process.env.VESTRANE_BRIDGE_DRIVER;
@@ -143,6 +145,33 @@ test('an error reply counts as one only for the operations that give it', { skip
     for (const op of Object.keys(ERROR_PREFIXES).filter((name) => CASES.some((k) => k.op === name))) {
       const kind = givers.get(c.page.starts).has(op) ? 'error' : 'result';
       assert.equal(classify(op, all[i].ok).kind, kind, op + ' ' + all[i].ok);
+    }
+  }
+});
+
+test('every error prefix is a sentence of every catalogue, with the back end\'s description after it', { skip: SKIP }, async (t) => {
+  t.after(() => i18n.use('en'));
+  const flat = (table) => [...new Set(Object.values(table).flat())].sort();
+  assert.deepEqual(flat(ERROR_PREFIXES), Object.keys(PREFIX_KEYS).sort());
+  assert.deepEqual(flat(ERROR_MESSAGES), Object.keys(MESSAGE_KEYS).sort());
+  // The real error replies, and for a prefix that no request here can
+  // provoke, the prefix with a made-up description.
+  const all = case_answers();
+  const messages = CASES.flatMap((c, i) => (c.page.kind === 'error' ? [JSON.parse(all[i].ok).error] : []));
+  for (const prefix of Object.keys(PREFIX_KEYS)) {
+    if (!messages.some((m) => m.startsWith(prefix))) messages.push(prefix + 'a description');
+  }
+  for (const tag of [...i18n.LANGUAGES, ...i18n.DRAFTS]) {
+    assert.equal(await i18n.use(tag), tag);
+    const catalogue = i18n.catalogue(tag).messages;
+    for (const message of messages) {
+      const prefix = Object.keys(PREFIX_KEYS).find((p) => message.startsWith(p));
+      const key = prefix ? PREFIX_KEYS[prefix] : MESSAGE_KEYS[message];
+      assert.ok(key && key in catalogue, tag + ' has a sentence for ' + message);
+      const shown = error_sentence(message);
+      if (prefix) assert.ok(shown.endsWith(message.slice(prefix.length)), tag + ': ' + shown);
+      if (tag === 'en') assert.equal(shown, message);
+      else assert.notEqual(shown, message, tag + ' translates ' + message);
     }
   }
 });

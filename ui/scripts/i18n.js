@@ -41,15 +41,13 @@
   // script has run), else null.
   function catalogue_of(language) {
     if (loaded.has(language)) return loaded.get(language);
-    let found = null;
-    if (in_node) {
+    let found = registry()[language] || null;
+    if (!found && in_node && /^[a-z]{2,3}$/.test(language)) {
       try {
         found = require('../locales/' + language + '.js');
       } catch (e) {
         found = null;
       }
-    } else {
-      found = registry()[language] || null;
     }
     if (found) loaded.set(language, found);
     return found;

@@ -1,0 +1,122 @@
+// The catalogues and the machinery that reads them: every catalogue has
+// every English key with the same placeholders and the plural forms its
+// language needs; lookups fall back to English; the pseudo-locale keeps
+// placeholders and grows the text; tags are matched to catalogues.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('fs');
+const path = require('path');
+
+const i18n = require('../../ui/scripts/i18n.js');
+
+const LOCALES = path.join(__dirname, '..', '..', 'ui', 'locales');
+const ALL = [...i18n.LANGUAGES, ...i18n.DRAFTS];
+const english = i18n.catalogue('en');
+
+function placeholders(value) {
+  const texts = typeof value === 'string' ? [value] : Object.values(value);
+  return [...new Set(texts.flatMap((text) => [...text.matchAll(i18n.PLACEHOLDER)].map((m) => m[1])))].sort();
+}
+
+test('every catalogue file is offered or a draft, and names its language, direction and status', () => {
+  const files = fs.readdirSync(LOCALES).filter((f) => f.endsWith('.js')).map((f) => f.slice(0, -3));
+  assert.deepEqual(files.sort(), [...ALL].sort());
+  assert.equal(i18n.LANGUAGES[0], 'en');
+  for (const tag of ALL) {
+    const c = i18n.catalogue(tag);
+    assert.equal(c.language, tag);
+    assert.ok(c.name && c.status, tag + ' has a name and a status');
+    assert.ok(['ltr', 'rtl'].includes(c.dir), tag + ' has a direction');
+    assert.match(fs.readFileSync(path.join(LOCALES, tag + '.js'), 'utf8'), /^\/\/ .+\n(\/\/.*\n)*\/\/ Status: /,
+      tag + ' starts with a header naming its language and status');
+  }
+  assert.equal(i18n.catalogue('ar').dir, 'rtl');
+});
+
+test('every catalogue has every key, with the same placeholders and no keys of its own', () => {
+  for (const tag of ALL) {
+    const messages = i18n.catalogue(tag).messages;
+    assert.deepEqual(Object.keys(messages).sort(), Object.keys(english.messages).sort(), tag);
+    for (const [key, value] of Object.entries(english.messages)) {
+      assert.deepEqual(placeholders(messages[key]), placeholders(value), tag + ' ' + key);
+      assert.equal(typeof messages[key], typeof value, tag + ' ' + key + ' is plural as in English');
+      const forms = typeof messages[key] === 'string' ? [messages[key]] : Object.values(messages[key]);
+      for (const form of forms) {
+        assert.ok(typeof form === 'string' && form.trim(), tag + ' ' + key + ' is not empty');
+        assert.doesNotMatch(form, /\{(?![a-z_]+\})/, tag + ' ' + key + ' has no broken placeholder');
+      }
+    }
+  }
+});
+
+test('plural messages have exactly the forms of their language', () => {
+  for (const tag of ALL) {
+    const categories = new Intl.PluralRules(tag).resolvedOptions().pluralCategories.sort();
+    for (const [key, value] of Object.entries(i18n.catalogue(tag).messages)) {
+      if (typeof value === 'string') continue;
+      assert.deepEqual(Object.keys(value).sort(), categories, tag + ' ' + key);
+    }
+  }
+});
+
+test('a count picks its language’s plural form, and numbers are written the language’s way', async (t) => {
+  t.after(() => i18n.use('en'));
+  const cases = [
+    ['en', 1, '1 character'], ['en', 1048576, '1,048,576 characters'],
+    ['de', 1, '1 Zeichen'], ['de', 1048576, '1.048.576 Zeichen'],
+    ['fr', 1, '1 caractère'], ['fr', 2, '2 caractères'], ['fr', 1000000, '1\u202f000\u202f000 de caractères'],
+    ['ar', 0, 'لا أحرف'], ['ar', 1, 'حرف واحد'], ['ar', 2, 'حرفان'],
+  ];
+  for (const [tag, count, text] of cases) {
+    assert.equal(await i18n.use(tag), tag);
+    assert.equal(i18n.t('wording.characters', { count }), text, tag + ' ' + count);
+  }
+  await i18n.use('ar');
+  const forms = [3, 11, 100].map((count) => i18n.t('wording.characters', { count }));
+  assert.equal(new Set(forms).size, 3, 'few, many and other differ in Arabic: ' + forms.join(' | '));
+  assert.equal(i18n.percent(1.25), new Intl.NumberFormat('ar', { style: 'percent' }).format(1.25));
+});
+
+test('a key missing from a catalogue, or a language without one, falls back to English', async (t) => {
+  t.after(() => i18n.use('en'));
+  globalThis.VestraneCatalogues = { xx: { language: 'xx', name: 'X', dir: 'ltr', status: 'test',
+    messages: { 'closing.cancel': 'Nope' } } };
+  assert.equal(await i18n.use('xx'), 'xx');
+  assert.equal(i18n.t('closing.cancel'), 'Nope');
+  assert.equal(i18n.t('closing.stays_open'), 'The window stays open.');
+  assert.equal(i18n.t('wording.characters', { count: 2 }), '2 characters');
+  assert.equal(i18n.t('no.such.key'), 'no.such.key');
+  delete globalThis.VestraneCatalogues;
+  assert.equal(await i18n.use('zz'), 'en');
+  assert.equal(i18n.t('closing.cancel'), 'Cancel');
+});
+
+test('the chosen language wins over the system’s, each matched by its language, else English', () => {
+  const offered = ['en', 'de', 'pt'];
+  const cases = [
+    [null, 'de-DE', 'de'], [null, 'de-AT', 'de'], [null, 'pt-BR', 'pt'], [null, 'DE-de', 'de'],
+    ['pt', 'de-DE', 'pt'], ['', 'de-DE', 'de'], ['xx-YY', 'de', 'de'], ['not a tag!', 'de', 'de'],
+    [null, 'sr-Latn-RS', 'en'], [null, '', 'en'], [null, null, 'en'], [null, 'C', 'en'],
+    ['en-XA', 'de', 'en-XA'],
+  ];
+  for (const [chosen, system, language] of cases) {
+    assert.equal(i18n.choose(chosen, system, offered), language, chosen + ' / ' + system);
+  }
+  // Drafts are not offered: a German system gets English until German is complete.
+  assert.equal(i18n.choose(null, 'de-DE'), i18n.LANGUAGES.includes('de') ? 'de' : 'en');
+});
+
+test('the pseudo-locale accents every letter, keeps placeholders and is about 40 % longer', async (t) => {
+  t.after(() => i18n.use('en'));
+  for (const text of Object.values(english.messages).flatMap((v) => (typeof v === 'string' ? [v] : Object.values(v)))) {
+    const p = i18n.pseudo(text);
+    assert.deepEqual(placeholders(p), placeholders(text), text);
+    if (!/[A-Za-z]/.test(text.replace(i18n.PLACEHOLDER, ''))) continue;
+    assert.ok(p.length >= text.length * 1.4, p);
+    assert.doesNotMatch(p.replace(i18n.PLACEHOLDER, ''), /[A-Za-z]/, p);
+  }
+  assert.equal(await i18n.use(i18n.PSEUDO), i18n.PSEUDO);
+  const said = i18n.t('save.map.saved', { name: 'map.json' });
+  assert.match(said, /^⟦Šáṽéď áš map\.json\.·+⟧$/);
+});

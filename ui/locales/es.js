@@ -1,0 +1,110 @@
+// Spanish (español).
+// Status: draft — the replies, the map check, the status sentences, drops,
+// zoom and closing; not offered until the whole page is translated.
+(function (catalogue) {
+  if (typeof module === 'object' && module.exports) module.exports = catalogue;
+  else (self.VestraneCatalogues = self.VestraneCatalogues || {})[catalogue.language] = catalogue;
+})({
+  language: 'es',
+  name: 'Español',
+  dir: 'ltr',
+  status: 'draft',
+  messages: {
+    'quote': '«{text}»',
+    'list.more': '{head}, {item}',
+    'list.last': '{head} y {item}',
+    'list.long_separator': '; ',
+
+    'language.label': 'Idioma',
+    'language.system': 'El del sistema',
+
+    'reply.generate_failed': 'No se pudo crear el mapa: {description}',
+    'reply.invalid_map': 'El mapa no es un JSON válido: {description}',
+    'reply.encode_failed': 'No se pudo cifrar: {description}',
+    'reply.decode_failed': 'No se pudo descifrar: {description}',
+    'reply.load_failed': 'No se pudo cargar el archivo: {description}',
+    'reply.not_a_map': 'El archivo no contiene un mapa válido.',
+
+    'wording.bom': 'El archivo empieza con una marca de orden de bytes (BOM), que un archivo de mapa no puede tener. Vuelva a guardarlo como UTF-8 sin BOM',
+    'wording.not_utf8': 'El archivo no es texto UTF-8, así que no puede ser un archivo de mapa',
+    'wording.call_failed': 'La llamada al programa ha fallado: {message}',
+    'wording.nothing_to_encode': 'No había nada que cifrar.',
+    'wording.nothing_to_decode': 'No había nada que descifrar.',
+    'wording.encoded': 'Cifrado: {input} de entrada, {output} de salida.',
+    'wording.decoded': 'Descifrado: {input} de entrada, {output} de salida.',
+    'wording.characters': { one: '{count} carácter', many: '{count} de caracteres', other: '{count} caracteres' },
+
+    'drop.nothing': 'No se ha soltado nada que se pueda cargar. No se ha cambiado nada.',
+    'drop.one_at_a_time': 'Suelte un solo archivo de mapa cada vez. No se ha cambiado nada.',
+    'drop.card': 'Eso es una tarjeta del mapa: una imagen, que no se puede cargar. Suelte en su lugar el archivo de mapa (.json) guardado con ella. No se ha cambiado nada.',
+    'drop.not_a_map_file': 'Aquí solo se puede cargar un archivo de mapa (.json). No se ha cambiado nada.',
+    'drop.question_open': 'Responda primero a la pregunta abierta. No se ha cambiado nada.',
+
+    'thread_notice.unreadable': 'No se pudo leer el hilo guardado',
+    'thread_notice.kept': 'Su archivo se ha conservado sin cambios como {name} en la carpeta de datos del programa. Las nuevas entradas empiezan un hilo nuevo.',
+    'thread_notice.not_kept': 'Su archivo no se pudo apartar, así que no se guarda nada encima: las nuevas entradas se quedan en esta ventana.',
+
+    'save.map.saved': 'Guardado como {name}.',
+    'save.map.cancelled': 'No se eligió ningún archivo. El archivo de mapa no se ha guardado.',
+    'save.map.failed': 'Archivo de mapa no guardado: {reason}',
+    'save.card.saved': 'Tarjeta guardada como {name}.',
+    'save.card.cancelled': 'No se eligió ningún archivo. La tarjeta no se ha guardado.',
+    'save.card.failed': 'Tarjeta no guardada: {reason}',
+    'save.export.saved': 'Hilo exportado como {name}.',
+    'save.export.cancelled': 'No se eligió ningún archivo. El hilo no se ha exportado.',
+    'save.export.failed': 'Hilo no exportado: {reason}',
+
+    'map_check.letters_missing': {
+      one: 'La letra {list} no tiene código: al cifrar se queda como está.',
+      many: 'Las letras {list} no tienen código: al cifrar se quedan como están.',
+      other: 'Las letras {list} no tienen código: al cifrar se quedan como están.',
+    },
+    'map_check.digits_missing': {
+      one: 'La cifra {list} no tiene código: al cifrar se queda como está, y al descifrar puede leerse como el comienzo de un código.',
+      many: 'Las cifras {list} no tienen código: al cifrar se quedan como están, y al descifrar pueden leerse como el comienzo de un código.',
+      other: 'Las cifras {list} no tienen código: al cifrar se quedan como están, y al descifrar pueden leerse como el comienzo de un código.',
+    },
+    'map_check.key_foreign': 'La clave {key} no es ninguna de A–Z y 0–9: al cifrar nunca se usa, pero al descifrar se escribe donde aparezca su código.',
+    'map_check.kind.number': 'un número',
+    'map_check.kind.true': 'true',
+    'map_check.kind.false': 'false',
+    'map_check.kind.null': 'null',
+    'map_check.kind.array': 'una lista',
+    'map_check.kind.object': 'un objeto',
+    'map_check.kind.other': 'otra cosa',
+    'map_check.code_nested': 'El código de {key} es {kind}, no texto: con este mapa no se puede descifrar ningún texto, y los mensajes que contienen {key} no se pueden cifrar.',
+    'map_check.code_not_text': 'El código de {key} es {kind}, no texto: los mensajes que contienen {key} no se pueden cifrar, y al descifrar nunca se encuentra.',
+    'map_check.code_empty': 'El código de {key} está vacío: al cifrar, {key} desaparece del texto.',
+    'map_check.code_length': {
+      one: 'El código de {key}, {code}, tiene {count} carácter: al descifrar solo se encuentran códigos de 2 a 4 caracteres.',
+      many: 'El código de {key}, {code}, tiene {count} de caracteres: al descifrar solo se encuentran códigos de 2 a 4 caracteres.',
+      other: 'El código de {key}, {code}, tiene {count} caracteres: al descifrar solo se encuentran códigos de 2 a 4 caracteres.',
+    },
+    'map_check.code_characters': 'El código de {key}, {code}, contiene caracteres distintos de a–z y 0–9: al descifrar puede no encontrarse, o encontrarse en los propios caracteres del mensaje.',
+    'map_check.more_notes': {
+      one: 'Las entradas después de las {limit} primeras tienen {count} observación más de los tipos anteriores.',
+      many: 'Las entradas después de las {limit} primeras tienen {count} de observaciones más de los tipos anteriores.',
+      other: 'Las entradas después de las {limit} primeras tienen {count} observaciones más de los tipos anteriores.',
+    },
+    'map_check.code_shared': '{keys} tienen el mismo código {code}: al descifrar siempre da {last}.',
+    'map_check.key_with_code': '{key}, {code}',
+    'map_check.code_begins_one': 'El código de {key}, {code}, es el comienzo del código de {other}: donde caben los dos, al descifrar se lee {reads}.',
+    'map_check.and_more': { one: '{list} y {count} más', many: '{list} y {count} más', other: '{list} y {count} más' },
+    'map_check.code_begins_many': 'El código de {key}, {code}, es el comienzo de los códigos de {others}: donde cabe uno de ellos, al descifrar se lee ese y no {key}.',
+    'map_check.card_code_not_text': 'el código de {key} no es texto.',
+    'map_check.card_key_character': 'una clave contiene {character}, que una tarjeta (SVG) no puede contener.',
+    'map_check.card_code_character': 'el código de {key} contiene {character}, que una tarjeta (SVG) no puede contener.',
+
+    'zoom.done': 'Zoom {percent}.',
+    'zoom.failed': 'No se pudo ampliar la página al {percent}.',
+
+    'closing.title': '¿Cerrar Vestrane?',
+    'closing.map_unsaved': 'El mapa ({fingerprint}) no se ha guardado como archivo de mapa: sin él, los mensajes cifrados con él no se pueden descifrar.',
+    'closing.thread_unstored': 'No se pudo guardar el hilo: las entradas añadidas en esta ventana se perderán.',
+    'closing.save_map': 'Guardar archivo de mapa…',
+    'closing.close_anyway': 'Cerrar de todos modos',
+    'closing.cancel': 'Cancelar',
+    'closing.stays_open': 'La ventana sigue abierta.',
+    'closing.failed': 'No se pudo cerrar la ventana',
+  },
+});

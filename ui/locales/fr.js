@@ -1,0 +1,110 @@
+// French (français).
+// Status: draft — the replies, the map check, the status sentences, drops,
+// zoom and closing; not offered until the whole page is translated.
+(function (catalogue) {
+  if (typeof module === 'object' && module.exports) module.exports = catalogue;
+  else (self.VestraneCatalogues = self.VestraneCatalogues || {})[catalogue.language] = catalogue;
+})({
+  language: 'fr',
+  name: 'Français',
+  dir: 'ltr',
+  status: 'draft',
+  messages: {
+    'quote': '« {text} »',
+    'list.more': '{head}, {item}',
+    'list.last': '{head} et {item}',
+    'list.long_separator': ' ; ',
+
+    'language.label': 'Langue',
+    'language.system': 'Celle du système',
+
+    'reply.generate_failed': 'La grille n’a pas pu être créée : {description}',
+    'reply.invalid_map': 'La grille n’est pas un JSON valide : {description}',
+    'reply.encode_failed': 'Le chiffrement a échoué : {description}',
+    'reply.decode_failed': 'Le déchiffrement a échoué : {description}',
+    'reply.load_failed': 'Le fichier n’a pas pu être chargé : {description}',
+    'reply.not_a_map': 'Le fichier ne contient pas de grille valide.',
+
+    'wording.bom': 'Le fichier commence par une marque d’ordre des octets (BOM), qu’un fichier de grille ne peut pas avoir. Enregistrez-le à nouveau en UTF-8 sans BOM',
+    'wording.not_utf8': 'Le fichier n’est pas du texte UTF-8 : ce ne peut donc pas être un fichier de grille',
+    'wording.call_failed': 'L’appel au programme a échoué : {message}',
+    'wording.nothing_to_encode': 'Il n’y avait rien à chiffrer.',
+    'wording.nothing_to_decode': 'Il n’y avait rien à déchiffrer.',
+    'wording.encoded': 'Chiffré : {input} en entrée, {output} en sortie.',
+    'wording.decoded': 'Déchiffré : {input} en entrée, {output} en sortie.',
+    'wording.characters': { one: '{count} caractère', many: '{count} de caractères', other: '{count} caractères' },
+
+    'drop.nothing': 'Rien de ce qui a été déposé ne peut être chargé. Rien n’a été modifié.',
+    'drop.one_at_a_time': 'Déposez un seul fichier de grille à la fois. Rien n’a été modifié.',
+    'drop.card': 'C’est une carte de la grille : une image, qui ne peut pas être chargée. Déposez plutôt le fichier de grille (.json) enregistré avec elle. Rien n’a été modifié.',
+    'drop.not_a_map_file': 'Seul un fichier de grille (.json) peut être chargé ici. Rien n’a été modifié.',
+    'drop.question_open': 'Répondez d’abord à la question posée. Rien n’a été modifié.',
+
+    'thread_notice.unreadable': 'Le fil enregistré n’a pas pu être lu',
+    'thread_notice.kept': 'Son fichier a été conservé tel quel sous le nom {name} dans le dossier de données du programme. Les nouvelles entrées commencent un nouveau fil.',
+    'thread_notice.not_kept': 'Son fichier n’a pas pu être mis de côté, rien n’est donc enregistré par-dessus : les nouvelles entrées restent dans cette fenêtre.',
+
+    'save.map.saved': 'Enregistré sous {name}.',
+    'save.map.cancelled': 'Aucun fichier choisi. Le fichier de grille n’a pas été enregistré.',
+    'save.map.failed': 'Fichier de grille non enregistré : {reason}',
+    'save.card.saved': 'Carte enregistrée sous {name}.',
+    'save.card.cancelled': 'Aucun fichier choisi. La carte n’a pas été enregistrée.',
+    'save.card.failed': 'Carte non enregistrée : {reason}',
+    'save.export.saved': 'Fil exporté sous {name}.',
+    'save.export.cancelled': 'Aucun fichier choisi. Le fil n’a pas été exporté.',
+    'save.export.failed': 'Fil non exporté : {reason}',
+
+    'map_check.letters_missing': {
+      one: 'La lettre {list} n’a pas de code : le chiffrement la laisse telle quelle.',
+      many: 'Les lettres {list} n’ont pas de code : le chiffrement les laisse telles quelles.',
+      other: 'Les lettres {list} n’ont pas de code : le chiffrement les laisse telles quelles.',
+    },
+    'map_check.digits_missing': {
+      one: 'Le chiffre {list} n’a pas de code : le chiffrement le laisse tel quel, et le déchiffrement peut le lire comme le début d’un code.',
+      many: 'Les chiffres {list} n’ont pas de code : le chiffrement les laisse tels quels, et le déchiffrement peut les lire comme le début d’un code.',
+      other: 'Les chiffres {list} n’ont pas de code : le chiffrement les laisse tels quels, et le déchiffrement peut les lire comme le début d’un code.',
+    },
+    'map_check.key_foreign': 'La clé {key} ne fait pas partie de A–Z et 0–9 : le chiffrement ne l’utilise jamais, mais le déchiffrement l’écrit partout où son code apparaît.',
+    'map_check.kind.number': 'un nombre',
+    'map_check.kind.true': 'true',
+    'map_check.kind.false': 'false',
+    'map_check.kind.null': 'null',
+    'map_check.kind.array': 'une liste',
+    'map_check.kind.object': 'un objet',
+    'map_check.kind.other': 'autre chose',
+    'map_check.code_nested': 'Le code de {key} est {kind}, pas du texte : aucun texte ne peut être déchiffré avec cette grille, et les messages qui contiennent {key} ne peuvent pas être chiffrés.',
+    'map_check.code_not_text': 'Le code de {key} est {kind}, pas du texte : les messages qui contiennent {key} ne peuvent pas être chiffrés, et le déchiffrement ne le trouve jamais.',
+    'map_check.code_empty': 'Le code de {key} est vide : le chiffrement retire {key} du texte.',
+    'map_check.code_length': {
+      one: 'Le code de {key}, {code}, a {count} caractère : le déchiffrement ne trouve que des codes de 2 à 4 caractères.',
+      many: 'Le code de {key}, {code}, a {count} de caractères : le déchiffrement ne trouve que des codes de 2 à 4 caractères.',
+      other: 'Le code de {key}, {code}, a {count} caractères : le déchiffrement ne trouve que des codes de 2 à 4 caractères.',
+    },
+    'map_check.code_characters': 'Le code de {key}, {code}, contient d’autres caractères que a–z et 0–9 : le déchiffrement peut ne pas le trouver, ou le trouver dans les caractères mêmes du message.',
+    'map_check.more_notes': {
+      one: 'Les entrées après les {limit} premières ont encore {count} remarque des types ci-dessus.',
+      many: 'Les entrées après les {limit} premières ont encore {count} de remarques des types ci-dessus.',
+      other: 'Les entrées après les {limit} premières ont encore {count} remarques des types ci-dessus.',
+    },
+    'map_check.code_shared': '{keys} ont le même code {code} : le déchiffrement donne toujours {last}.',
+    'map_check.key_with_code': '{key}, {code}',
+    'map_check.code_begins_one': 'Le code de {key}, {code}, est le début du code de {other} : là où les deux conviennent, le déchiffrement lit {reads}.',
+    'map_check.and_more': { one: '{list} et {count} autre', many: '{list} et {count} d’autres', other: '{list} et {count} autres' },
+    'map_check.code_begins_many': 'Le code de {key}, {code}, est le début des codes de {others} : là où l’un d’eux convient, le déchiffrement le lit, et non {key}.',
+    'map_check.card_code_not_text': 'le code de {key} n’est pas du texte.',
+    'map_check.card_key_character': 'une clé contient {character}, qu’une carte (SVG) ne peut pas contenir.',
+    'map_check.card_code_character': 'le code de {key} contient {character}, qu’une carte (SVG) ne peut pas contenir.',
+
+    'zoom.done': 'Zoom {percent}.',
+    'zoom.failed': 'La page n’a pas pu être zoomée à {percent}.',
+
+    'closing.title': 'Fermer Vestrane ?',
+    'closing.map_unsaved': 'La grille ({fingerprint}) n’a pas été enregistrée comme fichier de grille : sans elle, les messages chiffrés avec elle ne peuvent pas être déchiffrés.',
+    'closing.thread_unstored': 'Le fil n’a pas pu être enregistré : les entrées ajoutées dans cette fenêtre seront perdues.',
+    'closing.save_map': 'Enregistrer le fichier de grille…',
+    'closing.close_anyway': 'Fermer quand même',
+    'closing.cancel': 'Annuler',
+    'closing.stays_open': 'La fenêtre reste ouverte.',
+    'closing.failed': 'La fenêtre n’a pas pu être fermée',
+  },
+});

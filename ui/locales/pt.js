@@ -1,0 +1,110 @@
+// Portuguese (português), in Brazilian usage (arquivo, salvar).
+// Status: draft — the replies, the map check, the status sentences, drops,
+// zoom and closing; not offered until the whole page is translated.
+(function (catalogue) {
+  if (typeof module === 'object' && module.exports) module.exports = catalogue;
+  else (self.VestraneCatalogues = self.VestraneCatalogues || {})[catalogue.language] = catalogue;
+})({
+  language: 'pt',
+  name: 'Português',
+  dir: 'ltr',
+  status: 'draft',
+  messages: {
+    'quote': '“{text}”',
+    'list.more': '{head}, {item}',
+    'list.last': '{head} e {item}',
+    'list.long_separator': '; ',
+
+    'language.label': 'Idioma',
+    'language.system': 'O do sistema',
+
+    'reply.generate_failed': 'Não foi possível criar o mapa: {description}',
+    'reply.invalid_map': 'O mapa não é um JSON válido: {description}',
+    'reply.encode_failed': 'Não foi possível cifrar: {description}',
+    'reply.decode_failed': 'Não foi possível decifrar: {description}',
+    'reply.load_failed': 'Não foi possível carregar o arquivo: {description}',
+    'reply.not_a_map': 'O arquivo não contém um mapa válido.',
+
+    'wording.bom': 'O arquivo começa com uma marca de ordem de bytes (BOM), que um arquivo de mapa não pode ter. Salve-o de novo como UTF-8 sem BOM',
+    'wording.not_utf8': 'O arquivo não é texto UTF-8, por isso não pode ser um arquivo de mapa',
+    'wording.call_failed': 'A chamada ao programa falhou: {message}',
+    'wording.nothing_to_encode': 'Não havia nada para cifrar.',
+    'wording.nothing_to_decode': 'Não havia nada para decifrar.',
+    'wording.encoded': 'Cifrado: {input} na entrada, {output} na saída.',
+    'wording.decoded': 'Decifrado: {input} na entrada, {output} na saída.',
+    'wording.characters': { one: '{count} caractere', many: '{count} de caracteres', other: '{count} caracteres' },
+
+    'drop.nothing': 'Nada do que foi solto pode ser carregado. Nada foi alterado.',
+    'drop.one_at_a_time': 'Solte um arquivo de mapa de cada vez. Nada foi alterado.',
+    'drop.card': 'Isso é um cartão do mapa: uma imagem, que não pode ser carregada. Solte em vez dele o arquivo de mapa (.json) salvo junto. Nada foi alterado.',
+    'drop.not_a_map_file': 'Aqui só se pode carregar um arquivo de mapa (.json). Nada foi alterado.',
+    'drop.question_open': 'Responda primeiro à pergunta aberta. Nada foi alterado.',
+
+    'thread_notice.unreadable': 'Não foi possível ler a conversa guardada',
+    'thread_notice.kept': 'O arquivo dela foi mantido, sem alterações, como {name} na pasta de dados do programa. As novas entradas começam uma conversa nova.',
+    'thread_notice.not_kept': 'O arquivo dela não pôde ser posto de lado, por isso nada é gravado por cima: as novas entradas ficam nesta janela.',
+
+    'save.map.saved': 'Salvo como {name}.',
+    'save.map.cancelled': 'Nenhum arquivo escolhido. O arquivo de mapa não foi salvo.',
+    'save.map.failed': 'Arquivo de mapa não salvo: {reason}',
+    'save.card.saved': 'Cartão salvo como {name}.',
+    'save.card.cancelled': 'Nenhum arquivo escolhido. O cartão não foi salvo.',
+    'save.card.failed': 'Cartão não salvo: {reason}',
+    'save.export.saved': 'Conversa exportada como {name}.',
+    'save.export.cancelled': 'Nenhum arquivo escolhido. A conversa não foi exportada.',
+    'save.export.failed': 'Conversa não exportada: {reason}',
+
+    'map_check.letters_missing': {
+      one: 'A letra {list} não tem código: ao cifrar, fica como está.',
+      many: 'As letras {list} não têm código: ao cifrar, ficam como estão.',
+      other: 'As letras {list} não têm código: ao cifrar, ficam como estão.',
+    },
+    'map_check.digits_missing': {
+      one: 'O algarismo {list} não tem código: ao cifrar, fica como está, e ao decifrar pode ser lido como o início de um código.',
+      many: 'Os algarismos {list} não têm código: ao cifrar, ficam como estão, e ao decifrar podem ser lidos como o início de um código.',
+      other: 'Os algarismos {list} não têm código: ao cifrar, ficam como estão, e ao decifrar podem ser lidos como o início de um código.',
+    },
+    'map_check.key_foreign': 'A chave {key} não é nenhum de A–Z e 0–9: ao cifrar nunca é usada, mas ao decifrar é escrita onde quer que o seu código apareça.',
+    'map_check.kind.number': 'um número',
+    'map_check.kind.true': 'true',
+    'map_check.kind.false': 'false',
+    'map_check.kind.null': 'null',
+    'map_check.kind.array': 'uma lista',
+    'map_check.kind.object': 'um objeto',
+    'map_check.kind.other': 'outra coisa',
+    'map_check.code_nested': 'O código de {key} é {kind}, não texto: nenhum texto pode ser decifrado com este mapa, e as mensagens que contêm {key} não podem ser cifradas.',
+    'map_check.code_not_text': 'O código de {key} é {kind}, não texto: as mensagens que contêm {key} não podem ser cifradas, e ao decifrar ele nunca é encontrado.',
+    'map_check.code_empty': 'O código de {key} está vazio: ao cifrar, {key} some do texto.',
+    'map_check.code_length': {
+      one: 'O código de {key}, {code}, tem {count} caractere: ao decifrar só se encontram códigos de 2 a 4 caracteres.',
+      many: 'O código de {key}, {code}, tem {count} de caracteres: ao decifrar só se encontram códigos de 2 a 4 caracteres.',
+      other: 'O código de {key}, {code}, tem {count} caracteres: ao decifrar só se encontram códigos de 2 a 4 caracteres.',
+    },
+    'map_check.code_characters': 'O código de {key}, {code}, contém caracteres além de a–z e 0–9: ao decifrar pode não ser encontrado, ou ser encontrado nos próprios caracteres da mensagem.',
+    'map_check.more_notes': {
+      one: 'As entradas depois das primeiras {limit} têm mais {count} observação dos tipos acima.',
+      many: 'As entradas depois das primeiras {limit} têm mais {count} de observações dos tipos acima.',
+      other: 'As entradas depois das primeiras {limit} têm mais {count} observações dos tipos acima.',
+    },
+    'map_check.code_shared': '{keys} têm o mesmo código {code}: ao decifrar dá sempre {last}.',
+    'map_check.key_with_code': '{key}, {code}',
+    'map_check.code_begins_one': 'O código de {key}, {code}, é o início do código de {other}: onde os dois cabem, ao decifrar lê-se {reads}.',
+    'map_check.and_more': { one: '{list} e mais {count}', many: '{list} e mais {count}', other: '{list} e mais {count}' },
+    'map_check.code_begins_many': 'O código de {key}, {code}, é o início dos códigos de {others}: onde um deles cabe, ao decifrar lê-se esse, e não {key}.',
+    'map_check.card_code_not_text': 'o código de {key} não é texto.',
+    'map_check.card_key_character': 'uma chave contém {character}, que um cartão (SVG) não pode conter.',
+    'map_check.card_code_character': 'o código de {key} contém {character}, que um cartão (SVG) não pode conter.',
+
+    'zoom.done': 'Zoom {percent}.',
+    'zoom.failed': 'Não foi possível ampliar a página para {percent}.',
+
+    'closing.title': 'Fechar o Vestrane?',
+    'closing.map_unsaved': 'O mapa ({fingerprint}) não foi salvo como arquivo de mapa: sem ele, as mensagens cifradas com ele não podem ser decifradas.',
+    'closing.thread_unstored': 'Não foi possível guardar a conversa: as entradas adicionadas nesta janela serão perdidas.',
+    'closing.save_map': 'Salvar arquivo de mapa…',
+    'closing.close_anyway': 'Fechar mesmo assim',
+    'closing.cancel': 'Cancelar',
+    'closing.stays_open': 'A janela continua aberta.',
+    'closing.failed': 'Não foi possível fechar a janela',
+  },
+});
