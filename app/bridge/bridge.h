@@ -78,7 +78,8 @@ class Bridge {
   // {"state":"cancelled"} or {"state":"failed","reason":"<a plain phrase>"}.
   std::string last_save() const;
   // The page's remembered view (settings.h), as compact JSON:
-  // {"zoom_percent":<25..400>,"live_output":<bool>,"thread_keeps":"all"|"encoded"},
+  // {"zoom_percent":<25..400>,"live_output":<bool>,"thread_keeps":"all"|"encoded",
+  // "language":"<tag>"},
   // each member only when remembered.
   std::string view_settings() const;
   // Remembers the members of that form found in the JSON text `view_json`;

@@ -49,6 +49,18 @@ std::optional<bool> boolean_of(const json::Value* value) {
   return value->as_boolean();
 }
 
+std::optional<std::string> language_of(const json::Value* value) {
+  if (value == nullptr || !value->is_string()) return std::nullopt;
+  const std::string& tag = value->as_string();
+  if (tag.size() > MAX_LANGUAGE_TAG) return std::nullopt;
+  for (const char c : tag) {
+    const bool allowed =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+    if (!allowed) return std::nullopt;
+  }
+  return tag;
+}
+
 std::optional<WindowPlace> window_of(const json::Value* value) {
   if (value == nullptr || !value->is_object()) return std::nullopt;
   const json::Object& object = value->as_object();
@@ -127,6 +139,7 @@ Settings parse(std::string_view text) {
   out.zoom_percent = within(object.find("zoom_percent"), MIN_ZOOM_PERCENT, MAX_ZOOM_PERCENT);
   out.live_output = boolean_of(object.find("live_output"));
   out.thread_keeps = thread_keeps_of(object.find("thread_keeps"));
+  out.language = language_of(object.find("language"));
   return out;
 }
 
@@ -145,6 +158,7 @@ std::string text(const Settings& settings) {
   if (settings.zoom_percent) out.set("zoom_percent", json::Value::integer(*settings.zoom_percent));
   if (settings.live_output) out.set("live_output", json::Value::boolean(*settings.live_output));
   if (settings.thread_keeps) out.set("thread_keeps", thread_keeps_value(*settings.thread_keeps));
+  if (settings.language) out.set("language", json::Value::string(*settings.language));
   return json::write_indented(json::Value::object(std::move(out)), /*ascii_escaping=*/true) + "\n";
 }
 
@@ -173,6 +187,7 @@ bool remember_view(const Settings& view) {
   if (view.zoom_percent) next.zoom_percent = view.zoom_percent;
   if (view.live_output) next.live_output = view.live_output;
   if (view.thread_keeps) next.thread_keeps = view.thread_keeps;
+  if (view.language) next.language = view.language;
   return store(now, next);
 }
 
@@ -186,6 +201,7 @@ std::string Bridge::view_settings() const {
   if (now.zoom_percent) out.set("zoom_percent", json::Value::integer(*now.zoom_percent));
   if (now.live_output) out.set("live_output", json::Value::boolean(*now.live_output));
   if (now.thread_keeps) out.set("thread_keeps", settings::thread_keeps_value(*now.thread_keeps));
+  if (now.language) out.set("language", json::Value::string(*now.language));
   return json::write_compact(json::Value::object(std::move(out)));
 }
 

@@ -1,13 +1,15 @@
 // The settings remembered between runs: where the window was and how large,
-// the page's zoom, whether its live output was on and what the thread keeps
-// of a new entry. They live in the
+// the page's zoom, whether its live output was on, what the thread keeps
+// of a new entry and the language chosen in the page (a BCP 47 tag; ""
+// follows the system's). They live in the
 // private file "settings.json" in the data folder, beside the thread file:
 //
 //   {
 //     "window": {"x": 40, "y": 30, "width": 960, "height": 900, "maximized": false},
 //     "zoom_percent": 125,
 //     "live_output": true,
-//     "thread_keeps": "all"
+//     "thread_keeps": "all",
+//     "language": "de"
 //   }
 //
 // Every member may be missing. The file is read once, at the first use after
@@ -20,6 +22,7 @@
 // mutex keeps the record.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +48,7 @@ struct Settings {
   std::optional<int> zoom_percent;
   std::optional<bool> live_output;
   std::optional<ThreadKeeps> thread_keeps;
+  std::optional<std::string> language;
   friend bool operator==(const Settings&, const Settings&) = default;
 };
 
@@ -52,6 +56,8 @@ struct Settings {
 inline constexpr int MIN_ZOOM_PERCENT = 25;
 inline constexpr int MAX_ZOOM_PERCENT = 400;
 inline constexpr int MAX_WINDOW_SIDE = 100000;
+// A language tag: letters, digits and hyphens, at most this long.
+inline constexpr std::size_t MAX_LANGUAGE_TAG = 35;
 
 // The settings in a file's text; every fault leaves out what it touches.
 Settings parse(std::string_view text);
@@ -64,9 +70,9 @@ void forget();
 Settings remembered();
 // Remembers the window's place; false when it could not be written.
 bool remember_window(const WindowPlace& place);
-// Remembers the page's view (zoom, live output, what the thread keeps): the
-// members that `view` has replace the remembered ones; its window is not
-// looked at. False when it could not be written.
+// Remembers the page's view (zoom, live output, what the thread keeps,
+// language): the members that `view` has replace the remembered ones; its
+// window is not looked at. False when it could not be written.
 bool remember_view(const Settings& view);
 
 }  // namespace vestrane::bridge::settings

@@ -1365,6 +1365,49 @@ class Journey(unittest.TestCase):
 
 
 
+    def test_the_page_follows_the_system_language_and_the_chosen_one(self):
+        """The window tells the page the environment's language; a language
+        chosen in About wins over it and is kept for the next start; the
+        pseudo-locale reaches the converted sentences and the static HTML."""
+        settings = os.path.join(self.home, ".vestrane", "settings.json")
+        self.restart({"LANGUAGE": "", "LC_ALL": "", "LC_MESSAGES": "", "LANG": "de_DE.UTF-8"})
+        self.assertEqual(self.app.eval("return await vestrane.system_language();"), "de-DE")
+        # German is not offered yet: the page stays English, set to follow the system.
+        self.assertEqual(self.app.eval("return [document.documentElement.lang, document.documentElement.dir,"
+                                       " $('#language-choice').value];"), ["en", "ltr", ""])
+
+        # The window keeps its place in the settings file as it closes: the
+        # choice is written after.
+        self.assertEqual(self.app.close(), 0)
+        kept = {}
+        if os.path.exists(settings):
+            with open(settings, encoding="utf-8") as f:
+                kept = json.load(f)
+        with open(settings, "w", encoding="utf-8") as f:
+            json.dump(dict(kept, language="en-XA"), f)
+        self.app = Harness(self.home, {"LC_ALL": "C.UTF-8", "LANG": "C"})
+        self.assertEqual(self.app.eval("return await vestrane.system_language();"), "")
+        shown = self.app.eval("""
+          press('=', { ctrlKey: true });
+          await until(() => status().startsWith('⟦'), 'the zoom said in the pseudo-locale');
+          press('0', { ctrlKey: true });
+          await idle();
+          document.dispatchEvent(new CustomEvent('vestrane-drop', { detail: { names: ['card.svg'] } }));
+          await until(() => alarm().startsWith('⟦'), 'the drop verdict in the pseudo-locale');
+          return [document.documentElement.lang, $('label[for="language-choice"]').textContent,
+                  $('#language-choice').value, alarm()];""")
+        self.assertEqual(shown[:3], ["en-XA", "⟦Ĺáñğüáğé··⟧", "en-XA"])
+        self.assertNotRegex(shown[3], "[A-Za-z]{3}", shown[3])
+
+        # Back to "Same as the system": English at once, and kept.
+        self.app.eval("const c = $('#language-choice'); c.value = '';"
+                      "c.dispatchEvent(new Event('change')); await until(() => document.documentElement.lang === 'en');"
+                      "return true;")
+        self.assertEqual(self.app.eval("return $('label[for=\\'language-choice\\']').textContent;"), "Language")
+        with open(settings, encoding="utf-8") as f:
+            self.assertEqual(json.load(f).get("language"), "")
+
+
 class Layout(unittest.TestCase):
     """The page fits the window at every size from the minimum up: the
     document is exactly as tall as the window whatever the thread holds;

@@ -6,9 +6,9 @@
 (typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
   'app', ['dom', 'host', 'json_text', 'map_check', 'fingerprint', 'thread', 'wording', 'status_panel',
     'confirm_panel', 'map_panel', 'message_panel', 'thread_panel', 'store_loop', 'drops', 'closing', 'keys',
-    'help_panel', 'privacy_panel', 'key_sheet'],
+    'help_panel', 'privacy_panel', 'key_sheet', 'language_choice'],
   function (dom, host, json_text, map_check, fingerprint, thread, wording, status_panel, confirm_panel, map_panel,
-    message_panel, thread_panel, store_loop, drops, closing, keys, help_panel, privacy_panel, key_sheet) {
+    message_panel, thread_panel, store_loop, drops, closing, keys, help_panel, privacy_panel, key_sheet, language_choice) {
   'use strict';
   const { el, by_id } = dom;
   const { call } = host;
@@ -465,6 +465,14 @@
     alarm: status.alarm,
   });
 
+  // The page's language, chosen in About or the system's.
+  const language = language_choice.create(by_id('language-choice'), {
+    system: () => call('system_language'),
+    view: () => host.report('view_settings'),
+    remember: (tag) => remember_view({ language: tag }),
+    changed: () => { map.update(); message.update(); thread_view.update(); },
+  });
+
   async function restore_view() {
     const view = await host.report('view_settings');
     if (view && typeof view.zoom_percent === 'number') await zoom_keys.restore_zoom(view.zoom_percent);
@@ -490,6 +498,7 @@
   thread_view.update();
   status.say('Ready. Make a new map or load a map file to begin.');
   act(async () => {
+    await language.start();
     await restore_view();
     await load_thread();
     // The first frame with the stored thread drawn (read by the window benchmark).

@@ -48,9 +48,16 @@ TEST(SettingsText, KeepsWhatIsWellFormedAndDropsTheRest) {
        {std::nullopt, 50, std::nullopt, std::nullopt}},
       {R"({"window": {"x": 1, "y": 2, "width": 900, "height": 800}})",
        {WindowPlace{1, 2, 900, 800, false}, std::nullopt, std::nullopt, std::nullopt}},
+      {R"({"language": "sr-Latn-RS"})",
+       {std::nullopt, std::nullopt, std::nullopt, std::nullopt, "sr-Latn-RS"}},
+      {R"({"language": ""})", {std::nullopt, std::nullopt, std::nullopt, std::nullopt, ""}},
+      {R"({"language": "de_DE"})", {}},
+      {R"({"language": "de\u0000"})", {}},
+      {R"({"language": 7})", {}},
+      {R"({"language": "abcdefghij-abcdefghij-abcdefghij-abc"})", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(settings::parse(c.text), c.read) << c.text;
-  const Settings all{place, 125, false, ThreadKeeps::kEncoded};
+  const Settings all{place, 125, false, ThreadKeeps::kEncoded, "pt-BR"};
   EXPECT_EQ(settings::parse(settings::text(all)), all);
   EXPECT_EQ(settings::text({}), "{}\n");
 }
@@ -65,13 +72,20 @@ TEST_F(SettingsFile, ChangesAreWrittenPrivatelyAndReadAtTheNextStart) {
   EXPECT_TRUE(Bridge().keep_view_settings(Value::string(R"({"zoom_percent": 150})")));
   EXPECT_TRUE(Bridge().keep_view_settings(Value::string(R"({"live_output": false})")));
   EXPECT_TRUE(Bridge().keep_view_settings(Value::string(R"({"thread_keeps": "encoded"})")));
+  EXPECT_TRUE(Bridge().keep_view_settings(Value::string(R"({"language": "de"})")));
+  EXPECT_EQ(
+      Bridge().view_settings(),
+      R"({"zoom_percent": 150, "live_output": false, "thread_keeps": "encoded", "language": "de"})");
+  EXPECT_TRUE(Bridge().keep_view_settings(Value::string(R"({"language": ""})")));
   EXPECT_EQ(vestrane_test::mode_of(file), 0600u);
-  EXPECT_EQ(read_bytes(file),
-            "{\n  \"window\": {\n    \"x\": 10,\n    \"y\": 20,\n    \"width\": 900,\n"
-            "    \"height\": 750,\n    \"maximized\": false\n  },\n  \"zoom_percent\": 150,\n"
-            "  \"live_output\": false,\n  \"thread_keeps\": \"encoded\"\n}\n");
-  EXPECT_EQ(Bridge().view_settings(),
-            R"({"zoom_percent": 150, "live_output": false, "thread_keeps": "encoded"})");
+  EXPECT_EQ(
+      read_bytes(file),
+      "{\n  \"window\": {\n    \"x\": 10,\n    \"y\": 20,\n    \"width\": 900,\n"
+      "    \"height\": 750,\n    \"maximized\": false\n  },\n  \"zoom_percent\": 150,\n"
+      "  \"live_output\": false,\n  \"thread_keeps\": \"encoded\",\n  \"language\": \"\"\n}\n");
+  EXPECT_EQ(
+      Bridge().view_settings(),
+      R"({"zoom_percent": 150, "live_output": false, "thread_keeps": "encoded", "language": ""})");
   // Nothing new to remember: the file is not written again.
   write_bytes(file, R"({"zoom_percent": 150, "live_output": false})");
   EXPECT_TRUE(Bridge().keep_view_settings(Value::string(R"({"zoom_percent": 150})")));

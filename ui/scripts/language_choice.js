@@ -1,0 +1,54 @@
+// The page's language: the one the user chose in About (kept with the
+// program's settings), else the system's, else English. The chooser lists
+// "Same as the system" and the offered languages, each by its own name; a
+// choice takes effect at once and is kept for the next start.
+(typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
+  'language_choice', ['dom', 'i18n'], function (dom, i18n) {
+  'use strict';
+  const { on, el } = dom;
+
+  // select: the chooser; ports: {system() -> Promise<host reply>,
+  // view() -> Promise<{language?} | null> (the kept settings),
+  // remember(tag) ("" follows the system), changed() (redraw the page)}.
+  function create(select, ports) {
+    const state = { chosen: '', system: '' };
+
+    function draw() {
+      const options = [{ tag: '', name: i18n.t('language.system') }, ...i18n.offered()];
+      // A kept choice that is not offered (the pseudo-locale, say) stays shown.
+      if (state.chosen && !options.some((o) => o.tag === state.chosen)) {
+        options.push({ tag: state.chosen, name: state.chosen });
+      }
+      select.replaceChildren(...options.map((o) => {
+        const option = el('option', { text: o.name, attrs: { value: o.tag } });
+        if (o.tag) option.lang = o.tag;
+        return option;
+      }));
+      select.value = state.chosen;
+    }
+
+    async function apply() {
+      await i18n.use(i18n.choose(state.chosen, state.system));
+      draw();
+    }
+
+    // Once, before the page says anything.
+    async function start() {
+      const [view, system] = await Promise.all([ports.view(), ports.system()]);
+      state.chosen = view && typeof view.language === 'string' ? view.language : '';
+      state.system = system && system.kind === 'result' && typeof system.value === 'string' ? system.value : '';
+      await apply();
+    }
+
+    on(select, 'change', async () => {
+      state.chosen = select.value;
+      ports.remember(state.chosen);
+      await apply();
+      ports.changed();
+    });
+
+    return { start, chosen: () => state.chosen };
+  }
+
+  return { create };
+});
