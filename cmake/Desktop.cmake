@@ -159,6 +159,12 @@ else()
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/linux/${vestrane_id}.metainfo.xml
     DESTINATION share/metainfo)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/linux/vestrane.1 DESTINATION share/man/man1)
+  # The manual's translations, one file vestrane.<language>.1 each, in the
+  # language's own section of the manual.
+  foreach(language de)
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/linux/vestrane.${language}.1
+      DESTINATION share/man/${language}/man1 RENAME vestrane.1)
+  endforeach()
   foreach(size 16 24 32 48 64 128 256 512)
     install(FILES ${PROJECT_SOURCE_DIR}/assets/png/${size}.png
       DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME vestrane.png)
