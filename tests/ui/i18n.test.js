@@ -120,3 +120,21 @@ test('the pseudo-locale accents every letter, keeps placeholders and is about 40
   const said = i18n.t('save.map.saved', { name: 'map.json' });
   assert.match(said, /^⟦Šáṽéď áš map\.json\.·+⟧$/);
 });
+
+// The scripts moved to the catalogue so far; the rest follow.
+const CONVERTED = ['replies', 'map_check', 'wording', 'status_panel', 'closing', 'drops', 'keys', 'confirm_panel',
+  'i18n', 'language_choice'];
+
+test('the scripts moved to the catalogue hold no sentence of their own', () => {
+  const { ERROR_PREFIXES, ERROR_MESSAGES } = require('../../ui/scripts/replies.js');
+  // The back end's replies are protocol, and the pseudo-locale's status is never shown.
+  const allowed = new Set(['use strict', 'generated from English',
+    ...Object.values(ERROR_PREFIXES).flat(), ...Object.values(ERROR_MESSAGES).flat()]);
+  for (const name of CONVERTED) {
+    const code = fs.readFileSync(path.join(__dirname, '..', '..', 'ui', 'scripts', name + '.js'), 'utf8')
+      .split('\n').filter((line) => !/^\s*\/\//.test(line)).map((line) => line.replace(/\s\/\/.*$/, '')).join('\n');
+    const literals = [...code.matchAll(/'((?:[^'\\\n]|\\.)*)'|`([^`]*)`/g)].map((m) => m[1] || m[2] || '');
+    const sentences = literals.filter((text) => /[A-Za-z]{2,} [A-Za-z]{2,}/.test(text) && !allowed.has(text));
+    assert.deepEqual(sentences, [], name);
+  }
+});
