@@ -24,6 +24,8 @@
     'reply.encode_failed': 'تعذّر التشفير: {description}',
     'reply.decode_failed': 'تعذّر فك التشفير: {description}',
     'reply.load_failed': 'تعذّر تحميل الملف: {description}',
+    'reply.read_failed': 'تعذّرت قراءة الملف: {description}',
+    'reply.save_failed': 'تعذّر حفظ الملف: {description}',
     'reply.not_a_map': 'لا يحتوي الملف على خريطة تشفير صالحة.',
 
     'wording.bom': 'يبدأ الملف بعلامة ترتيب البايتات (BOM)، وهي غير مسموح بها في ملف الخريطة. احفظه مرة أخرى بترميز UTF-8 دون BOM',
@@ -33,6 +35,8 @@
     'wording.nothing_to_decode': 'لم يكن هناك ما يُفك تشفيره.',
     'wording.encoded': 'تم التشفير: {input} في المدخل، و{output} في الناتج.',
     'wording.decoded': 'تم فك التشفير: {input} في المدخل، و{output} في الناتج.',
+    'wording.file_encoded': 'شُفّر \u2066{source}\u2069 ({characters}) وحُفظ باسم \u2066{saved}\u2069.',
+    'wording.file_decoded': 'فُكّ تشفير \u2066{source}\u2069 ({characters}) وحُفظ باسم \u2066{saved}\u2069.',
     'wording.characters': {
       zero: 'لا أحرف',
       one: 'حرف واحد',

@@ -23,6 +23,8 @@
     'reply.encode_failed': 'Verschlüsseln fehlgeschlagen: {description}',
     'reply.decode_failed': 'Entschlüsseln fehlgeschlagen: {description}',
     'reply.load_failed': 'Die Datei konnte nicht geladen werden: {description}',
+    'reply.read_failed': 'Die Datei konnte nicht gelesen werden: {description}',
+    'reply.save_failed': 'Die Datei konnte nicht gespeichert werden: {description}',
     'reply.not_a_map': 'Die Datei enthält keine gültige Karte.',
 
     'wording.bom': 'Die Datei beginnt mit einer Byte-Order-Markierung (BOM), die eine Kartendatei nicht haben darf. Speichern Sie sie erneut als UTF-8 ohne BOM',
@@ -32,6 +34,8 @@
     'wording.nothing_to_decode': 'Es gab nichts zu entschlüsseln.',
     'wording.encoded': '{input} zu {output} verschlüsselt.',
     'wording.decoded': '{input} zu {output} entschlüsselt.',
+    'wording.file_encoded': '{source} ({characters}) verschlüsselt und als {saved} gespeichert.',
+    'wording.file_decoded': '{source} ({characters}) entschlüsselt und als {saved} gespeichert.',
     'wording.characters': { one: '{count} Zeichen', other: '{count} Zeichen' },
 
     'drop.nothing': 'Es wurde nichts abgelegt, was sich laden lässt. Nichts wurde geändert.',

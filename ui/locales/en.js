@@ -22,6 +22,8 @@
     'reply.encode_failed': 'Encoding failed: {description}',
     'reply.decode_failed': 'Decoding failed: {description}',
     'reply.load_failed': 'Failed to load file: {description}',
+    'reply.read_failed': 'Failed to read file: {description}',
+    'reply.save_failed': 'Failed to save file: {description}',
     'reply.not_a_map': 'File does not contain a valid cipher map object.',
 
     'wording.bom': 'The file begins with a byte order mark (BOM), which a map file may not have. Save it again as UTF-8 without a BOM',
@@ -31,6 +33,8 @@
     'wording.nothing_to_decode': 'There was nothing to decode.',
     'wording.encoded': 'Encoded {input} into {output}.',
     'wording.decoded': 'Decoded {input} into {output}.',
+    'wording.file_encoded': 'Encoded {source} ({characters}) and saved it as {saved}.',
+    'wording.file_decoded': 'Decoded {source} ({characters}) and saved it as {saved}.',
     'wording.characters': { one: '{count} character', other: '{count} characters' },
 
     'drop.nothing': 'Nothing that can be loaded was dropped. Nothing was changed.',

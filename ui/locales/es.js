@@ -23,6 +23,8 @@
     'reply.encode_failed': 'No se pudo cifrar: {description}',
     'reply.decode_failed': 'No se pudo descifrar: {description}',
     'reply.load_failed': 'No se pudo cargar el archivo: {description}',
+    'reply.read_failed': 'No se pudo leer el archivo: {description}',
+    'reply.save_failed': 'No se pudo guardar el archivo: {description}',
     'reply.not_a_map': 'El archivo no contiene un mapa válido.',
 
     'wording.bom': 'El archivo empieza con una marca de orden de bytes (BOM), que un archivo de mapa no puede tener. Vuelva a guardarlo como UTF-8 sin BOM',
@@ -32,6 +34,8 @@
     'wording.nothing_to_decode': 'No había nada que descifrar.',
     'wording.encoded': 'Cifrado: {input} de entrada, {output} de salida.',
     'wording.decoded': 'Descifrado: {input} de entrada, {output} de salida.',
+    'wording.file_encoded': 'Se ha cifrado {source} ({characters}) y se ha guardado como {saved}.',
+    'wording.file_decoded': 'Se ha descifrado {source} ({characters}) y se ha guardado como {saved}.',
     'wording.characters': { one: '{count} carácter', many: '{count} de caracteres', other: '{count} caracteres' },
 
     'drop.nothing': 'No se ha soltado nada que se pueda cargar. No se ha cambiado nada.',

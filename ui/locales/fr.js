@@ -23,6 +23,8 @@
     'reply.encode_failed': 'Le chiffrement a échoué : {description}',
     'reply.decode_failed': 'Le déchiffrement a échoué : {description}',
     'reply.load_failed': 'Le fichier n’a pas pu être chargé : {description}',
+    'reply.read_failed': 'Le fichier n’a pas pu être lu : {description}',
+    'reply.save_failed': 'Le fichier n’a pas pu être enregistré : {description}',
     'reply.not_a_map': 'Le fichier ne contient pas de grille valide.',
 
     'wording.bom': 'Le fichier commence par une marque d’ordre des octets (BOM), qu’un fichier de grille ne peut pas avoir. Enregistrez-le à nouveau en UTF-8 sans BOM',
@@ -32,6 +34,8 @@
     'wording.nothing_to_decode': 'Il n’y avait rien à déchiffrer.',
     'wording.encoded': 'Chiffré : {input} en entrée, {output} en sortie.',
     'wording.decoded': 'Déchiffré : {input} en entrée, {output} en sortie.',
+    'wording.file_encoded': '{source} ({characters}) a été chiffré et enregistré sous {saved}.',
+    'wording.file_decoded': '{source} ({characters}) a été déchiffré et enregistré sous {saved}.',
     'wording.characters': { one: '{count} caractère', many: '{count} de caractères', other: '{count} caractères' },
 
     'drop.nothing': 'Rien de ce qui a été déposé ne peut être chargé. Rien n’a été modifié.',

@@ -23,6 +23,8 @@
     'reply.encode_failed': 'Não foi possível cifrar: {description}',
     'reply.decode_failed': 'Não foi possível decifrar: {description}',
     'reply.load_failed': 'Não foi possível carregar o arquivo: {description}',
+    'reply.read_failed': 'Não foi possível ler o arquivo: {description}',
+    'reply.save_failed': 'Não foi possível salvar o arquivo: {description}',
     'reply.not_a_map': 'O arquivo não contém um mapa válido.',
 
     'wording.bom': 'O arquivo começa com uma marca de ordem de bytes (BOM), que um arquivo de mapa não pode ter. Salve-o de novo como UTF-8 sem BOM',
@@ -32,6 +34,8 @@
     'wording.nothing_to_decode': 'Não havia nada para decifrar.',
     'wording.encoded': 'Cifrado: {input} na entrada, {output} na saída.',
     'wording.decoded': 'Decifrado: {input} na entrada, {output} na saída.',
+    'wording.file_encoded': '{source} ({characters}) foi cifrado e salvo como {saved}.',
+    'wording.file_decoded': '{source} ({characters}) foi decifrado e salvo como {saved}.',
     'wording.characters': { one: '{count} caractere', many: '{count} de caracteres', other: '{count} caracteres' },
 
     'drop.nothing': 'Nada do que foi solto pode ser carregado. Nada foi alterado.',

@@ -41,6 +41,8 @@
     'Encoding failed: ': 'reply.encode_failed',
     'Decoding failed: ': 'reply.decode_failed',
     'Failed to load file: ': 'reply.load_failed',
+    'Failed to read file: ': 'reply.read_failed',
+    'Failed to save file: ': 'reply.save_failed',
   };
   const MESSAGE_KEYS = {
     'File does not contain a valid cipher map object.': 'reply.not_a_map',

@@ -67,8 +67,11 @@
   // A whole file converted and saved, from encode_file's or decode_file's
   // summary {source, characters, saved}.
   function file_converted(action, summary) {
-    return (action === 'encode' ? 'Encoded ' : 'Decoded ') + summary.source + ' (' +
-      plural(summary.characters, 'character') + ') and saved it as ' + summary.saved + '.';
+    return t(action === 'encode' ? 'wording.file_encoded' : 'wording.file_decoded', {
+      source: summary.source,
+      characters: t('wording.characters', { count: summary.characters }),
+      saved: summary.saved,
+    });
   }
 
   // What a drop of these file names does: 'map' (load it) or the message to show.
