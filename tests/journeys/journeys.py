@@ -1390,8 +1390,9 @@ class Journey(unittest.TestCase):
         shown = self.app.eval("""
           press('=', { ctrlKey: true });
           await until(() => status().startsWith('⟦'), 'the zoom said in the pseudo-locale');
+          // Back to 100 %, said before the drop, so that it never replaces the drop's alarm.
           press('0', { ctrlKey: true });
-          await idle();
+          await until(() => status().includes('100'), 'the zoom back to 100 % said');
           document.dispatchEvent(new CustomEvent('vestrane-drop', { detail: { names: ['card.svg'] } }));
           await until(() => alarm().startsWith('⟦'), 'the drop verdict in the pseudo-locale');
           return [document.documentElement.lang, $('label[for="language-choice"]').textContent,
@@ -1400,9 +1401,13 @@ class Journey(unittest.TestCase):
         self.assertNotRegex(shown[3], "[A-Za-z]{3}", shown[3])
 
         # Back to "Same as the system": English at once, and kept.
-        self.app.eval("const c = $('#language-choice'); c.value = '';"
-                      "c.dispatchEvent(new Event('change')); await until(() => document.documentElement.lang === 'en');"
-                      "return true;")
+        # The program answers calls in order: view_settings asked after the
+        # choice was kept tells it.
+        kept = self.app.eval("const c = $('#language-choice'); c.value = '';"
+                             "c.dispatchEvent(new Event('change'));"
+                             "await until(() => document.documentElement.lang === 'en');"
+                             "return JSON.parse(await vestrane.view_settings()).language;")
+        self.assertEqual(kept, "")
         self.assertEqual(self.app.eval("return $('label[for=\\'language-choice\\']').textContent;"), "Language")
         with open(settings, encoding="utf-8") as f:
             self.assertEqual(json.load(f).get("language"), "")
