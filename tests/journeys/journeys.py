@@ -1503,7 +1503,9 @@ class Layout(unittest.TestCase):
                       await until(() => innerWidth === 960 && innerHeight === 900, 'the opening size');
                       $('#live-toggle').click();
                       await click('#new-map');
-                      for (const text of ['Meet at 7', 'Blue folder', 'Not before noon', 'All clear']) {
+                      // Short messages: each one's encoded text keeps to one line whatever
+                      // codes the new map gives (four characters a letter at most).
+                      for (const text of ['Meet at 7', 'Blue folder', 'Not at noon', 'All clear']) {
                         type(text); await click('#add-to-thread');
                       }
                       await sleep(100);
