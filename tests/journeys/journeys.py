@@ -821,6 +821,19 @@ class Journey(unittest.TestCase):
                               "await sleep(0); const one = $('#search-count').textContent; $('#only-map').click();"
                               "return [one, $('#search-count').textContent];")
         self.assertEqual(typed, ["1 of 3,001", "31 of 3,001"])
+        # At the minimum size the box still shows what is typed beside the
+        # count, and the whole count is still what is read out.
+        resize_window(800, 700)
+        narrow = self.app.eval("""
+          await until(() => innerWidth === 800, 'the minimum size');
+          const box = $('#search-box'), short = $('#search-count-short');
+          return [box.clientWidth >= 50, short.textContent, $('#search-count').textContent];""")
+        self.assertEqual(narrow, [True, "31", "31 of 3,001"])
+        # With only this map's entries and a search that finds none of them,
+        # the empty list says both are the cause.
+        none = self.app.eval("const box = $('#search-box'); box.value = 'zurich'; box.dispatchEvent(new Event('input'));"
+                             "$('#only-map').click(); await sleep(0); return $('#search-none').textContent;")
+        self.assertEqual(none, "No entry of this map matches the search.")
 
     def test_the_skip_link_takes_the_keyboard_to_the_message_box(self):
         self.new_map()

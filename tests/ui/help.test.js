@@ -144,3 +144,9 @@ test('F1 opens Help only as F1 alone, and not while a question is open', () => {
   for (const mods of [{ ctrlKey: true }, { shiftKey: true }, { altKey: true }]) assert.deepEqual(press('F1', mods), []);
   assert.deepEqual(key_handler(true)('F1', {}), []);
 });
+
+test('while a question or dialog is open only the zoom keys act', () => {
+  const press = key_handler(true);
+  for (const key of ['+', '=', '-', '0']) assert.deepEqual(press(key, { ctrlKey: true }), [['zoom']], key);
+  for (const key of ['n', 'o', 's', 'p', 'f', 'Enter']) assert.deepEqual(press(key, { ctrlKey: true }), [], key);
+});

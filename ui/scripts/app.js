@@ -192,8 +192,10 @@
     if (refused) return status.alarm(refused);
     const label = await sheet.ask_label();
     if (label === null) return status.say('Nothing was printed.');
-    sheet.fill(key_sheet.content(m.entries, m.fingerprint, label, new Date()));
-    const reply = await status.busy('Printing…', call('print_page'));
+    const reply = await sheet.printing((async () => {
+      sheet.fill(key_sheet.content(m.entries, m.fingerprint, label, new Date()));
+      return status.busy('Printing…', call('print_page'));
+    })());
     if (reply.kind === 'result' && reply.value === true) {
       status.say('Print dialog closed. A printed key is as secret as the map file: keep the paper safe.');
     } else if (reply.kind === 'result') {

@@ -76,21 +76,53 @@
       }
     });
     on(ask, 'cancel', (event) => { event.preventDefault(); answer(null); });
+    // A click that lands outside the field and buttons while the question is
+    // open (the second click of a double click on Print key…, a click on the
+    // backdrop) leaves the focus in the field, so typing still goes there.
+    on(document, 'mousedown', (event) => {
+      if (ask.open && (event.target === ask || !ask.contains(event.target))) event.preventDefault();
+    }, true);
+    // From the answer until the print has ended, keys are held back: a second
+    // Enter must not land in the box that had the focus before.
+    let holding = false;
+    on(document, 'keydown', (event) => {
+      if (holding) {
+        event.preventDefault();
+        event.stopImmediatePropagation();
+      }
+    }, true);
+    let back_to = null;
+    function give_focus_back() {
+      const to = back_to;
+      back_to = null;
+      if (to && to.isConnected && to.focus && !to.disabled) to.focus();
+    }
 
     // Resolves with the label typed (maybe ''), or null when cancelled (Esc).
-    // The label of the last print is offered again.
+    // The label of the last print is offered again. After a label, the caller
+    // hands the print to printing(), which gives the focus back at its end.
     function ask_label() {
       answer(null);
-      const back_to = document.activeElement;
+      back_to = document.activeElement;
       ask.showModal();
       a.print_label.focus();
       a.print_label.select();
       return new Promise((resolve) => {
         resolve_open = (value) => {
-          if (back_to && back_to.isConnected && back_to.focus && !back_to.disabled) back_to.focus();
+          if (value === null) give_focus_back();
+          else holding = true;
           resolve(value);
         };
       });
+    }
+
+    async function printing(work) {
+      try {
+        return await work;
+      } finally {
+        holding = false;
+        give_focus_back();
+      }
     }
 
     function fill(c) {
@@ -106,7 +138,7 @@
       set_text(s.sheet_warning, c.warning);
     }
 
-    return { ask_label, fill, is_open: () => ask.open };
+    return { ask_label, printing, fill, is_open: () => ask.open };
   }
 
   return { content, create, date_text, clean_label, WARNING };

@@ -28,7 +28,16 @@
       else ports.alarm(i18n.t('zoom.failed', { percent }));
     }
 
+    const ZOOM_KEYS = { '+': 1, '=': 1, '-': -1, '_': -1, '0': 0 };
+
     on(document, 'keydown', (event) => {
+      // Zoom works with a question or dialog open too: it changes nothing but the
+      // size of what is read.
+      if ((mac ? event.metaKey : event.ctrlKey) && !event.altKey && event.key in ZOOM_KEYS) {
+        event.preventDefault();
+        set_zoom(ZOOM_KEYS[event.key]);
+        return;
+      }
       if (ports.asking()) return;
       if (event.key === 'F1' && !event.ctrlKey && !event.metaKey && !event.altKey && !event.shiftKey) {
         event.preventDefault();
@@ -54,15 +63,6 @@
       } else if (event.shiftKey && key === 'c') {
         event.preventDefault();
         ports.copy();
-      } else if (event.key === '+' || event.key === '=') {
-        event.preventDefault();
-        set_zoom(1);
-      } else if (event.key === '-' || event.key === '_') {
-        event.preventDefault();
-        set_zoom(-1);
-      } else if (event.key === '0') {
-        event.preventDefault();
-        set_zoom(0);
       } else if (key === 'z' && !event.shiftKey && !(event.target.closest && event.target.closest('textarea, input:not([type="checkbox"])'))) {
         // Ctrl+Z outside the text boxes undoes the thread's last Delete or Clear.
         if (ports.undo()) event.preventDefault();

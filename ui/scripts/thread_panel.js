@@ -55,7 +55,7 @@
   function create(root, handlers) {
     const $ = parts(root, ['thread-count', 'export-thread', 'clear-thread', 'thread-warning', 'thread-warning-text',
       'retry-store', 'thread-empty', 'thread-list', 'thread-notice', 'thread-notice-text', 'thread-notice-show', 'thread-notice-close',
-      'undo', 'undo-text', 'undo-button', 'search-box', 'search-count', 'search-none', 'only-map', 'jump-oldest', 'jump-newest']);
+      'undo', 'undo-text', 'undo-button', 'search-box', 'search-count', 'search-count-short', 'search-none', 'only-map', 'jump-oldest', 'jump-newest']);
     const state = {
       items: [], // see thread.js
       map: null, // the current map's fingerprint
@@ -97,6 +97,13 @@
       view = filtering() ? search.filter(state.items, state.query, state.only_map ? state.map : null) : state.items;
     }
 
+    // Why the list is empty: the search, this map's filter, or both.
+    function none_text() {
+      const by_map = state.only_map && !!state.map;
+      if (by_map && state.query) return 'No entry of this map matches the search.';
+      return by_map ? 'This map has no entries in the thread.' : 'No entry matches the search.';
+    }
+
     // The counts, buttons and warning (cheap; no entry is touched).
     function update() {
       const n = state.items.length;
@@ -110,7 +117,9 @@
       $.undo.hidden = state.undo.length === 0;
       const searching = filtering();
       dom.set_text($.search_count, searching ? search.count_text(view.length, n) : '');
+      dom.set_text($.search_count_short, searching ? view.length.toLocaleString('en') : '');
       $.search_none.hidden = !(searching && n > 0 && view.length === 0);
+      if (!$.search_none.hidden) dom.set_text($.search_none, none_text());
       $.jump_oldest.disabled = view.length === 0;
       $.jump_newest.disabled = view.length === 0;
       if (!state.map) state.only_map = false;
