@@ -142,7 +142,9 @@ Step<std::optional<std::string>> ask_destination(Direction direction, const Conv
 
 std::string write_result(const std::string& path, const Converted& converted) {
   try {
-    files::replace_text_file(files::path_from_utf8(path), converted.text);
+    // The result keeps the source's own line breaks (the converters copy CR and
+    // LF as they are), so a file with CR LF lines is not given CR CR LF.
+    files::replace_file(files::path_from_utf8(path), converted.text);
   } catch (const std::system_error& e) {
     save_record::failed(save_record::reason_of(e));
     return reply_error(SAVE_FAILED, e.code().message());

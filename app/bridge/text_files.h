@@ -1,7 +1,7 @@
 // Whole text files encoded or decoded with the current map: an open dialog
 // picks the text file, the text is converted, and a save dialog (with a
-// suggested name) picks where the result is written, all or nothing, under
-// the text file rule (files.h).
+// suggested name) picks where the result is written, all or nothing, as UTF-8
+// with the source's own line breaks (LF or CR LF, whatever the system).
 //
 // The work comes in steps so that the window can show the dialogs on its UI
 // thread and read, convert and write elsewhere: check_map(), ask_source(),

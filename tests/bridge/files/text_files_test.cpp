@@ -79,7 +79,7 @@ TEST_F(TextFiles, EncodedThenDecodedGivesTheTextUpperCased) {
   write_bytes(files_ / "notes.txt", "hi 5\nai, caf\xC3\xA9!");
   EXPECT_EQ(run(Direction::kEncode, path("notes.txt"), path("notes.vestrane.txt")),
             R"({"source": "notes.txt", "characters": 14, "saved": "notes.vestrane.txt"})");
-  EXPECT_EQ(read_bytes(files_ / "notes.vestrane.txt"), native("abcd ef\nghcd, CghF\xC3\x89!"));
+  EXPECT_EQ(read_bytes(files_ / "notes.vestrane.txt"), "abcd ef\nghcd, CghF\xC3\x89!");
 
   // The save dialog suggested the name, with the text filter.
   write_bytes(files_ / "again.txt", "hi");
@@ -94,7 +94,14 @@ TEST_F(TextFiles, EncodedThenDecodedGivesTheTextUpperCased) {
 
   EXPECT_EQ(run(Direction::kDecode, path("notes.vestrane.txt"), path("notes.out.txt")),
             R"({"source": "notes.vestrane.txt", "characters": 20, "saved": "notes.out.txt"})");
-  EXPECT_EQ(read_bytes(files_ / "notes.out.txt"), native("HI 5\nAI, CAF\xC3\x89!"));
+  EXPECT_EQ(read_bytes(files_ / "notes.out.txt"), "HI 5\nAI, CAF\xC3\x89!");
+
+  // A file of CR LF lines keeps them through both ways, on every system.
+  write_bytes(files_ / "dos.txt", "hi\r\n5\r\n");
+  run(Direction::kEncode, path("dos.txt"), path("dos.vestrane.txt"));
+  EXPECT_EQ(read_bytes(files_ / "dos.vestrane.txt"), "abcd\r\nef\r\n");
+  run(Direction::kDecode, path("dos.vestrane.txt"), path("dos.out.txt"));
+  EXPECT_EQ(read_bytes(files_ / "dos.out.txt"), "HI\r\n5\r\n");
 }
 
 TEST_F(TextFiles, UnreadableFilesAreRefusedBeforeTheSaveDialog) {
