@@ -255,7 +255,8 @@ TEST(JsonReader, LargeObjectKeepsFirstPlaceAndLastValue) {
     }
   }
   text += R"("last": {"k1": [1, {"k1": 2, "k2": 3, "k1": 4}], "k0": 5}})";
-  const json::Object object = json::parse(text).as_object();
+  const json::Value parsed = json::parse(text);
+  const json::ObjectView object = parsed.as_object();
   ASSERT_EQ(object.size(), 501u);
   for (int i = 0; i < 500; ++i) {
     EXPECT_EQ(object.members()[i].first, "k" + std::to_string(i));
