@@ -49,15 +49,47 @@ class Arena {
     return at;
   }
   void shrink_chars(char* used_end) { next_ = used_end; }
+  // allocate_chars(bytes) when the current chunk has that much room left,
+  // else nullptr.
+  char* try_allocate_chars(std::size_t bytes) {
+    if (static_cast<std::size_t>(end_ - next_) < bytes) return nullptr;
+    char* at = next_;
+    next_ += bytes;
+    return at;
+  }
 
-  // A copy of the bytes.
+  // A copy of the bytes. Member names and short strings are most of what a
+  // tree holds, so up to 16 bytes are copied inline (in two overlapping
+  // pieces) rather than through a call.
   const char* copy(const char* data, std::size_t size) {
     char* at = allocate_chars(size);
-    if (size != 0) std::memcpy(at, data, size);
+    if (size >= 8 && size <= 16) {
+      copy_ends<std::uint64_t>(at, data, size);
+    } else if (size >= 4 && size < 8) {
+      copy_ends<std::uint32_t>(at, data, size);
+    } else if (size > 0 && size < 4) {
+      at[0] = data[0];
+      at[size / 2] = data[size / 2];
+      at[size - 1] = data[size - 1];
+    } else if (size != 0) {
+      std::memcpy(at, data, size);
+    }
     return at;
   }
 
  private:
+  // Copies size bytes (from sizeof(Word) to twice that) as the first and the
+  // last Word, which overlap when size is less than twice a Word.
+  template <typename Word>
+  static void copy_ends(char* to, const char* from, std::size_t size) {
+    Word first;
+    Word last;
+    std::memcpy(&first, from, sizeof first);
+    std::memcpy(&last, from + size - sizeof last, sizeof last);
+    std::memcpy(to, &first, sizeof first);
+    std::memcpy(to + size - sizeof last, &last, sizeof last);
+  }
+
   static constexpr std::size_t ALIGN = alignof(Member);
   static_assert(alignof(Value) <= ALIGN);
   static constexpr std::size_t MIN_CHUNK = std::size_t{4} << 10;

@@ -28,6 +28,8 @@ namespace detail {
 
 // A member of an object being read: its name (in the arena) and its value.
 struct PendingMember {
+  explicit PendingMember(std::string_view name) : name(name) {}
+
   std::string_view name;
   Value::Rep value;
 };
@@ -274,7 +276,7 @@ class Reader {
       const PendingMember& member = members_[start + i];
       new (out + i) Member{member.name, Value(member.value)};
     }
-    members_.resize(start);
+    members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(start), members_.end());
     return view_of(Value::Kind::kObject, out, n);
   }
 
@@ -374,7 +376,7 @@ class Reader {
   void read_name() {
     if (p_ == end_) fail_end();
     if (*p_ != '"') fail_unexpected();
-    members_.push_back(PendingMember{read_string(), Rep()});
+    members_.emplace_back(read_string());
     skip_whitespace();
     if (p_ == end_) fail_end();
     if (*p_ != ':') fail_unexpected();
@@ -391,7 +393,9 @@ class Reader {
       ++p_;
       return {arena_.copy(start, size), size};
     }
-    char* const room = arena_.allocate_chars(escaped_string_bound(start));
+    // The rest of the text bounds the string too, and takes no scan to find.
+    char* room = arena_.try_allocate_chars(static_cast<std::size_t>(end_ - start));
+    if (room == nullptr) room = arena_.allocate_chars(escaped_string_bound(start));
     char* const decoded_end = read_escaped_string(room, start);
     arena_.shrink_chars(decoded_end);
     return {room, static_cast<std::size_t>(decoded_end - room)};
