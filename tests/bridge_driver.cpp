@@ -117,7 +117,7 @@ void respond(const vestrane::bridge::Bridge& bridge, kit::ScriptedWindow& window
     if (request.is_object()) {
       if (const Value* answer = request.as_object().find("dialog")) dialog = *answer;
     }
-    const vestrane::bridge::Call call = vestrane::bridge::parse_call(std::move(request));
+    const vestrane::bridge::Call call = vestrane::bridge::parse_call(request);
     vestrane::test_support::script_dialog(window, dialog ? &*dialog : nullptr, "dialog");
     auto reply = vestrane::bridge::call(bridge, call.op, call.args.as_array());
     if (reply.ok) {

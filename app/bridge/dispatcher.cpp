@@ -91,7 +91,7 @@ Reply call(const Bridge& bridge, std::string_view op, std::span<const json::Valu
 
 Call parse_call(std::string_view message) { return parse_call(json::parse(message)); }
 
-Call parse_call(json::Value message) {
+Call parse_call(const json::Value& message) {
   if (!message.is_object()) throw std::runtime_error("a call must be a JSON object");
   const json::ObjectView object = message.as_object();
   Call call;

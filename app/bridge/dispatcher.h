@@ -57,6 +57,6 @@ struct Call {
 // the arguments of a message read by json::parse() are shared with it, not
 // copied.
 Call parse_call(std::string_view message);
-Call parse_call(json::Value message);
+Call parse_call(const json::Value& message);
 
 }  // namespace vestrane::bridge

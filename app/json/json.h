@@ -15,10 +15,10 @@
 // build; a string built through the API with bytes that are not UTF-8 has each
 // such byte written as U+FFFD (a surrogate in three bytes is written as its own
 // escape with ASCII escaping on, as U+FFFD with it off). Everything here is free
-// of shared state and may be used from several threads at once.
+// of shared state and may be used from several threads at once; the copies of
+// a read value share its tree read-only, with an atomic count of them.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -57,8 +57,9 @@ struct PendingMember;
 // instead of one for each string and container; copying a read value shares
 // the block. Whatever is copied or moved out of a read tree (an element, a
 // member's value) gets parts of its own, so it stays valid when the tree is
-// gone. Read-only access goes through views (std::string_view, std::span,
-// ObjectView) that are valid while the value they came from is unchanged.
+// gone; share() hands out a part of a read tree without a copy. Read-only
+// access goes through views (std::string_view, std::span, ObjectView) that are
+// valid while the value they came from lives and is unchanged.
 class Value {
  public:
   enum class Kind : std::uint8_t { kNull, kBoolean, kInteger, kDouble, kString, kArray, kObject };
