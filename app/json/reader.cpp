@@ -11,7 +11,6 @@
 #include <span>
 #include <string>
 #include <system_error>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -435,9 +434,11 @@ class Reader {
     o += p_ - start;
     for (;;) {
       const std::size_t run = plain_run_length<0x80>(p_, end_);
-      std::memcpy(o, p_, run);
-      o += run;
-      p_ += run;
+      if (run != 0) {
+        std::memcpy(o, p_, run);
+        o += run;
+        p_ += run;
+      }
       if (p_ == end_) fail_end();
       const auto c = static_cast<unsigned char>(*p_);
       if (c == '"') {
@@ -445,6 +446,17 @@ class Reader {
         return o;
       }
       if (c == '\\') {
+        // Text beyond ASCII written as \uXXXX (outside the surrogates) is the
+        // most common escape by far: it is decoded here, the rest by
+        // read_escape().
+        if (end_ - p_ >= 6 && p_[1] == 'u') {
+          const char32_t cp = hex4_or_invalid(p_ + 2);
+          if (cp < 0xd800 || (cp > 0xdfff && cp <= 0xffff)) {
+            p_ += 6;
+            o += text::utf8::encode(cp, o);
+            continue;
+          }
+        }
         o = read_escape(o);
       } else if (c < 0x20) {
         fail("control character " + code_point_name(c) + " in string", p_);
@@ -512,6 +524,17 @@ class Reader {
       cp = 0x10000 + ((cp - 0xd800) << 10) + (low - 0xdc00);
     }
     return o + text::utf8::encode(cp, o);
+  }
+
+  // The value of the four hex digits at p, or a value above 0xffff when one
+  // of them is not a hex digit.
+  static char32_t hex4_or_invalid(const char* p) {
+    const auto value = [p](int i) {
+      return static_cast<char32_t>(text::HEX_VALUES[static_cast<unsigned char>(p[i])]);
+    };
+    const char32_t digits[4] = {value(0), value(1), value(2), value(3)};
+    if (((digits[0] | digits[1] | digits[2] | digits[3]) & 0xf0) != 0) return 0x110000;
+    return digits[0] << 12 | digits[1] << 8 | digits[2] << 4 | digits[3];
   }
 
   // Reads the four hex digits of a \u escape that starts at `at`.
