@@ -112,7 +112,7 @@ std::int64_t mib(const benchmark::State& state) { return state.range(0) << 20; }
 
 // Runs `operation` in the timed loop and reports throughput and memory.
 template <typename Operation>
-void run(benchmark::State& state, const std::string& input, Operation operation) {
+void run(benchmark::State& state, std::string_view input, Operation operation) {
   std::size_t output_size = 0;
   const auto before = heap_in_use.load();
   heap_peak.store(before);

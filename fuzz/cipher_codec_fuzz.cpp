@@ -21,6 +21,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/cipher/cipher.h"
@@ -38,7 +39,7 @@ std::string utf8(char32_t c) {
   return std::string(buffer, static_cast<std::size_t>(length));
 }
 
-std::u32string code_points(const std::string& s) {
+std::u32string code_points(std::string_view s) {
   std::u32string out;
   for (int32_t i = 0; i < static_cast<int32_t>(s.size());) {
     UChar32 c;
@@ -95,7 +96,7 @@ std::optional<std::string> reference_decode(const std::string& text, const json:
   std::map<std::u32string, std::string> reverse;
   for (const auto& [key, code] : map.as_object().members()) {
     if (code.is_array() || code.is_object()) return std::nullopt;
-    if (code.is_string()) reverse[code_points(code.as_string())] = key;
+    if (code.is_string()) reverse[code_points(code.as_string())] = std::string(key);
   }
   const std::u32string t = code_points(text);
   std::string out;

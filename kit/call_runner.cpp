@@ -4,7 +4,9 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -17,14 +19,14 @@ namespace vestrane::kit {
 namespace {
 
 // zoom_page's one argument as a factor, when it is a number in range.
-std::optional<double> zoom_factor(const json::Array& args) {
+std::optional<double> zoom_factor(std::span<const json::Value> args) {
   if (args.size() != 1) return std::nullopt;
   const json::Value& arg = args[0];
   double factor = 0;
   if (arg.kind() == json::Value::Kind::kDouble) {
     factor = arg.as_double();
   } else if (arg.kind() == json::Value::Kind::kInteger) {
-    const std::string& digits = arg.as_integer().digits;
+    const std::string_view digits = arg.as_integer();
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), factor);
     if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
   } else {
@@ -64,9 +66,10 @@ void CallRunner::take_call(std::uint64_t token, const std::string& message) {
   }
   if (call.op == CLOSE_WINDOW) {
     const bridge::Reply reply =
-        call.args.empty()
+        call.args.as_array().empty()
             ? bridge::Reply{true, json::Value::boolean(true), {}}
-            : bridge::Reply{false, {}, bridge::wrong_arity(call.op, 0, call.args.size())};
+            : bridge::Reply{
+                  false, {}, bridge::wrong_arity(call.op, 0, call.args.as_array().size())};
     ports_.post_to_ui([this, token, ok = reply.ok, text = reply_text(reply)]() mutable {
       auto close = [this, token, ok, text = std::move(text)]() mutable {
         settle(token, Ready{std::string(CLOSE_WINDOW), std::move(text)});
@@ -82,7 +85,7 @@ void CallRunner::take_call(std::uint64_t token, const std::string& message) {
     return;
   }
   if (call.op == ZOOM_PAGE) {
-    const std::optional<double> factor = zoom_factor(call.args);
+    const std::optional<double> factor = zoom_factor(call.args.as_array());
     const bool ok = factor.has_value();
     const bridge::Reply reply =
         ok ? bridge::Reply{true, json::Value::boolean(true), {}}
@@ -97,24 +100,26 @@ void CallRunner::take_call(std::uint64_t token, const std::string& message) {
   if (call.op == SHOW_DATA_FOLDER) {
     ports_.post_to_ui([this, token, call = std::move(call)]() mutable {
       const bridge::Reply reply =
-          call.args.empty()
+          call.args.as_array().empty()
               ? bridge::Reply{true,
                               json::Value::boolean(ports_.show_data_folder &&
                                                    ports_.show_data_folder()),
                               {}}
-              : bridge::Reply{false, {}, bridge::wrong_arity(call.op, 0, call.args.size())};
+              : bridge::Reply{
+                    false, {}, bridge::wrong_arity(call.op, 0, call.args.as_array().size())};
       settle(token, Ready{std::string(SHOW_DATA_FOLDER), reply_text(reply)});
     });
     return;
   }
   if (call.op == ABOUT_FACTS) {
     const bridge::Reply reply =
-        call.args.empty()
+        call.args.as_array().empty()
             ? bridge::Reply{true,
                             json::Value::string(about_facts_text(
                                 program_version(), bridge::THREAD_FILE.parent_path())),
                             {}}
-            : bridge::Reply{false, {}, bridge::wrong_arity(call.op, 0, call.args.size())};
+            : bridge::Reply{
+                  false, {}, bridge::wrong_arity(call.op, 0, call.args.as_array().size())};
     ports_.post_to_ui([this, token, text = reply_text(reply)]() mutable {
       settle(token, Ready{std::string(ABOUT_FACTS), std::move(text)});
     });
@@ -125,7 +130,7 @@ void CallRunner::take_call(std::uint64_t token, const std::string& message) {
     return;
   }
   if (call.op == PRINT_PAGE) {
-    ports_.post_to_ui([this, token, arity = call.args.size()]() mutable {
+    ports_.post_to_ui([this, token, arity = call.args.as_array().size()]() mutable {
       const auto answer = [this, token](bool printed) {
         settle(token, Ready{std::string(PRINT_PAGE),
                             reply_text(bridge::Reply{true, json::Value::boolean(printed), {}})});
@@ -143,9 +148,10 @@ void CallRunner::take_call(std::uint64_t token, const std::string& message) {
   }
   if (call.op == SYSTEM_LANGUAGE) {
     const bridge::Reply reply =
-        call.args.empty()
+        call.args.as_array().empty()
             ? bridge::Reply{true, json::Value::string(ports_.system_language), {}}
-            : bridge::Reply{false, {}, bridge::wrong_arity(call.op, 0, call.args.size())};
+            : bridge::Reply{
+                  false, {}, bridge::wrong_arity(call.op, 0, call.args.as_array().size())};
     ports_.post_to_ui([this, token, text = reply_text(reply)]() mutable {
       settle(token, Ready{std::string(SYSTEM_LANGUAGE), std::move(text)});
     });
@@ -158,11 +164,11 @@ void CallRunner::take_call(std::uint64_t token, const std::string& message) {
     });
     return;
   }
-  bridge::Reply reply = bridge::call(host_, call.op, call.args);
+  bridge::Reply reply = bridge::call(host_, call.op, call.args.as_array());
   Ready ready{std::move(call.op), reply_text(reply)};
   // A large result's memory serves the next large result or reply.
   if (reply.ok && reply.result.is_string()) {
-    memory::keep_buffer(std::move(reply.result.as_string()));
+    memory::keep_buffer(reply.result.take_string());
   }
   ports_.post_to_ui(
       [this, token, ready = std::move(ready)]() mutable { settle(token, std::move(ready)); });
@@ -171,7 +177,7 @@ void CallRunner::take_call(std::uint64_t token, const std::string& message) {
 // On the UI thread: one dialog call at a time, in order.
 void CallRunner::queue_dialog_call(std::uint64_t token, bridge::Call call) {
   queue_dialog_task([this, token, call = std::move(call)] {
-    const bridge::Reply reply = bridge::call(host_, call.op, call.args);
+    const bridge::Reply reply = bridge::call(host_, call.op, call.args.as_array());
     settle(token, Ready{call.op, reply_text(reply)});
   });
 }
@@ -239,8 +245,10 @@ void CallRunner::start_file_call(std::uint64_t token, bridge::Call call) {
     }
   };
 
-  if (call.args.size() != 1) {
-    answer(job, bridge::Reply{false, {}, bridge::wrong_arity(call.op, 1, call.args.size())}, false);
+  if (call.args.as_array().size() != 1) {
+    answer(job,
+           bridge::Reply{false, {}, bridge::wrong_arity(call.op, 1, call.args.as_array().size())},
+           false);
     return;
   }
   auto write = [this, answer, result, guarded](const std::shared_ptr<Job>& job, std::string path) {
@@ -280,7 +288,7 @@ void CallRunner::start_file_call(std::uint64_t token, bridge::Call call) {
     });
   };
   guarded(job, false, [&] {
-    auto cipher_map = text_files::check_map(call.args[0]);
+    auto cipher_map = text_files::check_map(call.args.as_array()[0]);
     if (auto* reply = std::get_if<std::string>(&cipher_map)) {
       answer(job, result(std::move(*reply)), false);
       return;

@@ -260,10 +260,11 @@ std::string webview2_document_script(bool text_select) {
     parts += scripts::NO_TEXT_SELECTION;
   }
   parts += "]";
-  json::Value config = json::parse(page_config());
-  config.as_object().set("drop_channel", json::Value::string(std::string(WEBVIEW2_DROP_CHANNEL)));
-  config.as_object().set("close_channel", json::Value::string(std::string(WEBVIEW2_CLOSE_CHANNEL)));
-  return called(scripts::TOP_FRAME_ONLY, json::write_compact(config) + ", " + parts);
+  json::Object config = json::parse(page_config()).take_object();
+  config.set("drop_channel", json::Value::string(std::string(WEBVIEW2_DROP_CHANNEL)));
+  config.set("close_channel", json::Value::string(std::string(WEBVIEW2_CLOSE_CHANNEL)));
+  return called(scripts::TOP_FRAME_ONLY,
+                json::write_compact(json::Value::object(std::move(config))) + ", " + parts);
 }
 
 std::string drop_announcement_script(const std::vector<std::string>& names) {

@@ -117,13 +117,13 @@ void respond(const vestrane::bridge::Bridge& bridge, kit::ScriptedWindow& window
     if (request.is_object()) {
       if (const Value* answer = request.as_object().find("dialog")) dialog = *answer;
     }
-    const vestrane::bridge::Call call = vestrane::bridge::parse_call(std::move(request));
+    const vestrane::bridge::Call call = vestrane::bridge::parse_call(request);
     vestrane::test_support::script_dialog(window, dialog ? &*dialog : nullptr, "dialog");
-    auto reply = vestrane::bridge::call(bridge, call.op, call.args);
+    auto reply = vestrane::bridge::call(bridge, call.op, call.args.as_array());
     if (reply.ok) {
       out += "{\"ok\": ";
       vestrane::json::append_compact(out, reply.result);
-      if (reply.result.is_string()) memory::keep_buffer(std::move(reply.result.as_string()));
+      if (reply.result.is_string()) memory::keep_buffer(reply.result.take_string());
     } else {
       out += "{\"failed\": ";
       vestrane::json::append_compact(out, Value::string(std::move(reply.failure)));

@@ -91,20 +91,19 @@ Reply call(const Bridge& bridge, std::string_view op, std::span<const json::Valu
 
 Call parse_call(std::string_view message) { return parse_call(json::parse(message)); }
 
-Call parse_call(json::Value message) {
+Call parse_call(const json::Value& message) {
   if (!message.is_object()) throw std::runtime_error("a call must be a JSON object");
-  json::Object& object = message.as_object();
+  const json::ObjectView object = message.as_object();
   Call call;
-  if (std::optional<json::Value> id = object.take("id")) call.id = std::move(*id);
+  if (const json::Value* id = object.find("id")) call.id = *id;
   const json::Value* op = object.find("op");
   if (op == nullptr || !op->is_string()) {
     throw std::runtime_error("a call needs \"op\" as a string");
   }
   call.op = op->as_string();
-  if (json::Value* args = object.find("args")) {
+  if (const json::Value* args = object.find("args")) {
     if (!args->is_array()) throw std::runtime_error("\"args\" must be an array");
-    // The message is ours and is dropped on return: its arguments move.
-    call.args = std::move(args->as_array());
+    call.args = message.share(*args);
   }
   return call;
 }

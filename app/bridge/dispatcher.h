@@ -49,13 +49,14 @@ Reply call(const Bridge& bridge, std::string_view op, std::span<const json::Valu
 struct Call {
   json::Value id;
   std::string op;
-  json::Array args;
+  json::Value args = json::Value::array();  // always an array
 };
 
 // Reads one page-call message; throws json::Error (or std::runtime_error for a
-// message of the wrong shape). The second form takes a message already read,
-// and moves its arguments out rather than copying them.
+// message of the wrong shape). The second form takes a message already read;
+// the arguments of a message read by json::parse() are shared with it, not
+// copied.
 Call parse_call(std::string_view message);
-Call parse_call(json::Value message);
+Call parse_call(const json::Value& message);
 
 }  // namespace vestrane::bridge

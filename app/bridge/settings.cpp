@@ -31,7 +31,7 @@ std::optional<Record> record;
 
 std::optional<long long> integer_of(const json::Value* value) {
   if (value == nullptr || value->kind() != json::Value::Kind::kInteger) return std::nullopt;
-  const std::string& digits = value->as_integer().digits;
+  const std::string_view digits = value->as_integer();
   long long n = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
   if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
@@ -51,19 +51,19 @@ std::optional<bool> boolean_of(const json::Value* value) {
 
 std::optional<std::string> language_of(const json::Value* value) {
   if (value == nullptr || !value->is_string()) return std::nullopt;
-  const std::string& tag = value->as_string();
+  const std::string_view tag = value->as_string();
   if (tag.size() > MAX_LANGUAGE_TAG) return std::nullopt;
   for (const char c : tag) {
     const bool allowed =
         (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
     if (!allowed) return std::nullopt;
   }
-  return tag;
+  return std::string(tag);
 }
 
 std::optional<WindowPlace> window_of(const json::Value* value) {
   if (value == nullptr || !value->is_object()) return std::nullopt;
-  const json::Object& object = value->as_object();
+  const json::ObjectView object = value->as_object();
   const auto x = within(object.find("x"), -MAX_WINDOW_SIDE, MAX_WINDOW_SIDE);
   const auto y = within(object.find("y"), -MAX_WINDOW_SIDE, MAX_WINDOW_SIDE);
   const auto width = within(object.find("width"), 1, MAX_WINDOW_SIDE);
@@ -133,7 +133,7 @@ Settings parse(std::string_view text) {
     return {};
   }
   if (!value.is_object()) return {};
-  const json::Object& object = value.as_object();
+  const json::ObjectView object = value.as_object();
   Settings out;
   out.window = window_of(object.find("window"));
   out.zoom_percent = within(object.find("zoom_percent"), MIN_ZOOM_PERCENT, MAX_ZOOM_PERCENT);

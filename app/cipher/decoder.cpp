@@ -211,20 +211,20 @@ std::size_t pair_step_index(uint64_t eight) {
 
 class Decoder {
  public:
-  explicit Decoder(const json::Object& map) {
+  explicit Decoder(json::ObjectView map) {
     keys_.reserve(map.size());
     for (const auto& [key, code] : map.members()) {
       switch (code.kind()) {
         case json::Value::Kind::kArray:
-          throw Error("the code of \"" + key + "\" is an array");
+          throw Error("the code of \"" + std::string(key) + "\" is an array");
         case json::Value::Kind::kObject:
-          throw Error("the code of \"" + key + "\" is an object");
+          throw Error("the code of \"" + std::string(key) + "\" is an object");
         case json::Value::Kind::kString:
           break;
         default:
           continue;  // numbers, true, false and null are never found
       }
-      const std::string& text = code.as_string();
+      const std::string_view text = code.as_string();
       if (!findable(text)) continue;
       for (const char c : text) {
         if (static_cast<unsigned char>(c) < 0x80) in_a_code_[static_cast<unsigned char>(c)] = true;

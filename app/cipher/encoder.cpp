@@ -88,7 +88,7 @@ class Encoder {
         if (element.is_string()) add(element.as_string(), refused(element.as_string()));
       }
     } else {
-      const std::string& characters = map.as_string();
+      const std::string_view characters = map.as_string();
       const auto* s = utf8::bytes_of(characters);
       for (std::size_t i = 0; i < characters.size();) {
         const std::size_t next = utf8::next(s, i, characters.size());
@@ -295,7 +295,7 @@ class Encoder {
 
 std::string encode_with_cipher_map(const json::Value& text, const json::Value& cipher_map) {
   if (!text.is_string()) throw Error("the message is not a text");
-  const std::string& message = text.as_string();
+  const std::string_view message = text.as_string();
   if (message.empty()) return {};
   switch (cipher_map.kind()) {
     case json::Value::Kind::kObject:

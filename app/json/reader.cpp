@@ -6,14 +6,15 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
 #include <system_error>
-#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "app/json/document.h"
 #include "app/json/emit.h"
 #include "app/json/json.h"
 #include "app/json/scan.h"
@@ -23,6 +24,15 @@
 
 namespace vestrane::json {
 namespace detail {
+
+// A member of an object being read: its name (in the arena) and its value.
+struct PendingMember {
+  explicit PendingMember(std::string_view name) : name(name) {}
+
+  std::string_view name;
+  Value::Rep value;
+};
+
 namespace {
 
 // Objects up to this many members find repeated names by a linear search;
@@ -46,23 +56,23 @@ class MemberIndex {
  public:
   bool active() const { return !slots_.empty(); }
 
-  void build(std::span<const Object::Member> members) {
+  void build(std::span<const PendingMember> members) {
     slots_.assign(std::bit_ceil(members.size() * 4), 0);
     for (std::size_t i = 0; i < members.size(); ++i) place(members, i);
   }
 
   // The position of name in members, or members.size() when absent.
-  std::size_t find(std::span<const Object::Member> members, std::string_view name) const {
+  std::size_t find(std::span<const PendingMember> members, std::string_view name) const {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t s = std::hash<std::string_view>{}(name)&mask;; s = (s + 1) & mask) {
       const std::uint32_t slot = slots_[s];
       if (slot == 0) return members.size();
-      if (members[slot - 1].first == name) return slot - 1;
+      if (members[slot - 1].name == name) return slot - 1;
     }
   }
 
   // Records the last member of members, which has just been added.
-  void add(std::span<const Object::Member> members) {
+  void add(std::span<const PendingMember> members) {
     if (members.size() * 2 > slots_.size()) {
       build(members);
     } else {
@@ -71,9 +81,9 @@ class MemberIndex {
   }
 
  private:
-  void place(std::span<const Object::Member> members, std::size_t i) {
+  void place(std::span<const PendingMember> members, std::size_t i) {
     const std::size_t mask = slots_.size() - 1;
-    std::size_t s = std::hash<std::string_view>{}(members[i].first) & mask;
+    std::size_t s = std::hash<std::string_view>{}(members[i].name) & mask;
     while (slots_[s] != 0) s = (s + 1) & mask;
     slots_[s] = static_cast<std::uint32_t>(i + 1);
   }
@@ -86,13 +96,25 @@ class MemberIndex {
 class Reader {
  public:
   explicit Reader(std::string_view text)
-      : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
+      : begin_(text.data()),
+        p_(text.data()),
+        end_(text.data() + text.size()),
+        arena_(first_chunk_for(text.size())) {}
 
+  // Reads the text's value. A string, number with digits, array or object
+  // becomes the root of a tree in the arena, which it then owns.
   Value read_document() {
-    Value result = read_root();
+    const Rep top = read_root();
     skip_whitespace();
     if (p_ != end_) fail_unexpected();
-    return result;
+    if (top.storage() != Value::Storage::kView || top.kind() == Value::Kind::kNull ||
+        top.kind() == Value::Kind::kBoolean || top.kind() == Value::Kind::kDouble) {
+      return Value(top);
+    }
+    auto* document = new Value::Document(std::move(arena_), top);
+    Rep root = Rep::of(top.kind(), Value::Storage::kDocument);
+    root.shared = Value::Shared{document, &document->top};
+    return Value(root);
   }
 
   // Writes the compact form of the array that the text holds to out, as
@@ -106,6 +128,7 @@ class Reader {
       std::size_t name_bytes;
     };
     std::vector<Open> stack;
+    building_tree_ = false;
     skip_whitespace();
     if (p_ == end_ || *p_ != '[') return false;
     for (;;) {
@@ -130,7 +153,7 @@ class Reader {
       } else if (c == '"') {
         append_string(out, read_string_view(), true);
       } else {
-        append_scalar(out, read_scalar(), true);
+        append_scalar(out, Value(read_scalar()), true);
       }
 
       // After a value: the next one, or the end of every container that ends here.
@@ -160,36 +183,35 @@ class Reader {
   }
 
  private:
-  // One open array or object with its elements or members so far; an
-  // object's last member is the one whose value is being read. The values
-  // become the container's own when it closes, without being moved again.
+  using Rep = Value::Rep;
+
+  // The arena's first chunk: room for the strings (no longer than the text)
+  // and for the values of a text of typical records, so that most trees take
+  // one chunk.
+  static std::size_t first_chunk_for(std::size_t text_size) { return 2 * text_size + 256; }
+
+  // One open array or object: where its elements or members start on the
+  // reader's stacks; an object's last member is the one whose value is being
+  // read.
   struct Frame {
     bool is_object;
-    Array elements;
-    std::vector<Object::Member> members;
+    std::size_t start;
     MemberIndex index;
   };
 
-  // Room for a new container's elements: as many as the last container of
-  // its kind closed at the same depth had, which in a thread or a list of
-  // records is nearly always the exact number.
-  template <typename T>
-  void reserve_like_last(std::vector<T>& items, std::vector<std::size_t>& sizes,
-                         std::size_t depth) {
-    if (depth < sizes.size()) items.reserve(sizes[depth]);
-  }
-  static void remember_size(std::vector<std::size_t>& sizes, std::size_t depth, std::size_t size) {
-    if (depth >= sizes.size()) sizes.resize(depth + 1);
-    sizes[depth] = size;
+  static Rep view_of(Value::Kind kind, const void* data, std::size_t size) {
+    Rep rep = Rep::of(kind);
+    rep.span = Value::Span{data, size};
+    return rep;
   }
 
-  Value read_root() {
+  Rep read_root() {
     std::vector<Frame> stack;
     for (;;) {
       // Read one value, or open a container and read on to its first element.
       skip_whitespace();
       if (p_ == end_) fail_end();
-      Value value;
+      Rep value;
       if (*p_ == '[' || *p_ == '{') {
         if (stack.size() == MAX_DEPTH) {
           fail("nesting deeper than " + std::to_string(MAX_DEPTH) + " arrays and objects", p_);
@@ -198,17 +220,12 @@ class Reader {
         ++p_;
         skip_whitespace();
         if (p_ == end_ || *p_ != (is_object ? '}' : ']')) {
-          Frame& frame = stack.emplace_back(Frame{is_object, {}, {}, {}});
-          if (is_object) {
-            reserve_like_last(frame.members, object_sizes_, stack.size());
-            read_name(frame.members);
-          } else {
-            reserve_like_last(frame.elements, array_sizes_, stack.size());
-          }
+          stack.push_back(Frame{is_object, is_object ? members_.size() : elements_.size(), {}});
+          if (is_object) read_name();
           continue;
         }
         ++p_;
-        value = is_object ? Value::object() : Value::array();
+        value = view_of(is_object ? Value::Kind::kObject : Value::Kind::kArray, nullptr, 0);
       } else {
         value = read_scalar();
       }
@@ -218,9 +235,9 @@ class Reader {
         if (stack.empty()) return value;
         Frame& frame = stack.back();
         if (frame.is_object) {
-          add_member(frame, std::move(value));
+          add_member(frame, value);
         } else {
-          frame.elements.push_back(std::move(value));
+          elements_.push_back(value);
         }
         skip_whitespace();
         if (p_ == end_) fail_end();
@@ -229,71 +246,87 @@ class Reader {
           ++p_;
           if (frame.is_object) {
             skip_whitespace();
-            read_name(frame.members);
+            read_name();
           }
           break;
         }
         if (c != (frame.is_object ? '}' : ']')) fail_unexpected();
         ++p_;
-        if (frame.is_object) {
-          remember_size(object_sizes_, stack.size(), frame.members.size());
-          Object object;
-          object.members_ = std::move(frame.members);
-          value = Value::object(std::move(object));
-        } else {
-          remember_size(array_sizes_, stack.size(), frame.elements.size());
-          value = Value::array(std::move(frame.elements));
-        }
+        value = frame.is_object ? close_object(frame.start) : close_array(frame.start);
         stack.pop_back();
       }
     }
   }
 
+  // Places the elements from `start` on in the arena, as the array's own.
+  Rep close_array(std::size_t start) {
+    const std::size_t n = elements_.size() - start;
+    auto* out = static_cast<Value*>(arena_.allocate(n * sizeof(Value)));
+    for (std::size_t i = 0; i < n; ++i) new (out + i) Value(elements_[start + i]);
+    elements_.resize(start);
+    return view_of(Value::Kind::kArray, out, n);
+  }
+
+  // Places the members from `start` on in the arena, as the object's own.
+  Rep close_object(std::size_t start) {
+    const std::size_t n = members_.size() - start;
+    auto* out = static_cast<Member*>(arena_.allocate(n * sizeof(Member)));
+    for (std::size_t i = 0; i < n; ++i) {
+      const PendingMember& member = members_[start + i];
+      new (out + i) Member{member.name, Value(member.value)};
+    }
+    members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(start), members_.end());
+    return view_of(Value::Kind::kObject, out, n);
+  }
+
   // Reads a string, number or literal starting at p_ (which is not at the end).
-  Value read_scalar() {
+  Rep read_scalar() {
+    Rep rep = Rep::of(Value::Kind::kBoolean);
     switch (*p_) {
       case '"': {
-        std::string s;
-        read_string(s);
-        return Value::string(std::move(s));
+        const std::string_view s = read_string();
+        return view_of(Value::Kind::kString, s.data(), s.size());
       }
       case 't':
         expect_word("true");
-        return Value::boolean(true);
+        rep.boolean = true;
+        return rep;
       case 'f':
         expect_word("false");
-        return Value::boolean(false);
+        rep.boolean = false;
+        return rep;
       case 'n':
         expect_word("null");
-        return Value();
+        return Rep();
       default:
         return read_number();
     }
   }
 
-  // Gives the pending member (the frame's last member) its value. A repeated
-  // name keeps its first place and takes the last value.
-  void add_member(Frame& frame, Value value) {
-    const std::span<Object::Member> members(frame.members);
+  // Gives the pending member (the last one on the stack) its value. A
+  // repeated name keeps its first place and takes the last value.
+  void add_member(Frame& frame, const Rep& value) {
+    const std::span<PendingMember> members =
+        std::span<PendingMember>(members_).subspan(frame.start);
     const std::size_t last = members.size() - 1;
-    const std::string_view name = members[last].first;
+    const std::string_view name = members[last].name;
     std::size_t at = last;
     if (frame.index.active()) {
       at = frame.index.find(members.first(last), name);
     } else {
       for (std::size_t i = 0; i < last; ++i) {
-        if (members[i].first == name) {
+        if (members[i].name == name) {
           at = i;
           break;
         }
       }
     }
     if (at != last) {
-      members[at].second = std::move(value);
-      frame.members.pop_back();
+      members[at].value = value;
+      members_.pop_back();
       return;
     }
-    members[last].second = std::move(value);
+    members[last].value = value;
     if (frame.index.active()) {
       frame.index.add(members);
     } else if (members.size() > LINEAR_MEMBERS) {
@@ -332,36 +365,39 @@ class Reader {
       ++p_;
       return std::string_view(start, static_cast<std::size_t>(p_ - 1 - start));
     }
-    read_escaped_string(scratch_, start);
+    scratch_.resize(escaped_string_bound(start));
+    const char* decoded_end = read_escaped_string(scratch_.data(), start);
+    scratch_.resize(static_cast<std::size_t>(decoded_end - scratch_.data()));
     return scratch_;
   }
 
   // Reads a member name and its colon into a new pending member.
-  void read_name(std::vector<Object::Member>& members) {
+  void read_name() {
     if (p_ == end_) fail_end();
     if (*p_ != '"') fail_unexpected();
-    read_string(members
-                    .emplace_back(std::piecewise_construct, std::forward_as_tuple(),
-                                  std::forward_as_tuple())
-                    .first);
+    members_.emplace_back(read_string());
     skip_whitespace();
     if (p_ == end_) fail_end();
     if (*p_ != ':') fail_unexpected();
     ++p_;
   }
 
-  // Reads a string whose opening quote is at p_ into out, replacing what it
-  // held. The text is copied once, into a string of its final size when it
-  // has no escapes.
-  void read_string(std::string& out) {
+  // Reads a string whose opening quote is at p_ into the arena. The text is
+  // copied once, into room of its final size when it has no escapes.
+  std::string_view read_string() {
     const char* start = ++p_;
     skip_unescaped();
     if (p_ != end_ && *p_ == '"') {
-      out.assign(start, static_cast<std::size_t>(p_ - start));
+      const auto size = static_cast<std::size_t>(p_ - start);
       ++p_;
-      return;
+      return {arena_.copy(start, size), size};
     }
-    read_escaped_string(out, start);
+    // The rest of the text bounds the string too, and takes no scan to find.
+    char* room = arena_.try_allocate_chars(static_cast<std::size_t>(end_ - start));
+    if (room == nullptr) room = arena_.allocate_chars(escaped_string_bound(start));
+    char* const decoded_end = read_escaped_string(room, start);
+    arena_.shrink_chars(decoded_end);
+    return {room, static_cast<std::size_t>(decoded_end - room)};
   }
 
   // Steps over the string's text up to its first quote, backslash or control
@@ -375,36 +411,52 @@ class Reader {
     }
   }
 
-  // Reads the rest of a string whose text starts at `start` and whose plain
-  // first part ends at p_, into out. The string's text up to its closing
-  // quote (or the end) bounds the decoded length, since no escape decodes to
-  // more bytes than it takes, so out is sized once and the text written
-  // into it piece by piece.
-  void read_escaped_string(std::string& out, const char* start) {
+  // For a string whose text starts at `start` and has an escape or a fault
+  // at or after p_: a bound on its decoded length. The text up to its closing
+  // quote (or the end) bounds it, since no escape decodes to more bytes than
+  // it takes.
+  std::size_t escaped_string_bound(const char* start) const {
     const char* last = p_;
     for (;;) {
       last = find_quote_or_backslash(last, end_);
       if (last == end_ || *last == '"') break;
       last = end_ - last > 2 ? last + 2 : end_;
     }
-    out.resize(static_cast<std::size_t>(last - start));
-    char* const begin = out.data();
-    char* o = begin;
+    return static_cast<std::size_t>(last - start);
+  }
+
+  // Reads the rest of a string whose text starts at `start` and whose plain
+  // first part ends at p_, decoding it to `out`, which has room for
+  // escaped_string_bound(start) bytes; returns the end of what it wrote.
+  char* read_escaped_string(char* out, const char* start) {
+    char* o = out;
     std::memcpy(o, start, static_cast<std::size_t>(p_ - start));
     o += p_ - start;
     for (;;) {
       const std::size_t run = plain_run_length<0x80>(p_, end_);
-      std::memcpy(o, p_, run);
-      o += run;
-      p_ += run;
+      if (run != 0) {
+        std::memcpy(o, p_, run);
+        o += run;
+        p_ += run;
+      }
       if (p_ == end_) fail_end();
       const auto c = static_cast<unsigned char>(*p_);
       if (c == '"') {
         ++p_;
-        out.resize(static_cast<std::size_t>(o - begin));
-        return;
+        return o;
       }
       if (c == '\\') {
+        // Text beyond ASCII written as \uXXXX (outside the surrogates) is the
+        // most common escape by far: it is decoded here, the rest by
+        // read_escape().
+        if (end_ - p_ >= 6 && p_[1] == 'u') {
+          const char32_t cp = hex4_or_invalid(p_ + 2);
+          if (cp < 0xd800 || (cp > 0xdfff && cp <= 0xffff)) {
+            p_ += 6;
+            o += text::utf8::encode(cp, o);
+            continue;
+          }
+        }
         o = read_escape(o);
       } else if (c < 0x20) {
         fail("control character " + code_point_name(c) + " in string", p_);
@@ -474,6 +526,17 @@ class Reader {
     return o + text::utf8::encode(cp, o);
   }
 
+  // The value of the four hex digits at p, or a value above 0xffff when one
+  // of them is not a hex digit.
+  static char32_t hex4_or_invalid(const char* p) {
+    const auto value = [p](int i) {
+      return static_cast<char32_t>(text::HEX_VALUES[static_cast<unsigned char>(p[i])]);
+    };
+    const char32_t digits[4] = {value(0), value(1), value(2), value(3)};
+    if (((digits[0] | digits[1] | digits[2] | digits[3]) & 0xf0) != 0) return 0x110000;
+    return digits[0] << 12 | digits[1] << 8 | digits[2] << 4 | digits[3];
+  }
+
   // Reads the four hex digits of a \u escape that starts at `at`.
   char32_t read_hex4(const char* at) {
     if (end_ - p_ >= 4) {
@@ -512,7 +575,7 @@ class Reader {
     p_ += word.size();
   }
 
-  Value read_number() {
+  Rep read_number() {
     const char* start = p_;
     bool negative = false;
     if (*p_ == '-') {
@@ -522,12 +585,12 @@ class Reader {
     }
     if (*p_ == 'I') {
       expect_word("Infinity");
-      return Value::number(negative ? -std::numeric_limits<double>::infinity()
-                                    : std::numeric_limits<double>::infinity());
+      return number(negative ? -std::numeric_limits<double>::infinity()
+                             : std::numeric_limits<double>::infinity());
     }
     if (*p_ == 'N' && !negative) {
       expect_word("NaN");
-      return Value::number(std::numeric_limits<double>::quiet_NaN());
+      return number(std::numeric_limits<double>::quiet_NaN());
     }
     if (!is_digit(*p_)) {
       if (negative) fail_number(start);
@@ -557,8 +620,13 @@ class Reader {
       while (p_ != end_ && is_digit(*p_)) ++p_;
     }
     if (is_integer) {
-      if (int_end - digits == 1 && *digits == '0') return Value::integer(std::string("0"));
-      return Value::integer(std::string(start, p_));
+      static constexpr std::string_view ZERO = "0";
+      if (int_end - digits == 1 && *digits == '0') {
+        return view_of(Value::Kind::kInteger, ZERO.data(), ZERO.size());
+      }
+      const auto size = static_cast<std::size_t>(p_ - start);
+      return view_of(Value::Kind::kInteger, building_tree_ ? arena_.copy(start, size) : start,
+                     size);
     }
     double d = 0;
     const auto [ptr, ec] = std::from_chars(start, p_, d);
@@ -568,7 +636,13 @@ class Reader {
     } else if (ec != std::errc() || ptr != p_) {
       fail_number(start);
     }
-    return Value::number(d);
+    return number(d);
+  }
+
+  static Rep number(double d) {
+    Rep rep = Rep::of(Value::Kind::kDouble);
+    rep.number = d;
+    return rep;
   }
 
   // For a number beyond the range of a double (digits at [digits, p_)),
@@ -648,9 +722,12 @@ class Reader {
   const char* begin_;
   const char* p_;
   const char* end_;
-  // The sizes of the last array and object closed at each depth.
-  std::vector<std::size_t> array_sizes_;
-  std::vector<std::size_t> object_sizes_;
+  // Where the tree goes, and the elements and members of the open arrays and
+  // objects, innermost last, until their container closes.
+  Arena arena_;
+  bool building_tree_ = true;  // false: scalars are written at once, not kept
+  std::vector<Rep> elements_;
+  std::vector<PendingMember> members_;
   // For rewrite_compact_array(): the member names of the open objects, as
   // (offset, length) in name_bytes_, and the text of an escaped string.
   std::vector<std::pair<std::size_t, std::size_t>> name_spans_;

@@ -181,7 +181,7 @@ void append_scalar(std::string& out, const Value& value, bool ascii) {
       }
       break;
     case Value::Kind::kInteger:
-      out += value.as_integer().digits;
+      out += value.as_integer();
       break;
     case Value::Kind::kDouble:
       append_double(out, value.as_double());
@@ -204,7 +204,7 @@ using detail::append_string;
 void write_compact_to(std::string& out, const Value& value) {
   switch (value.kind()) {
     case Value::Kind::kArray: {
-      const Array& array = value.as_array();
+      const std::span<const Value> array = value.as_array();
       out += '[';
       for (std::size_t i = 0; i < array.size(); ++i) {
         if (i != 0) out.append(", ", 2);
@@ -238,7 +238,7 @@ void append_newline(std::string& out, std::size_t level) {
 void write_indented_to(std::string& out, const Value& value, bool ascii, std::size_t level) {
   switch (value.kind()) {
     case Value::Kind::kArray: {
-      const Array& array = value.as_array();
+      const std::span<const Value> array = value.as_array();
       if (array.empty()) {
         out.append("[]", 2);
         break;
@@ -291,7 +291,7 @@ std::size_t estimate(const Value& value, bool indented, std::size_t level) {
     case Value::Kind::kBoolean:
       return 5;
     case Value::Kind::kInteger:
-      return value.as_integer().digits.size();
+      return value.as_integer().size();
     case Value::Kind::kDouble:
       return 24;  // "-2.2250738585072014e-308" is the longest
     case Value::Kind::kString:

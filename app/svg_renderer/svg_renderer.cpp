@@ -119,9 +119,9 @@ std::string render_cipher_map_svg(const json::Value& cipher_map) {
   const auto& entries = cipher_map.as_object().members();
   std::size_t text_bytes = 0;
   for (const auto& [key, code] : entries) {
-    if (!code.is_string()) throw Error("the code of \"" + key + "\" is not a text");
+    if (!code.is_string()) throw Error("the code of \"" + std::string(key) + "\" is not a text");
     if (!fits_xml(key) || !fits_xml(code.as_string())) {
-      throw Error("the entry \"" + key + "\" holds a character that XML cannot hold");
+      throw Error("the entry \"" + std::string(key) + "\" holds a character that XML cannot hold");
     }
     text_bytes += key.size() + code.as_string().size();
   }

@@ -23,7 +23,8 @@ std::vector<std::string> faults_of(const CipherMap& map) {
     faults.push_back("size " + std::to_string(members.size()));
   std::vector<std::string> codes;
   for (std::size_t i = 0; i < members.size(); ++i) {
-    const auto& [key, code] = members[i];
+    const std::string key(members[i].first);
+    const auto& code = members[i].second;
     if (i < CHARACTERS.size() && key != std::string(1, CHARACTERS[i])) {
       faults.push_back("key " + std::to_string(i) + " is " + key);
     }
@@ -31,7 +32,7 @@ std::vector<std::string> faults_of(const CipherMap& map) {
       faults.push_back("code of " + key + " is not a string");
       continue;
     }
-    const std::string& text = code.as_string();
+    const std::string text(code.as_string());
     if (text.size() < 2 || text.size() > 4) faults.push_back("length of " + text);
     if (text.find_first_not_of(CODE_CHARS) != std::string::npos)
       faults.push_back("alphabet of " + text);
@@ -52,7 +53,7 @@ TEST(Generator, EveryMapHasTheKeysInOrderAndDistinctPrefixFreeCodes) {
   for (int round = 0; round < 2000; ++round) {
     const CipherMap map = generate_cipher_map();
     ASSERT_EQ(faults_of(map), std::vector<std::string>{}) << "map " << round;
-    first_codes.insert(map.members().front().second.as_string());
+    first_codes.emplace(map.members().front().second.as_string());
   }
   // Calls owe nothing to each other: the first code alone takes many values.
   EXPECT_GT(first_codes.size(), 1000u);
@@ -91,7 +92,7 @@ TEST(Generator, FirstCodeIsSpreadEvenlyOverLengthsAndCharacters) {
   std::vector<int> first_chars(CODE_CHARS.size());
   std::vector<int> last_chars(CODE_CHARS.size());
   for (int round = 0; round < MAPS; ++round) {
-    const std::string code = generate_cipher_map().members().front().second.as_string();
+    const std::string code(generate_cipher_map().members().front().second.as_string());
     ++lengths.at(code.size() - 2);
     ++first_chars.at(CODE_CHARS.find(code.front()));
     ++last_chars.at(CODE_CHARS.find(code.back()));

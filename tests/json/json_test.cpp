@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/json/scan.h"
@@ -255,7 +256,8 @@ TEST(JsonReader, LargeObjectKeepsFirstPlaceAndLastValue) {
     }
   }
   text += R"("last": {"k1": [1, {"k1": 2, "k2": 3, "k1": 4}], "k0": 5}})";
-  const json::Object object = json::parse(text).as_object();
+  const json::Value parsed = json::parse(text);
+  const json::ObjectView object = parsed.as_object();
   ASSERT_EQ(object.size(), 501u);
   for (int i = 0; i < 500; ++i) {
     EXPECT_EQ(object.members()[i].first, "k" + std::to_string(i));
@@ -447,6 +449,61 @@ TEST(JsonRoundTrip, WrittenTextReadsBackEqual) {
     EXPECT_TRUE(same(json::parse(json::write_indented(v, true)), v));
     EXPECT_TRUE(same(json::parse(json::write_indented(v, false)), v));
   }
+}
+
+TEST(JsonValue, PartsOfAReadTreeOutliveIt) {
+  const std::string text =
+      R"({"s": "a string longer than any inline buffer", "n": 123456789012345678901234567890,)"
+      R"( "a": [1, "two", {"k": [true, null, 2.5]}], "o": {"name": "a value of some length"}})";
+  std::optional<json::Value> tree = json::parse(text);
+  const json::ObjectView members = tree->as_object();
+  const json::Value string = *members.find("s");
+  const json::Value integer = *members.find("n");
+  const json::Value array = *members.find("a");
+  const json::Value shared = tree->share(*members.find("o"));
+  const json::Value element = tree->share(members.find("a")->as_array()[1]);
+  json::Value whole = *tree;
+  std::string taken = json::Value(*members.find("s")).take_string();
+  tree.reset();
+
+  EXPECT_EQ(string, json::Value::string("a string longer than any inline buffer"));
+  EXPECT_EQ(integer.as_integer(), "123456789012345678901234567890");
+  EXPECT_EQ(json::write_compact(array), R"([1, "two", {"k": [true, null, 2.5]}])");
+  EXPECT_EQ(json::write_compact(shared), R"({"name": "a value of some length"})");
+  EXPECT_EQ(element.as_string(), "two");
+  EXPECT_EQ(taken, "a string longer than any inline buffer");
+  EXPECT_EQ(json::write_compact(whole), json::write_compact(json::parse(text)));
+
+  // Taken out, the object can change; the tree's other copies do not.
+  const json::Value before = whole;
+  json::Object edited = whole.take_object();
+  EXPECT_TRUE(whole.is_null());
+  edited.set("s", json::Value::integer(1));
+  edited.set("z",
+             json::Value::array(json::Array(array.as_array().begin(), array.as_array().end())));
+  EXPECT_EQ(edited.members()[0].second, json::Value::integer(1));
+  EXPECT_EQ(edited.members()[4].first, "z");
+  EXPECT_EQ(json::write_compact(before), json::write_compact(json::parse(text)));
+}
+
+TEST(JsonValue, ReadAndBuiltValuesCompareAndTakeAlike) {
+  json::Object o;
+  o.set("a", json::Value());
+  o.set("b", json::Value::array({json::Value::integer(-7), json::Value::string("x")}));
+  const json::Value built = json::Value::object(o);
+  const json::Value read = json::parse(R"({"a": null, "b": [-7, "x"]})");
+  EXPECT_EQ(read, built);
+  EXPECT_NE(read, json::parse(R"({"b": [-7, "x"], "a": null})"));  // member order counts
+  EXPECT_EQ(json::Value(read).take_object(), o);
+
+  // A string built through the API is handed back without a copy.
+  std::string big(1000, 'x');
+  const char* const bytes = big.data();
+  json::Value value = json::Value::string(std::move(big));
+  EXPECT_EQ(value.take_string().data(), bytes);
+  EXPECT_TRUE(value.is_null());
+  EXPECT_THROW(value.take_array(), std::bad_variant_access);
+  EXPECT_THROW((void)json::parse("[1]").as_object(), std::bad_variant_access);
 }
 
 TEST(JsonObject, SetAndFind) {

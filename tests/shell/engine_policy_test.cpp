@@ -214,7 +214,7 @@ TEST(EnginePolicy, InjectedScriptsPassTheirNodeTests) {
   const auto reply = [](bool ok, json::Value value) {
     return json::Value::string(
         kit::reply_text(ok ? vestrane::bridge::Reply{true, value, {}}
-                           : vestrane::bridge::Reply{false, {}, value.as_string()}));
+                           : vestrane::bridge::Reply{false, {}, std::string(value.as_string())}));
   };
   json::Object replies;
   replies.set("text", reply(true, json::Value::string("\xC3\xA9\xE2\x80\xA8</script>")));

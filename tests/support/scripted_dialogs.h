@@ -23,20 +23,20 @@ inline void script_dialog(kit::ScriptedWindow& window, const json::Value* answer
   if (answer == nullptr || answer->is_null()) {
     window.answer_with(bridge::DialogAnswer{});
   } else if (answer->is_string()) {
-    window.answer_with(answer->as_string());
+    window.answer_with(std::string(answer->as_string()));
   } else if (answer->is_array()) {
     std::vector<std::string> paths;
     for (const json::Value& path : answer->as_array()) {
       if (!path.is_string()) {
         throw std::runtime_error("\"" + std::string(field) + "\" paths must be strings");
       }
-      paths.push_back(path.as_string());
+      paths.emplace_back(path.as_string());
     }
     window.answer_with(std::move(paths));
   } else if (const json::Value* fail =
                  answer->is_object() ? answer->as_object().find("fail") : nullptr;
              fail != nullptr && fail->is_string()) {
-    window.fail_with(fail->as_string());
+    window.fail_with(std::string(fail->as_string()));
   } else {
     throw std::runtime_error("\"" + std::string(field) +
                              "\" must be null, a path, a list of paths or {\"fail\": ...}");
@@ -49,14 +49,14 @@ inline void script_later_dialog(kit::ScriptedWindow& window, const json::Value& 
   if (answer.is_null()) {
     window.then_answer_with(bridge::DialogAnswer{});
   } else if (answer.is_string()) {
-    window.then_answer_with(answer.as_string());
+    window.then_answer_with(std::string(answer.as_string()));
   } else if (answer.is_array()) {
     std::vector<std::string> paths;
     for (const json::Value& path : answer.as_array()) {
       if (!path.is_string()) {
         throw std::runtime_error("\"" + std::string(field) + "\" paths must be strings");
       }
-      paths.push_back(path.as_string());
+      paths.emplace_back(path.as_string());
     }
     window.then_answer_with(std::move(paths));
   } else {

@@ -188,14 +188,14 @@ class Harness {
     try {
       const json::Value value = json::parse(request);
       if (!value.is_object()) throw std::runtime_error("a request must be a JSON object");
-      const json::Object& fields = value.as_object();
+      const json::ObjectView fields = value.as_object();
       const json::Value* cmd = fields.find("cmd");
       if (cmd == nullptr || !cmd->is_string()) throw std::runtime_error("\"cmd\" must be a string");
-      const std::string& name = cmd->as_string();
+      const std::string_view name = cmd->as_string();
       if (name == "eval") {
         const json::Value* js = fields.find("js");
         if (js == nullptr || !js->is_string()) throw std::runtime_error("\"js\" must be a string");
-        evaluate(js->as_string());
+        evaluate(std::string(js->as_string()));
         return;  // answered when the script posts its outcome
       }
       if (name == "dialog") {
@@ -232,7 +232,7 @@ class Harness {
         answer(R"({"ok": true})");
         frame_->Close();
       } else {
-        throw std::runtime_error("unknown command: " + name);
+        throw std::runtime_error("unknown command: " + std::string(name));
       }
     } catch (const std::exception& e) {
       answer(text_reply("error", e.what()));

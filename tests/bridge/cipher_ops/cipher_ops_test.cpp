@@ -18,7 +18,7 @@ namespace json = vestrane::json;
 
 Value text(std::string s) { return Value::string(std::move(s)); }
 
-bool starts_with(const std::string& s, std::string_view prefix) { return s.rfind(prefix, 0) == 0; }
+bool starts_with(std::string_view s, std::string_view prefix) { return s.starts_with(prefix); }
 
 bool is_ascii(const std::string& s) {
   for (unsigned char c : s) {
@@ -168,7 +168,7 @@ TEST(Dispatcher, ParsesPageCalls) {
   const auto call = bridge::parse_call(R"({"id": 7, "op": "encode_text", "args": ["a", "{}"]})");
   EXPECT_EQ(call.id, Value::integer(7));
   EXPECT_EQ(call.op, "encode_text");
-  ASSERT_EQ(call.args.size(), 2u);
+  ASSERT_EQ(call.args.as_array().size(), 2u);
   for (const char* bad :
        {"[]", R"({"id": 1})", R"({"op": 5})", R"({"op": "x", "args": {}})", "{"}) {
     EXPECT_ANY_THROW(bridge::parse_call(bad)) << bad;
