@@ -543,28 +543,31 @@ class Journey(unittest.TestCase):
           await sleep(400); await idle();
           return [model.text === %s, box.value === model.text.slice(0, 20000), $('#input-count').textContent,
                   $('#held-note').hidden ? null : $('#held-note').textContent, box.getAttribute('aria-readonly'),
-                  __signs, status(), $('#live-note').textContent, shown];
+                  __signs, status().endsWith('A second paste, made before the first showed, was ignored.'),
+                  $('#live-note').textContent, shown];
         """ % (len(whole), json.dumps(whole)))
         self.assertEqual(said[:8], [
             True, True, "1,048,584 characters",
-            "This text has 1,048,584 characters; the box shows the first 20,000. Encode, Decode, Copy, Use as input "
-            "and Add to thread take the whole text. Delete clears it; a paste adds to its end, or replaces it when "
-            "all is selected.", "true", ["Pasting 1,048,576 characters…"],
-            "The text pasted a moment ago is still being put in the box: this paste was ignored.",
+            "This text has 1,048,584 characters; the box shows the first 20,000. Every action takes the whole text; "
+            "Delete clears it.", "true", ["Pasting 1,048,576 characters…"],
+            True,
             "Live output waits for texts this long: press Encode."])
         print("\n  1 MiB paste: %.0f ms from the paste event to the frame that shows it" % said[8], file=sys.stderr)
-        # Encode takes the whole text; typing changes nothing; a later paste
+        # Encode takes the whole text, and Use as input puts all of its
+        # output in the box, held too; typing changes nothing; a later paste
         # adds to the end; Ctrl+A and Delete clear it all and the box edits again.
-        said = self.app.eval("await click('#encode'); const r = VestraneUI.app.panels.message.model.result;"
-                             "return [r.input.length, r.output.length > %d];" % len(whole))
-        self.assertEqual(said, [len(whole), True])
+        said = self.app.eval("await click('#encode'); const model = VestraneUI.app.panels.message.model;"
+                             "const r = model.result; await click('#use-output');"
+                             "return [r.input.length, model.text === r.output, model.direction, $('#held-note').hidden,"
+                             " $('#message-input').value === r.output.slice(0, 20000)];")
+        self.assertEqual(said, [len(whole), True, "decode", False, True])
         subprocess.run(["xdotool", "type", "x"], check=True)
         subprocess.run(["xdotool", "key", "ctrl+v"], check=True)
-        said = self.app.eval("const model = VestraneUI.app.panels.message.model;"
-                             "await until(() => model.text.length === %d, 'the second paste', 30000); await sleep(300);"
-                             "await idle(); return [model.text === %s, $('#input-count').textContent];"
-                             % (len(whole) + len(text), json.dumps(whole + text)))
-        self.assertEqual(said, [True, "2,097,160 characters"])
+        said = self.app.eval("const model = VestraneUI.app.panels.message.model; const r = model.result;"
+                             "await until(() => model.text.length === r.output.length + %d, 'the paste', 30000);"
+                             "await sleep(300); await idle(); return model.text === r.output + %s;"
+                             % (len(text), json.dumps(text)))
+        self.assertTrue(said)
         subprocess.run(["xdotool", "key", "ctrl+a", "Delete"], check=True)
         subprocess.run(["xdotool", "type", "hi"], check=True)
         said = self.app.eval("await until(() => $('#message-input').value === 'hi', 'typing'); await idle();"

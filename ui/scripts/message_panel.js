@@ -24,6 +24,7 @@
   // HELD_PREVIEW characters, read only, until the text is cleared or replaced.
   const HELD_LIMIT = 100000;
   const HELD_PREVIEW = 20000;
+  const IGNORED = 'A second paste, made before the first showed, was ignored.';
   // The right-to-left scripts (Hebrew to Arabic Extended-A, their
   // presentation forms, and the historic ones beyond U+FFFF) and the
   // direction marks and controls.
@@ -356,8 +357,7 @@
         box.value = text.slice(0, end);
         box.setAttribute('aria-readonly', 'true');
         set_text($.held_note, 'This text has ' + plural(code_points(text), 'character') + '; the box shows the first ' +
-          end.toLocaleString('en') + '. Encode, Decode, Copy, Use as input and Add to thread take the whole text. ' +
-          'Delete clears it; a paste adds to its end, or replaces it when all is selected.');
+          end.toLocaleString('en') + '. Every action takes the whole text; Delete clears it.');
       } else {
         held = null;
         box.value = text;
@@ -408,7 +408,8 @@
       paste_key = null;
       if (taking || (last_long && pressed > last_long.pressed && pressed < last_long.shown)) {
         event.preventDefault();
-        handlers.say('The text pasted a moment ago is still being put in the box: this paste was ignored.');
+        if (last_long) last_long.ignored = true;
+        handlers.say(IGNORED);
         return;
       }
       const data = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
@@ -431,7 +432,7 @@
       clearTimeout(count_timer);
       count_timer = null;
       update();
-      const long = { pressed, shown: Infinity };
+      const long = { pressed, shown: Infinity, ignored: false };
       last_long = long;
       const shown = new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)))
         .then(() => {
@@ -441,6 +442,8 @@
           schedule_live(LIVE_DELAY_MS);
           return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
         })
+        .then(() => handlers.say('Pasted ' + plural(code_points(pasted), 'character') + '.' +
+          (long.ignored ? ' ' + IGNORED : '')))
         .finally(() => { taking = null; long.shown = performance.now(); });
       taking = shown;
       handlers.busy('Pasting ' + plural(code_points(pasted), 'character') + '…', shown, 0);
