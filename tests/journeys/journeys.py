@@ -528,8 +528,6 @@ class Journey(unittest.TestCase):
                       "box.setSelectionRange(8, 8); window.__signs = [];"
                       "new MutationObserver(() => { if (!$('#busy').hidden) __signs.push($('#busy-text').textContent); })"
                       " .observe($('#busy'), { attributes: true });"
-                      "window.__paste = null; addEventListener('paste', () => { window.__paste = performance.now(); },"
-                      " { capture: true, once: true });"
                       "addEventListener('paste', () => { const end = Date.now() + 400; while (Date.now() < end); },"
                       " { once: true }); return true;")
         subprocess.run(["xdotool", "key", "--delay", "100", "ctrl+v", "ctrl+v"], check=True)
@@ -538,21 +536,18 @@ class Journey(unittest.TestCase):
           const box = $('#message-input');
           const model = VestraneUI.app.panels.message.model;
           await until(() => model.text.length === %d && box.value, 'the whole paste', 30000);
-          await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
-          const shown = performance.now() - window.__paste;
           await sleep(400); await idle();
           return [model.text === %s, box.value === model.text.slice(0, 20000), $('#input-count').textContent,
                   $('#held-note').hidden ? null : $('#held-note').textContent, box.getAttribute('aria-readonly'),
                   __signs, status().endsWith('A second paste, made before the first showed, was ignored.'),
-                  $('#live-note').textContent, shown];
+                  $('#live-note').textContent];
         """ % (len(whole), json.dumps(whole)))
-        self.assertEqual(said[:8], [
+        self.assertEqual(said, [
             True, True, "1,048,584 characters",
             "This text has 1,048,584 characters; the box shows the first 20,000. Every action takes the whole text; "
             "Delete clears it.", "true", ["Pasting 1,048,576 characters…"],
             True,
             "Live output waits for texts this long: press Encode."])
-        print("\n  1 MiB paste: %.0f ms from the paste event to the frame that shows it" % said[8], file=sys.stderr)
         # Encode takes the whole text, and Use as input puts all of its
         # output in the box, held too; typing changes nothing; a later paste
         # adds to the end; Ctrl+A and Delete clear it all and the box edits again.
