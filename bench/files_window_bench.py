@@ -2,13 +2,17 @@
 """Whole texts in the real window: a 1 MiB paste and a 1 MiB file encode (run
 it with xvfb-run -a, or through the build's files_window_bench target).
 
-    files_window_bench.py --bin <build folder> [--runs N] [--engine-paste]
+    files_window_bench.py --bin <build folder> [--runs N] [--engine-paste] [--xclip]
 
 - paste: 1 MiB of text on the clipboard, pasted into the empty message box
-  with a real Ctrl+V (through the X server); from the paste event to the end
-  of the first frame in which the box holds the whole text, and from the key
-  sent to that frame. --engine-paste also times one paste that the page
-  leaves to the web engine, for comparison (it takes long).
+  with a real Ctrl+V (through the X server); from the key sent to the paste
+  event, and from the paste event to the end of the first frame that shows
+  the pasted text with its count (the page's model then holds the whole
+  text). The clipboard is filled by a Ctrl+C in the box itself, or with
+  --xclip also by another X client (`xclip -selection clipboard`), as when
+  the text is copied from another program. --engine-paste also times one
+  paste that the page leaves to the web engine, for comparison (it takes
+  long).
 - file encode: Encode file… on a 1 MiB text file, the open and save dialogs
   answered by the harness; from the click to the end of the frame that
   shows the summary, and the written file checked.
@@ -75,31 +79,49 @@ window.addEventListener('paste', (e) => e.stopImmediatePropagation(), { capture:
 SHOWN_JS = """
 const box = document.getElementById('message-input');
 const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+const model = VestraneUI.app.panels.message.model;
 const end = Date.now() + LIMIT;
-while (box.value.length !== LENGTH) {
+while (model.text.length !== LENGTH || box.value.length === 0) {
   if (Date.now() > end) return null;
   await new Promise((r) => setTimeout(r, 1));
 }
 await frame();
 const shown = performance.now();
 return {paste: shown - window.__paste, wall: (performance.timeOrigin + shown) / 1000,
+        event: (performance.timeOrigin + window.__paste) / 1000,
         count: document.getElementById('input-count').textContent};
 """
 
 
-def paste_once(h, wid, engine, limit_ms):
-    eval_ok(h, ARM_JS.replace("TEXT", json.dumps(TEXT)))
+def paste_once(h, wid, engine, limit_ms, xclip=False):
+    owner = None
+    if xclip:
+        # Another X client owns the clipboard and serves the text when asked.
+        owner = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i"], stdin=subprocess.PIPE,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        owner.stdin.write(TEXT.encode())
+        owner.stdin.close()
+        time.sleep(0.5)
+    else:
+        eval_ok(h, ARM_JS.replace("TEXT", json.dumps(TEXT)))
+        subprocess.run(["xdotool", "windowfocus", "--sync", wid], check=False, stderr=subprocess.DEVNULL)
+        subprocess.run(["xdotool", "key", "ctrl+c"], check=True)
+        time.sleep(0.3)
     subprocess.run(["xdotool", "windowfocus", "--sync", wid], check=False, stderr=subprocess.DEVNULL)
-    subprocess.run(["xdotool", "key", "ctrl+c"], check=True)
-    time.sleep(0.3)
     eval_ok(h, WAIT_JS.replace("ENGINE", ENGINE_JS if engine else ""))
     sent = time.time()
     subprocess.run(["xdotool", "key", "ctrl+v"], check=True)
-    shown = eval_ok(h, SHOWN_JS.replace("LIMIT", str(limit_ms)).replace("LENGTH", str(len(TEXT))))
+    try:
+        shown = eval_ok(h, SHOWN_JS.replace("LIMIT", str(limit_ms)).replace("LENGTH", str(len(TEXT))))
+    finally:
+        if owner:
+            owner.kill()
+            owner.wait()
     if shown is None:
         return None
     eval_ok(h, "await VestraneUI.app.idle(); return true;")
-    return shown["paste"], (shown["wall"] - sent) * 1000
+    # From the paste event to the frame, from the key sent to the frame, from the key to the event.
+    return shown["paste"], (shown["wall"] - sent) * 1000, (shown["event"] - sent) * 1000
 
 
 ENCODE_JS = """
@@ -122,20 +144,25 @@ def main():
     parser.add_argument("--bin", required=True, help="the build folder")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--engine-paste", action="store_true")
+    parser.add_argument("--xclip", action="store_true", help="also paste a text owned by xclip")
     args = parser.parse_args()
     harness_exe = os.path.join(args.bin, "window_harness")
     home = tempfile.mkdtemp(prefix="vestrane-bench-")
     try:
         h, wid = start(harness_exe, os.path.join(home, "home"))
-        pastes = [paste_once(h, wid, False, 20000) for _ in range(args.runs)]
-        if None in pastes:
-            print("paste: the whole text was not shown within 20 s")
-        else:
+        print("load average before:", " ".join(f"{x:.2f}" for x in os.getloadavg()))
+        for source, xclip in [("a Ctrl+C in the box", False)] + ([("xclip", True)] if args.xclip else []):
+            pastes = [paste_once(h, wid, False, 30000, xclip) for _ in range(args.runs)]
+            if None in pastes:
+                print(f"paste from {source}: the whole text was not taken within 30 s")
+                continue
             event = sorted(p[0] for p in pastes)
             key = sorted(p[1] for p in pastes)
-            print(f"1 MiB paste ({len(TEXT):,} characters, {args.runs} runs), to the frame that shows it: "
-                  f"from the paste event median {statistics.median(event):.0f} ms (max {event[-1]:.0f}); "
-                  f"from the key sent median {statistics.median(key):.0f} ms (max {key[-1]:.0f})")
+            wait = sorted(p[2] for p in pastes)
+            print(f"1 MiB paste from {source} ({len(TEXT):,} characters, {args.runs} runs), medians (max): "
+                  f"key to paste event {statistics.median(wait):.0f} ms ({wait[-1]:.0f}); "
+                  f"paste event to the frame that shows it {statistics.median(event):.0f} ms ({event[-1]:.0f}); "
+                  f"key to that frame {statistics.median(key):.0f} ms ({key[-1]:.0f})")
         if args.engine_paste:
             engine = paste_once(h, wid, True, 120000)
             print("the same paste left to the web engine: " +
@@ -157,6 +184,7 @@ def main():
         print(f"1 MiB file encode (Encode file…, dialogs answered at once, {args.runs} runs), from the "
               f"click to the frame that shows the summary: median {statistics.median(times):.0f} ms "
               f"(min {times[0]:.0f}, max {times[-1]:.0f}); it said: {result['said']}")
+        print("load average after:", " ".join(f"{x:.2f}" for x in os.getloadavg()))
         h.close()
     finally:
         shutil.rmtree(home, ignore_errors=True)

@@ -509,7 +509,7 @@ class Journey(unittest.TestCase):
         self.assertEqual(said, "The file was not encoded. Failed to save file: No such file or directory. Nothing was saved.")
         self.assertFalse(os.path.exists(self.file("never.txt")))
 
-    def test_a_1_mib_paste_lands_whole(self):
+    def test_a_1_mib_paste_lands_whole_once_and_shows_its_beginning(self):
         # The text goes on the clipboard through the box (select all, a real
         # Ctrl+C); the box is emptied and a real Ctrl+V pastes it back.
         self.new_map()
@@ -520,24 +520,55 @@ class Journey(unittest.TestCase):
         wid = window_id()
         subprocess.run(["xdotool", "windowfocus", "--sync", wid], check=True)
         subprocess.run(["xdotool", "key", "ctrl+c"], check=True)
+        # The busy signs shown are noted. The page is held for 400 ms after
+        # the first paste, as a loaded machine would, so that a second Ctrl+V
+        # pressed at once arrives before the first paste shows.
         self.app.eval("const box = $('#message-input'); await sleep(300); box.value = 'Before: ';"
                       "box.dispatchEvent(new Event('input', { bubbles: true })); box.focus();"
-                      "box.setSelectionRange(8, 8);"
-                      "window.__paste = null; addEventListener('paste', () => { window.__paste = performance.now(); },"
-                      " { capture: true, once: true }); return true;")
-        subprocess.run(["xdotool", "key", "ctrl+v"], check=True)
+                      "box.setSelectionRange(8, 8); window.__signs = [];"
+                      "new MutationObserver(() => { if (!$('#busy').hidden) __signs.push($('#busy-text').textContent); })"
+                      " .observe($('#busy'), { attributes: true });"
+                      "addEventListener('paste', () => { const end = Date.now() + 400; while (Date.now() < end); },"
+                      " { once: true }); return true;")
+        subprocess.run(["xdotool", "key", "--delay", "100", "ctrl+v", "ctrl+v"], check=True)
+        whole = "Before: " + text
         said = self.app.eval("""
           const box = $('#message-input');
-          await until(() => box.value.length === %d, 'the whole paste', 30000);
-          await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
-          const shown = performance.now() - window.__paste;
+          const model = VestraneUI.app.panels.message.model;
+          await until(() => model.text.length === %d && box.value, 'the whole paste', 30000);
           await sleep(400); await idle();
-          return [box.value === 'Before: ' + %s, VestraneUI.app.panels.message.model.text === box.value,
-                  $('#input-count').textContent, $('#live-note').textContent, box.selectionStart, shown];
-        """ % (len(text) + 8, json.dumps(text)))
-        self.assertEqual(said[:5], [True, True, "1,048,584 characters",
-                                    "Live output waits for texts this long: press Encode.", len(text) + 8])
-        print("\n  1 MiB paste: %.0f ms from the paste event to the frame that shows it" % said[5], file=sys.stderr)
+          return [model.text === %s, box.value === model.text.slice(0, 20000), $('#input-count').textContent,
+                  $('#held-note').hidden ? null : $('#held-note').textContent, box.getAttribute('aria-readonly'),
+                  __signs, status().endsWith('A second paste, made before the first showed, was ignored.'),
+                  $('#live-note').textContent];
+        """ % (len(whole), json.dumps(whole)))
+        self.assertEqual(said, [
+            True, True, "1,048,584 characters",
+            "This text has 1,048,584 characters; the box shows the first 20,000. Every action takes the whole text; "
+            "Delete clears it.", "true", ["Pasting 1,048,576 characters…"],
+            True,
+            "Live output waits for texts this long: press Encode."])
+        # Encode takes the whole text, and Use as input puts all of its
+        # output in the box, held too; typing changes nothing; a later paste
+        # adds to the end; Ctrl+A and Delete clear it all and the box edits again.
+        said = self.app.eval("await click('#encode'); const model = VestraneUI.app.panels.message.model;"
+                             "const r = model.result; await click('#use-output');"
+                             "return [r.input.length, model.text === r.output, model.direction, $('#held-note').hidden,"
+                             " $('#message-input').value === r.output.slice(0, 20000)];")
+        self.assertEqual(said, [len(whole), True, "decode", False, True])
+        subprocess.run(["xdotool", "type", "x"], check=True)
+        subprocess.run(["xdotool", "key", "ctrl+v"], check=True)
+        said = self.app.eval("const model = VestraneUI.app.panels.message.model; const r = model.result;"
+                             "await until(() => model.text.length === r.output.length + %d, 'the paste', 30000);"
+                             "await sleep(300); await idle(); return model.text === r.output + %s;"
+                             % (len(text), json.dumps(text)))
+        self.assertTrue(said)
+        subprocess.run(["xdotool", "key", "ctrl+a", "Delete"], check=True)
+        subprocess.run(["xdotool", "type", "hi"], check=True)
+        said = self.app.eval("await until(() => $('#message-input').value === 'hi', 'typing'); await idle();"
+                             "return [VestraneUI.app.panels.message.model.text, $('#held-note').hidden,"
+                             " $('#message-input').hasAttribute('aria-readonly')];")
+        self.assertEqual(said, ["hi", True, False])
 
     def test_an_error_reply_and_a_failed_call_are_told_apart(self):
         # A map whose code is a list: the decoder fails and answers with an error reply.

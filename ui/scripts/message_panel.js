@@ -18,6 +18,13 @@
   // their beginning: drawing megabytes of text takes the web view seconds.
   const PIECES_LIMIT = 20000;
   const OUTPUT_PREVIEW = 20000;
+  // A text longer than HELD_LIMIT is not put in the box whole: the web view
+  // lays a text area out at about a second a megabyte, and holds the window
+  // meanwhile. The panel keeps the whole text, and the box shows its first
+  // HELD_PREVIEW characters, read only, until the text is cleared or replaced.
+  const HELD_LIMIT = 100000;
+  const HELD_PREVIEW = 20000;
+  const IGNORED = 'A second paste, made before the first showed, was ignored.';
   // The right-to-left scripts (Hebrew to Arabic Extended-A, their
   // presentation forms, and the historic ones beyond U+FFFF) and the
   // direction marks and controls.
@@ -35,7 +42,7 @@
   function create(root, handlers) {
     const $ = parts(root, ['message-input', 'input-count', 'encode', 'decode', 'encode-file', 'decode-file', 'live-toggle', 'live-note', 'offer',
       'offer-text', 'offer-switch', 'copy-output', 'use-output', 'output', 'output-label', 'inspector',
-      'add-to-thread', 'stale-note']);
+      'add-to-thread', 'stale-note', 'held-note']);
     const model = new message_model.MessageModel((action, text, map) => {
       const label = text.length > 5000 || !live_run ? NAMES[action].doing : null;
       const call = handlers.convert(action, text, map);
@@ -50,6 +57,10 @@
     let pending = 0;
     let count_timer = null;
     const COUNT_DELAY_MS = 300;
+    let held = null; // the whole text, while the box shows only its beginning
+    let taking = null; // a long paste not yet shown: the promise of its frame
+    let paste_key = null; // when the last paste key (Ctrl+V, Shift+Insert) was pressed
+    let last_long = null; // the last long paste: {pressed, shown} (page times)
 
     // ------------------------------------------------------------ drawing
 
@@ -331,6 +342,147 @@
       return copied(await written);
     });
 
+    // ------------------------------------------------------------ the text
+
+    // Puts a text in the box: whole when it is short enough to lay out at
+    // once, else held (see HELD_LIMIT).
+    function put_text(text) {
+      const box = $.message_input;
+      if (text.length > HELD_LIMIT) {
+        held = text;
+        // Not cut inside a character written with two UTF-16 units.
+        let end = HELD_PREVIEW;
+        const last = text.charCodeAt(end - 1);
+        if (last >= 0xd800 && last <= 0xdbff) end--;
+        box.value = text.slice(0, end);
+        box.setAttribute('aria-readonly', 'true');
+        set_text($.held_note, 'This text has ' + plural(code_points(text), 'character') + '; the box shows the first ' +
+          end.toLocaleString('en') + '. Every action takes the whole text; Delete clears it.');
+      } else {
+        held = null;
+        box.value = text;
+        box.removeAttribute('aria-readonly');
+      }
+      box.classList.toggle('held', held !== null);
+      $.held_note.hidden = held === null;
+      model.text = text;
+      clearTimeout(count_timer);
+      count_timer = null;
+      update();
+    }
+
+    function text_changed(event) {
+      if (held !== null && event && event.isTrusted) {
+        // An edit that slipped past held_input (an input method's): the
+        // held text stays, and so does what the box shows of it.
+        put_text(held);
+        return;
+      }
+      if (held !== null) {
+        // The box was set by a script: it holds the text now.
+        held = null;
+        $.message_input.removeAttribute('aria-readonly');
+        $.message_input.classList.remove('held');
+        $.held_note.hidden = true;
+      }
+      model.text = $.message_input.value;
+      clearTimeout(count_timer);
+      count_timer = setTimeout(() => { count_timer = null; update(); }, COUNT_DELAY_MS);
+      update();
+      schedule_live(LIVE_DELAY_MS);
+    }
+
+    // A paste longer than live output takes is put in the box by the panel,
+    // not by the engine, whose own paste edits the box as if typed and holds
+    // the window for seconds. The count and a busy sign show at once; the
+    // text goes in the box a frame later (held when it is long). A paste
+    // whose key was pressed before that frame showed, usually a second
+    // Ctrl+V pressed while the window seemed idle, is ignored, so the text
+    // is never doubled unasked: the engine hands the page a key only once
+    // the one before it is handled, but the key's time is when it was
+    // pressed. Such pastes are not undone with Ctrl+Z; shorter ones are the
+    // engine's, and are.
+    function take_paste(event) {
+      const box = $.message_input;
+      const pressed = paste_key !== null ? paste_key : event.timeStamp;
+      paste_key = null;
+      if (taking || (last_long && pressed > last_long.pressed && pressed < last_long.shown)) {
+        event.preventDefault();
+        if (last_long) last_long.ignored = true;
+        handlers.say(IGNORED);
+        return;
+      }
+      const data = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
+      if (held === null && data.length <= message_model.LIVE_LIMIT) return;
+      event.preventDefault();
+      const pasted = data.replace(/\r\n?/g, '\n');
+      let text;
+      let caret;
+      if (held !== null) {
+        // The held text's beginning is all the box shows: a paste over all
+        // of it replaces the text, any other goes to its end.
+        const all = box.selectionStart === 0 && box.selectionEnd === box.value.length;
+        text = all ? pasted : held + pasted;
+      } else {
+        text = box.value.slice(0, box.selectionStart) + pasted + box.value.slice(box.selectionEnd);
+        caret = box.selectionStart + pasted.length;
+      }
+      cancel_live();
+      model.text = text;
+      clearTimeout(count_timer);
+      count_timer = null;
+      update();
+      const long = { pressed, shown: Infinity, ignored: false };
+      last_long = long;
+      const shown = new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)))
+        .then(() => {
+          put_text(text);
+          if (held === null) box.setSelectionRange(caret, caret);
+          else box.setSelectionRange(box.value.length, box.value.length);
+          schedule_live(LIVE_DELAY_MS);
+          return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+        })
+        .then(() => handlers.say('Pasted ' + plural(code_points(pasted), 'character') + '.' +
+          (long.ignored ? ' ' + IGNORED : '')))
+        .finally(() => { taking = null; long.shown = performance.now(); });
+      taking = shown;
+      handlers.busy('Pasting ' + plural(code_points(pasted), 'character') + '…', shown, 0);
+    }
+
+    // While a text is held, the box takes no typing: Delete or Backspace
+    // clears the whole text (and brings editing back), a copy or cut of all
+    // the box shows takes the whole text, and pastes are take_paste's.
+    function clear_held() {
+      put_text('');
+      schedule_live(0);
+      handlers.say('The long text was cleared.');
+    }
+
+    function held_input(event) {
+      if (taking) { event.preventDefault(); return; }
+      if (held === null) return;
+      event.preventDefault();
+      if (event.inputType && event.inputType.startsWith('delete') && event.inputType !== 'deleteByCut') clear_held();
+      else handlers.say('The box shows part of a long text: press Delete to clear it, or paste to add to it.');
+    }
+
+    function held_key(event) {
+      const paste = (event.key === 'v' || event.key === 'V') && (event.ctrlKey || event.metaKey) && !event.altKey;
+      if (paste || (event.key === 'Insert' && event.shiftKey)) paste_key = event.timeStamp;
+      if (held === null || (event.key !== 'Delete' && event.key !== 'Backspace') || event.altKey) return;
+      event.preventDefault();
+      if (!taking) clear_held();
+    }
+
+    function held_copy(event) {
+      if (held === null || !event.clipboardData) return;
+      const box = $.message_input;
+      const all = box.selectionStart === 0 && box.selectionEnd === box.value.length;
+      event.preventDefault();
+      event.clipboardData.setData('text/plain', all ? held : box.value.slice(box.selectionStart, box.selectionEnd));
+      if (event.type === 'cut' && all && !taking) clear_held();
+    }
+
     const use = counted(() => with_output((r) => {
       put_text(r.output);
       set_direction(r.action === 'encode' ? 'decode' : 'encode');
@@ -340,42 +492,18 @@
 
     const add = counted(() => with_output((r) => handlers.add(r)));
 
-    function put_text(text) {
-      $.message_input.value = text;
-      model.text = text;
-      update();
-    }
-
     function set_direction(direction) {
       model.direction = direction;
       update();
       schedule_live(0);
     }
 
-    function text_changed() {
-      model.text = $.message_input.value;
-      clearTimeout(count_timer);
-      count_timer = setTimeout(() => { count_timer = null; update(); }, COUNT_DELAY_MS);
-      update();
-      schedule_live(LIVE_DELAY_MS);
-    }
     on($.message_input, 'input', text_changed);
-    // A paste longer than live output takes is put in the box here, in one
-    // assignment: the engine's own paste of a long text holds the window for
-    // seconds (it edits the box as if typed). Such a paste is not undone
-    // with Ctrl+Z; shorter ones are the engine's, and are.
-    on($.message_input, 'paste', (event) => {
-      const data = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
-      if (data.length <= message_model.LIVE_LIMIT) return;
-      event.preventDefault();
-      const box = $.message_input;
-      const start = box.selectionStart;
-      const end = box.selectionEnd;
-      const text = data.replace(/\r\n?/g, '\n');
-      box.value = box.value.slice(0, start) + text + box.value.slice(end);
-      box.setSelectionRange(start + text.length, start + text.length);
-      text_changed();
-    });
+    on($.message_input, 'paste', take_paste);
+    on($.message_input, 'beforeinput', held_input);
+    on($.message_input, 'keydown', held_key);
+    on($.message_input, 'copy', held_copy);
+    on($.message_input, 'cut', held_copy);
     on($.live_toggle, 'change', () => {
       model.live = $.live_toggle.checked;
       update();
@@ -443,7 +571,7 @@
         update();
         schedule_live(0);
       },
-      busy: () => pending > 0 || live_timer !== null || count_timer !== null || summary_timer !== null,
+      busy: () => pending > 0 || taking !== null || live_timer !== null || count_timer !== null || summary_timer !== null,
     };
   }
 

@@ -10,8 +10,9 @@
   const BUSY_DELAY_MS = 150;
 
   // A busy sign that shows `label` while promises run longer than a moment
-  // (busy(label, promise) resolves as the promise does), and marks `marks`
-  // busy for assistive technology meanwhile.
+  // (busy(label, promise) resolves as the promise does; busy(label, promise,
+  // 0) shows it at once), and marks `marks` busy for assistive technology
+  // meanwhile.
   function busy_sign(sign, text, marks) {
     const state = { label: null, count: 0 };
     function draw() {
@@ -21,9 +22,10 @@
       if (state.label) marks.setAttribute('aria-busy', 'true');
       else marks.removeAttribute('aria-busy');
     }
-    return async (label, promise) => {
+    return async (label, promise, delay = BUSY_DELAY_MS) => {
       state.count++;
-      const timer = setTimeout(() => { state.label = label; draw(); }, BUSY_DELAY_MS);
+      const show = () => { state.label = label; draw(); };
+      const timer = delay > 0 ? setTimeout(show, delay) : (show(), null);
       try {
         return await promise;
       } finally {
