@@ -31,8 +31,9 @@ TEST(SettingsText, KeepsWhatIsWellFormedAndDropsTheRest) {
   const std::vector<Case> cases = {
       {R"({"window": {"x": -20, "y": 30, "width": 1000, "height": 800, "maximized": true},
            "zoom_percent": 125, "live_output": false, "thread_keeps": "encoded"})",
-       {place, 125, false, ThreadKeeps::kEncoded}},
-      {R"({"thread_keeps": "all"})", {std::nullopt, std::nullopt, std::nullopt, ThreadKeeps::kAll}},
+       {place, 125, false, ThreadKeeps::kEncoded, std::nullopt}},
+      {R"({"thread_keeps": "all"})",
+       {std::nullopt, std::nullopt, std::nullopt, ThreadKeeps::kAll, std::nullopt}},
       {R"({"thread_keeps": "none"})", {}},
       {R"({"thread_keeps": true})", {}},
       {"", {}},
@@ -42,12 +43,13 @@ TEST(SettingsText, KeepsWhatIsWellFormedAndDropsTheRest) {
       {"{\"zoom_percent\": 1.25, \"live_output\": \"yes\"}", {}},
       {"{\"zoom_percent\": 401}", {}},
       {"{\"zoom_percent\": 24, \"live_output\": true}",
-       {std::nullopt, std::nullopt, true, std::nullopt}},
+       {std::nullopt, std::nullopt, true, std::nullopt, std::nullopt}},
       {"{\"zoom_percent\": 99999999999999999999}", {}},
       {R"({"window": {"x": 1, "y": 2, "width": 0, "height": 800}, "zoom_percent": 50})",
-       {std::nullopt, 50, std::nullopt, std::nullopt}},
+       {std::nullopt, 50, std::nullopt, std::nullopt, std::nullopt}},
       {R"({"window": {"x": 1, "y": 2, "width": 900, "height": 800}})",
-       {WindowPlace{1, 2, 900, 800, false}, std::nullopt, std::nullopt, std::nullopt}},
+       {WindowPlace{1, 2, 900, 800, false}, std::nullopt, std::nullopt, std::nullopt,
+        std::nullopt}},
       {R"({"language": "sr-Latn-RS"})",
        {std::nullopt, std::nullopt, std::nullopt, std::nullopt, "sr-Latn-RS"}},
       {R"({"language": ""})", {std::nullopt, std::nullopt, std::nullopt, std::nullopt, ""}},
@@ -115,7 +117,7 @@ TEST_F(SettingsFile, ADamagedOrUnreadableFileGivesTheDefaults) {
   vestrane::bridge::setup();
   EXPECT_TRUE(Bridge().keep_view_settings(Value::string(R"({"zoom_percent": 80})")));
   EXPECT_EQ(settings::parse(read_bytes(file)),
-            (Settings{std::nullopt, 80, std::nullopt, std::nullopt}));
+            (Settings{std::nullopt, 80, std::nullopt, std::nullopt, std::nullopt}));
 }
 
 }  // namespace

@@ -21,7 +21,6 @@ namespace text_files = vestrane::bridge::text_files;
 using text_files::Direction;
 using vestrane::json::Value;
 using vestrane_test::names_in;
-using vestrane_test::native;
 using vestrane_test::read_bytes;
 using vestrane_test::write_bytes;
 
