@@ -80,6 +80,11 @@ class WebEngine {
   virtual void print_to_file(const PrintToFile& /*job*/, const std::function<void(bool)>& done) {
     done(false);
   }
+  // Shows the system's print dialog, modal on the window, and prints the
+  // page as laid out for print with the printer, paper and orientation
+  // chosen there; returns once the dialog has closed. False from an engine
+  // without a dialog of its own (the window's print dialog is used there).
+  virtual bool print_with_dialog() { return false; }
 };
 
 std::unique_ptr<WebEngine> attach_engine(wxWebView& web_view, const EngineSettings& settings,

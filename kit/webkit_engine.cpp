@@ -28,6 +28,7 @@
 // context-menu signals; those are disconnected here so that this file alone
 // decides.
 #include <gtk/gtk.h>
+#include <gtk/gtkunixprint.h>
 #include <sys/stat.h>
 #include <webkit2/webkit2.h>
 #include <wx/webview.h>
@@ -245,7 +246,10 @@ class WebKitEngine : public WebEngine {
   }
 
   // A print operation with its settings set beforehand runs without the
-  // dialog; "Print to File" is GTK's own file printer, which writes PDF.
+  // dialog; "Print to File" is GTK's own file printer. The settings are the
+  // ones its print dialog gives for that printer (the printer and the file;
+  // the paper and the orientation only in the page setup), so these prints
+  // take the same way through printing as the user's.
   void print_to_file(const PrintToFile& job, const std::function<void(bool)>& done) override {
     if (printing_) {
       done(false);  // one print at a time
@@ -258,31 +262,55 @@ class WebKitEngine : public WebEngine {
       done(false);
       return;
     }
-    GtkPaperSize* paper =
-        gtk_paper_size_new(job.paper == "letter" ? GTK_PAPER_NAME_LETTER : GTK_PAPER_NAME_A4);
-    const GtkPageOrientation orientation =
-        job.landscape ? GTK_PAGE_ORIENTATION_LANDSCAPE : GTK_PAGE_ORIENTATION_PORTRAIT;
     GtkPrintSettings* settings = gtk_print_settings_new();
     gtk_print_settings_set_printer(settings, "Print to File");
-    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
     gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
-    gtk_print_settings_set_paper_size(settings, paper);
-    gtk_print_settings_set_orientation(settings, orientation);
+    g_free(uri);
+    GtkPaperSize* paper =
+        gtk_paper_size_new(job.paper == "letter" ? GTK_PAPER_NAME_LETTER : GTK_PAPER_NAME_A4);
     GtkPageSetup* setup = gtk_page_setup_new();
     gtk_page_setup_set_paper_size_and_default_margins(setup, paper);
-    gtk_page_setup_set_orientation(setup, orientation);
-    g_free(uri);
+    gtk_page_setup_set_orientation(
+        setup, job.landscape ? GTK_PAGE_ORIENTATION_LANDSCAPE : GTK_PAGE_ORIENTATION_PORTRAIT);
     gtk_paper_size_free(paper);
 
-    WebKitPrintOperation* operation = webkit_print_operation_new(view_);
-    webkit_print_operation_set_print_settings(operation, settings);
-    webkit_print_operation_set_page_setup(operation, setup);
+    WebKitPrintOperation* operation = print_operation(settings, setup);
     g_object_unref(settings);
     g_object_unref(setup);
     printing_ = std::make_unique<Printing>(Printing{operation, false, done});
     g_signal_connect(operation, "failed", G_CALLBACK(&WebKitEngine::on_print_failed), this);
     g_signal_connect(operation, "finished", G_CALLBACK(&WebKitEngine::on_print_finished), this);
     webkit_print_operation_print(operation);
+  }
+
+  // The engine's own dialog prints as soon as it closes, with the settings
+  // as the dialog gives them; this one lets them be completed first (see
+  // print_operation). The capabilities the page's printing provides itself
+  // are the ones the engine's dialog offers.
+  bool print_with_dialog() override {
+    GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view_));
+    GtkWidget* dialog =
+        gtk_print_unix_dialog_new(nullptr, GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr);
+    auto* print_dialog = GTK_PRINT_UNIX_DIALOG(dialog);
+    gtk_print_unix_dialog_set_manual_capabilities(
+        print_dialog, static_cast<GtkPrintCapabilities>(
+                          GTK_PRINT_CAPABILITY_NUMBER_UP | GTK_PRINT_CAPABILITY_NUMBER_UP_LAYOUT |
+                          GTK_PRINT_CAPABILITY_PAGE_SET | GTK_PRINT_CAPABILITY_REVERSE |
+                          GTK_PRINT_CAPABILITY_COPIES | GTK_PRINT_CAPABILITY_COLLATE |
+                          GTK_PRINT_CAPABILITY_SCALE));
+    gtk_print_unix_dialog_set_embed_page_setup(print_dialog, TRUE);
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK) {
+      GtkPrintSettings* settings = gtk_print_unix_dialog_get_settings(print_dialog);
+      WebKitPrintOperation* operation =
+          print_operation(settings, gtk_print_unix_dialog_get_page_setup(print_dialog));
+      g_object_unref(settings);
+      // The operation lives until its print has ended.
+      g_signal_connect(operation, "finished", G_CALLBACK(&g_object_unref), nullptr);
+      webkit_print_operation_print(operation);
+    }
+    gtk_widget_destroy(dialog);
+    return true;
   }
 
   std::optional<std::string> take_dropped_file() override {
@@ -296,6 +324,22 @@ class WebKitEngine : public WebEngine {
   using Done = std::function<void(std::optional<std::string>)>;
 
   bool is_page(const char* uri) const { return uri != nullptr && policy_->is_page(uri); }
+
+  // A print operation of the page with the settings and page setup, not yet
+  // started. GTK's file printer writes PDF when the settings name no format,
+  // yet then asks for landscape pages to be turned as for PostScript, which
+  // draws them off the PDF's landscape sheet (a blank page); its print dialog
+  // names none. Naming the format it writes keeps the two in step.
+  WebKitPrintOperation* print_operation(GtkPrintSettings* settings, GtkPageSetup* setup) const {
+    const bool to_file = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI) != nullptr;
+    if (to_file && !gtk_print_settings_has_key(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT)) {
+      gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+    }
+    WebKitPrintOperation* operation = webkit_print_operation_new(view_);
+    webkit_print_operation_set_print_settings(operation, settings);
+    webkit_print_operation_set_page_setup(operation, setup);
+    return operation;
+  }
 
   bool allows(Request request, const char* uri) const {
     return uri != nullptr && policy_->allows(request, uri);

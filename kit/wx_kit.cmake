@@ -40,7 +40,8 @@ elseif(APPLE)
 elseif(UNIX)
   # pkg-config only here: Windows and macOS builds need none.
   find_package(PkgConfig REQUIRED)
-  pkg_check_modules(WEBKITGTK REQUIRED IMPORTED_TARGET webkit2gtk-4.0)
+  # gtk+-unix-print-3.0: the print dialog's header, from the GTK that WebKitGTK uses.
+  pkg_check_modules(WEBKITGTK REQUIRED IMPORTED_TARGET webkit2gtk-4.0 gtk+-unix-print-3.0)
   set(vestrane_engine ${PROJECT_SOURCE_DIR}/kit/webkit_engine.cpp)
   set(vestrane_engine_libs PkgConfig::WEBKITGTK)
 else()

@@ -136,7 +136,7 @@ class MainFrame : public wxFrame, public bridge::Window {
                              std::move(print_to_file)](const std::function<void(bool)>& done) {
                     if (!print_to_file) {
                       // The system's print dialog, modal on the window.
-                      web_view_->Print();
+                      if (!engine_->print_with_dialog()) web_view_->Print();
                       done(true);
                     } else if (const std::optional<PrintToFile> job = print_to_file()) {
                       engine_->print_to_file(*job, done);
