@@ -285,8 +285,8 @@ class WebKitEngine : public WebEngine {
 
   // The engine's own dialog prints as soon as it closes, with the settings
   // as the dialog gives them; this one lets them be completed first (see
-  // print_operation). The capabilities the page's printing provides itself
-  // are the ones the engine's dialog offers.
+  // print_operation). It offers what the engine's dialog offers: the engine
+  // makes PDF and itself lays out copies, pages per sheet and scale.
   bool print_with_dialog() override {
     GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view_));
     GtkWidget* dialog =
@@ -294,10 +294,10 @@ class WebKitEngine : public WebEngine {
     auto* print_dialog = GTK_PRINT_UNIX_DIALOG(dialog);
     gtk_print_unix_dialog_set_manual_capabilities(
         print_dialog, static_cast<GtkPrintCapabilities>(
-                          GTK_PRINT_CAPABILITY_NUMBER_UP | GTK_PRINT_CAPABILITY_NUMBER_UP_LAYOUT |
-                          GTK_PRINT_CAPABILITY_PAGE_SET | GTK_PRINT_CAPABILITY_REVERSE |
-                          GTK_PRINT_CAPABILITY_COPIES | GTK_PRINT_CAPABILITY_COLLATE |
-                          GTK_PRINT_CAPABILITY_SCALE));
+                          GTK_PRINT_CAPABILITY_GENERATE_PDF | GTK_PRINT_CAPABILITY_NUMBER_UP |
+                          GTK_PRINT_CAPABILITY_NUMBER_UP_LAYOUT | GTK_PRINT_CAPABILITY_PAGE_SET |
+                          GTK_PRINT_CAPABILITY_REVERSE | GTK_PRINT_CAPABILITY_COPIES |
+                          GTK_PRINT_CAPABILITY_COLLATE | GTK_PRINT_CAPABILITY_SCALE));
     gtk_print_unix_dialog_set_embed_page_setup(print_dialog, TRUE);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK) {

@@ -754,8 +754,9 @@ class RealDialogTest(unittest.TestCase):
 
 class PrintDialogTest(unittest.TestCase):
     """Print key… opens the system's print dialog on the window: Esc cancels
-    it, and printing to a file writes the key sheet (GTK's file printer
-    writes output.pdf in the program's working folder, here the test's)."""
+    it, and printing to a file writes the key sheet on one page, in portrait
+    and in landscape chosen in the dialog (GTK's file printer writes
+    output.pdf in the program's working folder, here the test's)."""
 
     def setUp(self):
         self.home = tempfile.mkdtemp(prefix="vestrane-print-")
@@ -786,24 +787,44 @@ class PrintDialogTest(unittest.TestCase):
         return self.page("await until(() => $('#status').textContent || $('#status-alert').textContent);"
                          "return $('#status').textContent || $('#status-alert').textContent;")
 
-    def test_print_key_cancelled_then_printed_to_a_file(self):
-        fp = self.page("$('#new-map').click(); await until(() => !$('#fingerprint').hidden);"
-                       "return $('#fingerprint-value').textContent")
-        keys_to(self.print_dialog("not printed"), "Escape")
-        self.assertTrue(self.told().startswith("Print dialog closed"))
-        self.assertEqual(glob.glob(os.path.join(self.home, "*.pdf")), [])
-        # "Print to File" is the only printer here: select it, then Print.
-        keys_to(self.print_dialog("Ana"), "Down", "alt+p")
-        self.assertTrue(self.told().startswith("Print dialog closed"))
-        pdf = os.path.join(self.home, "output.pdf")
+    def printed(self, pdf):
+        """The words of the PDF file the print writes, once it holds the whole
+        sheet, and its page sizes in points."""
         deadline = time.monotonic() + TIMEOUT
         text = ""
         while "Save it securely." not in text and time.monotonic() < deadline:
             time.sleep(0.2)
             if os.path.exists(pdf):
                 text = subprocess.run(["pdftotext", pdf, "-"], capture_output=True, text=True).stdout
-        for fact in ("Ana", fp, "This map is your ONLY key. Save it securely."):
-            self.assertIn(fact, " ".join(text.split()))
+        info = subprocess.run(["pdfinfo", "-f", "1", "-l", "99", pdf], capture_output=True,
+                              text=True).stdout
+        sizes = [[round(float(v)) for v in size]
+                 for size in re.findall(r"Page +\d+ size:\s+([\d.]+) x ([\d.]+) pts", info)]
+        return " ".join(text.split()), sizes
+
+    def test_print_key_cancelled_then_printed_to_a_file(self):
+        fp = self.page("$('#new-map').click(); await until(() => !$('#fingerprint').hidden);"
+                       "return $('#fingerprint-value').textContent")
+        keys_to(self.print_dialog("not printed"), "Escape")
+        self.assertTrue(self.told().startswith("Print dialog closed"))
+        self.assertEqual(glob.glob(os.path.join(self.home, "*.pdf")), [])
+        pdf = os.path.join(self.home, "output.pdf")
+        # "Print to File" is the only printer here: select it, then Print;
+        # for landscape, pick it in the Page Setup tab first (Shift+Tab to
+        # the tabs, Right to Page Setup, Alt+I to Orientation, Down to
+        # Landscape, Ctrl+Page Up back to General, where Alt+P prints).
+        for orientation, keys, size in (
+                ("portrait", ["Down", "alt+p"], [595, 842]),
+                ("landscape", ["Down", "shift+Tab", "Right", "alt+i", "Down", "ctrl+Page_Up", "alt+p"],
+                 [842, 595])):
+            if os.path.exists(pdf):
+                os.remove(pdf)
+            keys_to(self.print_dialog("Ana"), *keys)
+            self.assertTrue(self.told().startswith("Print dialog closed"))
+            words, sizes = self.printed(pdf)
+            self.assertEqual(sizes, [size], orientation)
+            for fact in ("Ana", fp, "This map is your ONLY key. Save it securely."):
+                self.assertIn(fact, words, orientation)
         self.assertEqual(self.harness.close(), 0)
 
 
