@@ -686,15 +686,16 @@ UNTIL = ("const until = async (test) => { for (let i = 0; i < 200 && !test(); i+
          "const $ = (q) => document.querySelector(q);")
 
 
-class RealDialogTest(unittest.TestCase):
-    """The system's own save dialog, typed into as a user does: a name without
-    an extension gets the file type's, and replacing a file is asked first."""
+class RealDialogCase(unittest.TestCase):
+    """The harness with the system's own dialogs, in a HOME of the test's."""
 
-    def setUp(self):
-        self.home = tempfile.mkdtemp(prefix="vestrane-dialog-")
+    def start_harness(self, prefix, in_home=False):
+        self.home = tempfile.mkdtemp(prefix=prefix)
         self.addCleanup(shutil.rmtree, self.home, True)
-        self.harness = Harness(os.path.join(ARGS.bin, "window_harness"), self.home,
-                               args=["--real-dialogs"])
+        harness = os.path.abspath(os.path.join(ARGS.bin, "window_harness"))
+        if in_home:
+            os.chdir(self.home)
+        self.harness = Harness(harness, self.home, args=["--real-dialogs"])
         self.addCleanup(self.harness.kill)
         self.assertEqual(self.harness.ready, {"ready": True})
         self.pid = self.harness.proc.pid
@@ -703,6 +704,14 @@ class RealDialogTest(unittest.TestCase):
         reply = self.harness.eval(UNTIL + js)
         self.assertIn("ok", reply, reply)
         return reply["ok"]
+
+
+class RealDialogTest(RealDialogCase):
+    """The system's own save dialog, typed into as a user does: a name without
+    an extension gets the file type's, and replacing a file is asked first."""
+
+    def setUp(self):
+        self.start_harness("vestrane-dialog-")
 
     def save(self, button, title, *keys):
         """Clicks the save button, types into its dialog, and waits for the page to tell."""
@@ -752,28 +761,15 @@ class RealDialogTest(unittest.TestCase):
         self.assertEqual(h.close(), 0)
 
 
-class PrintDialogTest(unittest.TestCase):
+class PrintDialogTest(RealDialogCase):
     """Print key… opens the system's print dialog on the window: Esc cancels
     it, and printing to a file writes the key sheet on one page, in portrait
     and in landscape chosen in the dialog (GTK's file printer writes
     output.pdf in the program's working folder, here the test's)."""
 
     def setUp(self):
-        self.home = tempfile.mkdtemp(prefix="vestrane-print-")
-        self.addCleanup(shutil.rmtree, self.home, True)
         self.addCleanup(os.chdir, os.getcwd())
-        harness = os.path.abspath(os.path.join(ARGS.bin, "window_harness"))
-        os.chdir(self.home)
-        self.harness = Harness(harness, self.home,
-                               args=["--real-dialogs"])
-        self.addCleanup(self.harness.kill)
-        self.assertEqual(self.harness.ready, {"ready": True})
-        self.pid = self.harness.proc.pid
-
-    def page(self, js):
-        reply = self.harness.eval(UNTIL + js)
-        self.assertIn("ok", reply, reply)
-        return reply["ok"]
+        self.start_harness("vestrane-print-", in_home=True)
 
     def print_dialog(self, label):
         """Asks to print with the label; the id of the print dialog."""
