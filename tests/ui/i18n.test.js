@@ -34,11 +34,15 @@ test('every catalogue file is offered or a draft, and names its language, direct
   assert.equal(i18n.catalogue('ar').dir, 'rtl');
 });
 
-test('every catalogue has every key, with the same placeholders and no keys of its own', () => {
+test('every catalogue has the English keys, with the same placeholders and no keys of its own', () => {
   for (const tag of ALL) {
     const messages = i18n.catalogue(tag).messages;
-    assert.deepEqual(Object.keys(messages).sort(), Object.keys(english.messages).sort(), tag);
+    // An offered catalogue has every key; a draft may still lack some,
+    // which show in English meanwhile.
+    if (i18n.LANGUAGES.includes(tag)) assert.deepEqual(Object.keys(messages).sort(), Object.keys(english.messages).sort(), tag);
+    assert.deepEqual(Object.keys(messages).filter((key) => !(key in english.messages)), [], tag + ' has no keys of its own');
     for (const [key, value] of Object.entries(english.messages)) {
+      if (!(key in messages)) continue;
       assert.deepEqual(placeholders(messages[key]), placeholders(value), tag + ' ' + key);
       assert.equal(typeof messages[key], typeof value, tag + ' ' + key + ' is plural as in English');
       const forms = typeof messages[key] === 'string' ? [messages[key]] : Object.values(messages[key]);
@@ -123,7 +127,7 @@ test('the pseudo-locale accents every letter, keeps placeholders and is about 40
 
 // The scripts moved to the catalogue so far; the rest follow.
 const CONVERTED = ['replies', 'map_check', 'wording', 'status_panel', 'closing', 'drops', 'keys', 'confirm_panel',
-  'i18n', 'language_choice'];
+  'i18n', 'language_choice', 'search', 'privacy_panel', 'help_panel', 'key_sheet'];
 
 test('the scripts moved to the catalogue hold no sentence of their own', () => {
   const { ERROR_PREFIXES, ERROR_MESSAGES } = require('../../ui/scripts/replies.js');

@@ -7,7 +7,9 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const { map_entries } = require('../../ui/scripts/json_text.js');
-const { content, date_text, clean_label, WARNING } = require('../../ui/scripts/key_sheet.js');
+const { content, date_text, clean_label } = require('../../ui/scripts/key_sheet.js');
+// The card's own reminder, which the sheet repeats word for word.
+const WARNING = 'This map is your ONLY key. Save it securely.';
 
 const NOW = new Date(2026, 11, 5, 23, 59);
 

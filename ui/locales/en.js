@@ -105,5 +105,25 @@
     'closing.cancel': 'Cancel',
     'closing.stays_open': 'The window stays open.',
     'closing.failed': 'The window could not be closed',
+
+    'search.count': '{shown} of {all}',
+
+    'privacy.none_keep': 'No entry in the thread keeps a message.',
+    'privacy.some_keep': {
+      one: '{count} entry keeps its message in the thread.',
+      other: '{count} entries keep their message in the thread.',
+    },
+
+    'about.version_unknown': 'not known',
+    'about.folder_default': 'the folder .vestrane in your home folder',
+
+    'key_sheet.title': 'Vestrane Cipher Map',
+    'key_sheet.warning': 'This map is your ONLY key. Save it securely.',
+    'key_sheet.date': '{day} {month} {year}',
+    'key_sheet.no_entries': 'This map has no entries, so there is no key to print.',
+    'key_sheet.too_many': {
+      one: 'This map has {count} entry; a key sheet holds at most {most}. Save the map file instead.',
+      other: 'This map has {count} entries; a key sheet holds at most {most}. Save the map file instead.',
+    },
   },
 });

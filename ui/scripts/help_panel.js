@@ -4,9 +4,10 @@
 // modal dialogs: Esc or Close shuts the one on top, and the focus goes back
 // to where it was when that dialog opened.
 (typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
-  'help_panel', ['dom'], function (dom) {
+  'help_panel', ['dom', 'i18n'], function (dom, i18n) {
   'use strict';
   const { on, parts, set_text } = dom;
+  const { t } = i18n;
 
   // help, about: the two dialog elements; shortcuts: the status bar's list
   // of shortcuts, which the guide shows as its own (one list to keep);
@@ -39,9 +40,9 @@
     async function open_about() {
       open_modal(about, a.about_close);
       const facts = await ports.facts();
-      set_text(a.about_version, facts && typeof facts.version === 'string' ? facts.version : 'not known');
+      set_text(a.about_version, facts && typeof facts.version === 'string' ? facts.version : t('about.version_unknown'));
       set_text(a.about_folder, facts && typeof facts.data_folder === 'string'
-        ? facts.data_folder : 'the folder .vestrane in your home folder');
+        ? facts.data_folder : t('about.folder_default'));
     }
 
     on(h.help_close, 'click', () => help.close());

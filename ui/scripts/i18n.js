@@ -243,7 +243,7 @@
   return {
     LANGUAGES, DRAFTS, PSEUDO, FALLBACK, PLACEHOLDER,
     t, number, percent, date_time, list, quote, match, choose, pseudo, use, apply, offered,
-    catalogue: catalogue_of,
+    catalogue: catalogue_of, locale,
     language: () => current.tag,
   };
 });

@@ -4,23 +4,23 @@
 // content() makes what the sheet says; create() asks for the label and
 // fills the sheet before the window prints the page.
 (typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
-  'key_sheet', ['dom', 'json_text'], function (dom, json_text) {
+  'key_sheet', ['dom', 'json_text', 'i18n'], function (dom, json_text, i18n) {
   'use strict';
   const { el, on, parts, set_text } = dom;
+  const { t } = i18n;
 
-  // The saved card's own reminder, word for word.
-  const WARNING = 'This map is your ONLY key. Save it securely.';
-  const TITLE = 'Vestrane Cipher Map';
   // More entries than this do not fit one page in large type.
   const MOST_ENTRIES = 64;
   const LABEL_LIMIT = 80;  // characters
-  const MONTHS = ['January', 'February', 'March', 'April', 'May', 'June', 'July', 'August', 'September',
-    'October', 'November', 'December'];
 
   // "15 December 2026": the day, the month's name and the year, which no
-  // reader can take for another date.
+  // reader can take for another date. The month's name comes from Intl in
+  // the page's language, the order of the three from the catalogue.
   function date_text(date) {
-    return date.getDate() + ' ' + MONTHS[date.getMonth()] + ' ' + date.getFullYear();
+    const parts_of = new Intl.DateTimeFormat(i18n.locale(), { day: 'numeric', month: 'long', year: 'numeric' })
+      .formatToParts(date);
+    const part = (type) => (parts_of.find((p) => p.type === type) || { value: '' }).value;
+    return t('key_sheet.date', { day: part('day'), month: part('month'), year: part('year') });
   }
 
   // The label as printed: spaces and line breaks run together, at most
@@ -35,20 +35,17 @@
   // [{key, code}], warning}, or {refused: why} when the map has no entries
   // or too many for one page.
   function content(entries, fingerprint, label, now) {
-    if (!entries.length) return { refused: 'This map has no entries, so there is no key to print.' };
+    if (!entries.length) return { refused: t('key_sheet.no_entries') };
     if (entries.length > MOST_ENTRIES) {
-      return {
-        refused: 'This map has ' + entries.length.toLocaleString('en') + ' entries; a key sheet holds at most ' +
-          MOST_ENTRIES + '. Save the map file instead.',
-      };
+      return { refused: t('key_sheet.too_many', { count: entries.length, most: MOST_ENTRIES }) };
     }
     return {
-      title: TITLE,
+      title: t('key_sheet.title'),
       label: clean_label(label),
       fingerprint,
       date: date_text(now),
       entries: entries.map(({ key, code }) => ({ key, code: json_text.code_label(code) })),
-      warning: WARNING,
+      warning: t('key_sheet.warning'),
     };
   }
 
@@ -141,5 +138,5 @@
     return { ask_label, printing, fill, is_open: () => ask.open };
   }
 
-  return { content, create, date_text, clean_label, WARNING };
+  return { content, create, date_text, clean_label };
 });

@@ -4,7 +4,7 @@
 // dialog like Help: Esc or Close shuts it, and the focus goes back to where
 // it was when it opened.
 (typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
-  'privacy_panel', ['dom', 'wording'], function (dom, wording) {
+  'privacy_panel', ['dom', 'i18n'], function (dom, i18n) {
   'use strict';
   const { on, parts, set_text } = dom;
 
@@ -20,9 +20,7 @@
       $.keeps_encoded.checked = keeps === 'encoded';
       const n = ports.with_message();
       $.convert_thread.disabled = n === 0;
-      set_text($.privacy_count, n === 0
-        ? 'No entry in the thread keeps a message.'
-        : wording.plural(n, 'entry keeps its message', 'entries keep their message') + ' in the thread.');
+      set_text($.privacy_count, n === 0 ? i18n.t('privacy.none_keep') : i18n.t('privacy.some_keep', { count: n }));
     }
 
     function open() {

@@ -9,7 +9,7 @@
 // comes and goes with the item (Delete, Undo, Clear) and a search is a loop
 // over plain strings.
 (typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
-  'search', ['fingerprint'], function (fingerprint) {
+  'search', ['fingerprint', 'i18n'], function (fingerprint, i18n) {
   'use strict';
 
   const MARKS = /\p{M}/gu;
@@ -97,7 +97,7 @@
 
   // "12 of 3,000"
   function count_text(shown, all) {
-    return shown.toLocaleString('en') + ' of ' + all.toLocaleString('en');
+    return i18n.t('search.count', { shown, all });
   }
 
   return { fold, fold_query, folded, filter, keeps, ranges, count_text };
