@@ -19,10 +19,12 @@
 // is made once (json()), so storing a long thread only joins texts; its
 // folded text for searching likewise (search.js).
 (typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
-  'thread', ['json_text'], function (json_text) {
+  'thread', ['json_text', 'i18n'], function (json_text, i18n) {
   'use strict';
+  const { t } = i18n;
 
-  const ACTIONS = { encode: 'Encoded', decode: 'Decoded' };
+  // The actions an entry may have, each with the key of its badge's word.
+  const ACTIONS = { encode: 'thread.encoded', decode: 'thread.decoded' };
   // The fields of each form, in their stored order; an object that has
   // the fields of both is read as the first.
   const FULL = ['time', 'action', 'input', 'output', 'map'];
@@ -86,7 +88,7 @@
     const fast = read_entries_only(text);
     if (fast) return fast;
     const node = json_text.read_json(text);
-    if (node.kind !== 'array') throw new json_text.JsonTextError('the stored thread is not a list');
+    if (node.kind !== 'array') throw new json_text.JsonTextError(t('thread.not_a_list'));
     return node.items.map((item) => {
       const entry = entry_of(item);
       return entry ? make_item(entry) : make_item(null, item.raw);
@@ -192,28 +194,29 @@
 
   // The export text: a heading, then each item, oldest first.
   function export_text(items, now) {
-    const count = items.length === 1 ? '1 entry' : items.length + ' entries';
-    const lines = ['Vestrane Desktop thread', 'Exported ' + format_time(now) + ', ' + count + '.', ''];
+    const lines = [t('export.title'), t('export.exported', { time: format_time(now), count: items.length }), ''];
+    const message = t('export.message');
+    const encoded_text = t('export.encoded_text');
     items.forEach((item, i) => {
       lines.push('---', '');
-      const n = (i + 1) + '. ';
+      const number = ordinal(i + 1);
       if (!item.entry) {
-        lines.push(n + 'An entry in a form this version does not know:', indented(item.raw), '');
+        lines.push(t('export.unknown', { number }), indented(item.raw), '');
         return;
       }
       const e = item.entry;
       const encode = e.action === 'encode';
-      const kind = encoded_only(e) ? ' (encoded text only)' : ' (message and result)';
-      lines.push(n + ACTIONS[e.action] + kind + ' on ' + format_time(new Date(e.time)) + ' with the map ' + e.map, '');
+      const form = encoded_only(e) ? 'encoded_only' : 'full';
+      lines.push(t('export.heading.' + e.action + '.' + form, { number, time: format_time(new Date(e.time)), map: e.map }), '');
       if (encoded_only(e)) {
-        lines.push('Encoded text:', indented(e.encoded), '');
-        lines.push('Message: not kept; decode the encoded text with the map ' + e.map + '.', '');
+        lines.push(encoded_text, indented(e.encoded), '');
+        lines.push(t('export.message_not_kept', { map: e.map }), '');
         return;
       }
-      lines.push(encode ? 'Message:' : 'Encoded text:', indented(e.input), '');
-      lines.push(encode ? 'Encoded text:' : 'Message:', indented(e.output), '');
+      lines.push(encode ? message : encoded_text, indented(e.input), '');
+      lines.push(encode ? encoded_text : message, indented(e.output), '');
     });
-    if (!items.length) lines.push('The thread is empty.', '');
+    if (!items.length) lines.push(t('export.empty'), '');
     return lines.join('\n');
   }
 
@@ -223,18 +226,22 @@
   // The entry itself gets a name of the same kind ("Entry 12, encoded at
   // 14:05"), so a list of entries is not read as its texts run together.
   function button_names(number, entry, when) {
+    const params = { number: ordinal(number), when };
     if (!entry) {
-      const unknown = 'entry ' + number + ', of a form this version does not know';
-      return { entry: 'E' + unknown.slice(1), copy: null, delete: 'Delete ' + unknown };
+      return { entry: t('entry_name.unknown.entry', params), copy: null, delete: t('entry_name.unknown.delete', params) };
     }
-    const what = 'entry ' + number + ', ' + (entry.action === 'encode' ? 'encoded' : 'decoded') + ' at ' + when;
+    const name = (what) => t('entry_name.' + entry.action + '.' + what, params);
     if (encoded_only(entry)) {
       return {
-        entry: 'E' + what.slice(1) + ', encoded text only', copy: 'Copy the encoded text of ' + what,
-        delete: 'Delete ' + what, decode: 'Decode ' + what,
+        entry: name('entry_encoded_only'), copy: name('copy_encoded'), delete: name('delete'), decode: name('decode'),
       };
     }
-    return { entry: 'E' + what.slice(1), copy: 'Copy the output of ' + what, delete: 'Delete ' + what };
+    return { entry: name('entry'), copy: name('copy_output'), delete: name('delete') };
+  }
+
+  // An entry's number as the language writes digits, without grouping.
+  function ordinal(n) {
+    return i18n.number(n, { useGrouping: false });
   }
 
   // Undo. What is deleted while the Undo bar shows is kept as a list of
@@ -280,9 +287,8 @@
   // "Thread cleared (12 entries).".
   function undo_text(steps) {
     const n = steps.reduce((sum, step) => sum + step.removed.length, 0);
-    const entries = n === 1 ? '1 entry' : n.toLocaleString('en') + ' entries';
-    if (steps.some((step) => step.kind === 'clear')) return 'Thread cleared (' + entries + ').';
-    return n === 1 ? 'Entry deleted.' : entries + ' deleted.';
+    if (steps.some((step) => step.kind === 'clear')) return t('undo.cleared', { count: n });
+    return n === 1 ? t('undo.entry_deleted') : t('undo.deleted', { count: n });
   }
 
   return {

@@ -29,9 +29,11 @@
 // on screen once it had been focused right after it was drawn, so it is not
 // used.
 (typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
-  'thread_panel', ['dom', 'thread', 'fingerprint', 'wording', 'search'], function (dom, thread, fingerprint, wording, search) {
+  'thread_panel', ['dom', 'thread', 'fingerprint', 'wording', 'search', 'i18n'],
+  function (dom, thread, fingerprint, wording, search, i18n) {
   'use strict';
   const { el, on, parts } = dom;
+  const { t } = i18n;
   const { plural, code_points } = wording;
 
   // A thread entry shows at most this many characters of each text; copying
@@ -199,7 +201,7 @@
       const time = el('time', { class: 'entry-time', text: thread.short_time(date, now), attrs: { datetime: e.time } });
       time.title = thread.format_time(date);
       return [
-        el('span', { class: 'badge ' + e.action, text: thread.ACTIONS[e.action] }),
+        el('span', { class: 'badge ' + e.action, text: i18n.t(thread.ACTIONS[e.action]) }),
         time,
         fill(el('span', { class: 'entry-map' }, [el('span', { class: 'visually-hidden', text: 'map ' })]), e.map),
         el('span', { class: 'toolbar-spacer' }),
