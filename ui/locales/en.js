@@ -161,5 +161,38 @@
     'undo.cleared': { one: 'Thread cleared ({count} entry).', other: 'Thread cleared ({count} entries).' },
     'undo.entry_deleted': 'Entry deleted.',
     'undo.deleted': { one: '{count} entry deleted.', other: '{count} entries deleted.' },
+
+
+    'app.title': 'Vestrane Desktop',
+
+    'map.kept': 'This map is kept in a map file.',
+    'map.card_only': 'Its card is saved, but a card is a picture and cannot be loaded again: save the map file too.',
+    'map.not_saved': 'This map has not been saved yet.',
+    'map.fingerprint_hint': 'The same map always shows the same fingerprint: compare it with your correspondent’s.',
+    'map.cell_code': 'code',
+    'map.cell_see_notes': '(see the notes below the map)',
+    'map.more_cells': { one: '+{count} more', other: '+{count} more' },
+    'map.grid_name': { one: 'Map entries, {count}, character and code', other: 'Map entries, {count}, character and code' },
+    'map.check_empty': 'This map has no entries: encoding leaves every character as it is.',
+    'map.check_title': 'This map is not shaped like a generated one. Decoded text may differ from the message because of:',
+    'map.more_notes': { one: 'and {count} more note of the same kinds.', other: 'and {count} more notes of the same kinds.' },
+
+
+    'message.no_map': 'Make or load a map first.',
+    'message.no_text': 'Type or paste a text first.',
+    'message.output_stale': 'The output is not up to date yet; these update it first.',
+    'message.no_map_yet': 'There is no map yet: make a new map or load a map file first.',
+    'message.not_text_reply': 'the program answered with something other than text',
+    'message.changed_meanwhile': 'The text changed while it was converted: try again.',
+    'offer.plain': 'This looks like a plain message.',
+    'offer.plain_button': 'Encode it instead',
+    'offer.cipher': 'This looks like encoded text of this map.',
+    'offer.cipher_button': 'Decode it instead',
+    'offer.capitals': 'This looks like encoded text with capitals.',
+    'offer.capitals_button': 'Decode as lower case',
+
+
+    'store.failed': 'Thread not saved: {reason}. Your entries stay in this window; they are saved with the next change.',
+    'store.not_written': 'Thread not saved: the thread file could not be written. Your entries stay in this window; they are saved with the next change.',
   },
 });

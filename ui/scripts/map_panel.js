@@ -2,9 +2,10 @@
 // the map file is saved, and the drop zone for map files. Its state is the
 // map and how it is kept; update() draws it. Actions go up through `on`.
 (typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
-  'map_panel', ['dom', 'json_text'], function (dom, json_text) {
+  'map_panel', ['dom', 'json_text', 'i18n'], function (dom, json_text, i18n) {
   'use strict';
   const { el, on, parts } = dom;
+  const { t } = i18n;
 
   // A map of any size loads; the grid and the notes show this many at most.
   const GRID_LIMIT = 400;
@@ -30,7 +31,7 @@
     function update() {
       const map = state.map;
       // The window's title marks a map not kept in a map file.
-      document.title = (map && !state.kept ? '• ' : '') + 'Vestrane Desktop';
+      document.title = (map && !state.kept ? '• ' : '') + t('app.title');
       $.save_card.disabled = !map;
       $.save_map.disabled = !map;
       $.print_key.disabled = !map;
@@ -43,9 +44,8 @@
       $.save_state.hidden = !map;
       if (map) {
         $.save_state.textContent = state.kept
-          ? 'This map is kept in a map file.'
-          : state.card ? 'Its card is saved, but a card is a picture and cannot be loaded again: save the map file too.'
-            : 'This map has not been saved yet.';
+          ? t('map.kept')
+          : state.card ? t('map.card_only') : t('map.not_saved');
         $.save_state.classList.toggle('unsaved', !state.kept);
       }
     }
@@ -67,17 +67,17 @@
         return;
       }
       $.fingerprint_value.textContent = map.fingerprint;
-      $.fingerprint.title = 'The same map always shows the same fingerprint: compare it with your correspondent’s.';
+      $.fingerprint.title = t('map.fingerprint_hint');
       const shown = map.entries.length > GRID_LIMIT ? map.entries.slice(0, GRID_LIMIT) : map.entries;
       const cells = shown.map(({ key, code }) => {
         const notes = map.check.notes.get(key);
         const cell = el('li', { class: 'cell' + (notes ? ' flagged' : '') + (code.kind === 'string' ? '' : ' not-text') }, [
           el('span', { class: 'cell-key', text: shortened(key) }),
           el('span', { class: 'cell-arrow', text: '→', attrs: { 'aria-hidden': 'true' } }),
-          el('span', { class: 'visually-hidden', text: ' code ' }),
+          el('span', { class: 'visually-hidden', text: ' ' + t('map.cell_code') + ' ' }),
           el('span', { class: 'cell-code', text: shortened(json_text.code_label(code)) }),
           notes ? el('span', { class: 'cell-flag', text: '!', attrs: { 'aria-hidden': 'true' } }) : null,
-          notes ? el('span', { class: 'visually-hidden', text: ' (see the notes below the map)' }) : null,
+          notes ? el('span', { class: 'visually-hidden', text: ' ' + t('map.cell_see_notes') }) : null,
         ]);
         cell.setAttribute('role', 'listitem');
         cell.dataset.key = key;
@@ -85,19 +85,18 @@
         return cell;
       });
       if (shown.length < map.entries.length) {
-        cells.push(el('li', { class: 'cell more', text: '+' + (map.entries.length - shown.length).toLocaleString('en') + ' more', attrs: { role: 'listitem' } }));
+        cells.push(el('li', { class: 'cell more', text: t('map.more_cells', { count: map.entries.length - shown.length }), attrs: { role: 'listitem' } }));
       }
       $.map_grid.replaceChildren(...cells);
-      $.map_grid.setAttribute('aria-label', 'Map entries, ' + map.entries.length + ', character and code');
+      $.map_grid.setAttribute('aria-label', t('map.grid_name', { count: map.entries.length }));
       const findings = map.check.findings;
       $.map_check.hidden = findings.length === 0;
       if (findings.length) {
         $.map_check_title.textContent = map.entries.length === 0
-          ? 'This map has no entries: encoding leaves every character as it is.'
-          : 'This map is not shaped like a generated one. Decoded text may differ from the message because of:';
+          ? t('map.check_empty') : t('map.check_title');
         const items = findings.slice(0, NOTES_LIMIT).map((f) => el('li', { text: f.text }));
         if (findings.length > NOTES_LIMIT) {
-          items.push(el('li', { text: 'and ' + (findings.length - NOTES_LIMIT).toLocaleString('en') + ' more notes of the same kinds.' }));
+          items.push(el('li', { text: t('map.more_notes', { count: findings.length - NOTES_LIMIT }) }));
         }
         $.map_check_list.replaceChildren(...items);
       }

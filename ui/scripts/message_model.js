@@ -8,8 +8,9 @@
 // now with the direction now shown: they convert first (output_now()), or
 // they are unavailable with a reason (plan()).
 (typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
-  'message_model', ['segments'], function (segments) {
+  'message_model', ['segments', 'i18n'], function (segments, i18n) {
   'use strict';
+  const { t } = i18n;
 
   // Live output runs only for texts up to this many characters; longer ones
   // wait for the Encode or Decode button, so typing stays quick.
@@ -41,11 +42,11 @@
     // 'convert' (convert first, then act) or 'none' (unavailable; reason says why).
     plan() {
       if (this.current()) return { do: 'act', reason: '' };
-      if (!this.map) return { do: 'none', reason: 'Make or load a map first.' };
-      if (this.text === '') return { do: 'none', reason: 'Type or paste a text first.' };
+      if (!this.map) return { do: 'none', reason: t('message.no_map') };
+      if (this.text === '') return { do: 'none', reason: t('message.no_text') };
       return {
         do: 'convert',
-        reason: this.result ? 'The output is not up to date yet; these update it first.' : '',
+        reason: this.result ? t('message.output_stale') : '',
       };
     }
 
@@ -60,7 +61,7 @@
     async run(action) {
       if (action) this.direction = action;
       const want = { action: this.direction, input: this.text, map: this.map };
-      if (!want.map) return { failure: { kind: 'error', message: 'There is no map yet: make a new map or load a map file first.' } };
+      if (!want.map) return { failure: { kind: 'error', message: t('message.no_map_yet') } };
       const r = this.running;
       if (r && r.action === want.action && r.input === want.input && r.map === want.map) return r.promise;
       const seq = ++this.seq;
@@ -70,7 +71,7 @@
         this.running = null;
         if (reply.kind !== 'result') return { failure: reply };
         if (typeof reply.value !== 'string') {
-          return { failure: { kind: 'failed', message: 'the program answered with something other than text' } };
+          return { failure: { kind: 'failed', message: t('message.not_text_reply') } };
         }
         this.result = { action: want.action, input: want.input, output: reply.value, map: want.map.id };
         return { result: this.result };
@@ -88,7 +89,7 @@
         const outcome = await this.run();
         if (outcome.failure) return outcome;
       }
-      return { none: 'The text changed while it was converted: try again.' };
+      return { none: t('message.changed_meanwhile') };
     }
 
     // When the text looks like the kind the other direction takes, or like
@@ -116,14 +117,18 @@
   // What the page offers for each kind of text. Codes are lower case and
   // decoding is exact, so cipher text that a phone or a keyboard capitalised
   // is offered in lower case rather than decoded into the wrong characters.
+  // The text and the button are read in the page's language when shown.
+  function offer(to, lower, kind) {
+    return {
+      to, lower,
+      get text() { return t('offer.' + kind); },
+      get button() { return t('offer.' + kind + '_button'); },
+    };
+  }
   const OFFERS = {
-    plain: { to: 'encode', lower: false, text: 'This looks like a plain message.', button: 'Encode it instead' },
-    cipher: { to: 'decode', lower: false, text: 'This looks like encoded text of this map.', button: 'Decode it instead' },
-    capitals: {
-      to: 'decode', lower: true,
-      text: 'This looks like encoded text with capitals.',
-      button: 'Decode as lower case',
-    },
+    plain: offer('encode', false, 'plain'),
+    cipher: offer('decode', false, 'cipher'),
+    capitals: offer('decode', true, 'capitals'),
   };
 
   // Shares of a text's code characters found inside whole codes, above which

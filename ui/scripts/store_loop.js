@@ -4,10 +4,9 @@
 // The thread is never stored over a stored thread that was not read first:
 // that would lose it.
 (typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
-  'store_loop', [], function () {
+  'store_loop', ['i18n'], function (i18n) {
   'use strict';
-
-  const FAILED = 'Your entries stay in this window; they are saved with the next change.';
+  const { t } = i18n;
 
   // ports: {ready() -> Promise<bool> (the stored thread has been read, reading
   //         it now if not), text() -> the thread's JSON text,
@@ -26,8 +25,7 @@
           const reply = await ports.persist(ports.text());
           const ok = reply.kind === 'result' && reply.value === true;
           ports.stored(ok, ok ? '' : reply.kind === 'failed'
-            ? 'Thread not saved: ' + reply.message + '. ' + FAILED
-            : 'Thread not saved: the thread file could not be written. ' + FAILED);
+            ? t('store.failed', { reason: reply.message }) : t('store.not_written'));
         }
       } finally {
         running = false;
