@@ -128,7 +128,7 @@ test('the pseudo-locale accents every letter, keeps placeholders and is about 40
 // The scripts moved to the catalogue so far; the rest follow.
 const CONVERTED = ['replies', 'map_check', 'wording', 'status_panel', 'closing', 'drops', 'keys', 'confirm_panel',
   'i18n', 'language_choice', 'search', 'privacy_panel', 'help_panel', 'key_sheet', 'thread',
-  'map_panel', 'message_model', 'store_loop'];
+  'map_panel', 'message_model', 'store_loop', 'message_panel'];
 
 test('the scripts moved to the catalogue hold no sentence of their own', () => {
   const { ERROR_PREFIXES, ERROR_MESSAGES } = require('../../ui/scripts/replies.js');
@@ -140,7 +140,7 @@ test('the scripts moved to the catalogue hold no sentence of their own', () => {
       .split('\n').filter((line) => !/^\s*\/\//.test(line)).map((line) => line.replace(/\s\/\/.*$/, '')).join('\n');
     // Class names are no sentences.
     const literals = [...code.matchAll(/'((?:[^'\\\n]|\\.)*)'|`([^`]*)`/g)]
-      .filter((m) => !/class: $/.test(code.slice(m.index - 7, m.index))).map((m) => m[1] || m[2] || '');
+      .filter((m) => !/class: [^,}]*$/.test(code.slice(m.index - 40, m.index))).map((m) => m[1] || m[2] || '');
     const sentences = literals.filter((text) => /[A-Za-z]{2,} [A-Za-z]{2,}/.test(text) && !allowed.has(text));
     assert.deepEqual(sentences, [], name);
   }

@@ -3,10 +3,12 @@
 // rules (which output is current, when live output runs, which kind a text
 // looks like) are message_model's; this draws them and takes the input.
 (typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
-  'message_panel', ['dom', 'segments', 'message_model', 'wording'], function (dom, segments, message_model, wording) {
+  'message_panel', ['dom', 'segments', 'message_model', 'wording', 'i18n'],
+  function (dom, segments, message_model, wording, i18n) {
   'use strict';
+  const { t } = i18n;
   const { el, on, parts, set_text, set_attr } = dom;
-  const { plural, code_points } = wording;
+  const { code_points } = wording;
 
   const LIVE_DELAY_MS = 250;
   // Live output sums itself up on the status line (which is read out
@@ -24,15 +26,14 @@
   // HELD_PREVIEW characters, read only, until the text is cleared or replaced.
   const HELD_LIMIT = 100000;
   const HELD_PREVIEW = 20000;
-  const IGNORED = 'A second paste, made before the first showed, was ignored.';
   // The right-to-left scripts (Hebrew to Arabic Extended-A, their
   // presentation forms, and the historic ones beyond U+FFFF) and the
   // direction marks and controls.
   const RIGHT_TO_LEFT = /[\u0590-\u08FF\uFB1D-\uFDFF\uFE70-\uFEFE\u200E\u200F\u202A-\u202E\u2066-\u2069\u{10800}-\u{10FFF}\u{1E800}-\u{1EFFF}]/u;
-  const NAMES = {
-    encode: { verb: 'Encode', output: 'Encoded text', doing: 'Encoding…' },
-    decode: { verb: 'Decode', output: 'Decoded message', doing: 'Decoding…' },
-  };
+  // A direction's words are under message.<direction>.<what> in the catalogue.
+  function words(direction, what, params) {
+    return t('message.' + direction + '.' + what, params);
+  }
 
   // handlers: {convert(action, text, map) -> reply, convert_file(action), busy(label, promise),
   //            copy(text) -> bool,
@@ -44,7 +45,7 @@
       'offer-text', 'offer-switch', 'copy-output', 'use-output', 'output', 'output-label', 'inspector',
       'add-to-thread', 'stale-note', 'held-note']);
     const model = new message_model.MessageModel((action, text, map) => {
-      const label = text.length > 5000 || !live_run ? NAMES[action].doing : null;
+      const label = text.length > 5000 || !live_run ? words(action, 'doing') : null;
       const call = handlers.convert(action, text, map);
       return label ? handlers.busy(label, call) : call;
     });
@@ -69,7 +70,7 @@
       const has_map = !!m.map;
       // While the user types, the count waits for a pause: redrawing it on
       // every keystroke costs the window a full frame's paint.
-      if (!count_timer) set_text($.input_count, plural(code_points(m.text), 'character'));
+      if (!count_timer) set_text($.input_count, t('wording.characters', { count: code_points(m.text) }));
       for (const action of ['encode', 'decode']) {
         const b = $[action];
         const on_it = m.direction === action;
@@ -80,7 +81,7 @@
       $.encode_file.disabled = !has_map;
       $.decode_file.disabled = !has_map;
       $.message_input.classList.toggle('cipher', m.direction === 'decode');
-      set_text($.output_label, NAMES[m.direction].output);
+      set_text($.output_label, words(m.direction, 'output'));
       const plan = m.plan();
       const usable = plan.do !== 'none';
       $.copy_output.disabled = !usable;
@@ -96,13 +97,12 @@
       $.live_note.hidden = !!offer || !$.stale_note.hidden;
       set_text($.stale_note, plan.do === 'none'
         ? plan.reason
-        : 'The output is from an earlier text, direction or map: Copy, Use as input and Add to thread ' +
-          (m.direction === 'encode' ? 'encode' : 'decode') + ' the text first.');
+        : words(m.direction, 'stale'));
       let note;
-      if (!has_map) note = 'Make or load a map to encode and decode.';
-      else if (!m.live) note = 'Live output is off: press ' + NAMES[m.direction].verb + '.';
-      else if (m.text.length > message_model.LIVE_LIMIT) note = 'Live output waits for texts this long: press ' + NAMES[m.direction].verb + '.';
-      else note = 'Live: as you type, the text is ' + (m.direction === 'encode' ? 'encoded.' : 'decoded.');
+      if (!has_map) note = t('message.live_no_map');
+      else if (!m.live) note = words(m.direction, 'live_off');
+      else if (m.text.length > message_model.LIVE_LIMIT) note = words(m.direction, 'live_waits');
+      else note = words(m.direction, 'live_on');
       set_text($.live_note, note);
       $.offer.hidden = !offer;
       if (offer) {
@@ -121,7 +121,7 @@
       if (!r) {
         $.output.classList.remove('cipher');
         $.output.removeAttribute('dir');
-        $.output.replaceChildren(el('span', { class: 'output-placeholder', text: 'The encoded or decoded text appears here.' }));
+        $.output.replaceChildren(el('span', { class: 'output-placeholder', text: t('message.output_placeholder') }));
         return;
       }
       // Cipher text reads left to right whatever it holds; a decoded message
@@ -138,7 +138,7 @@
         }
       }
       if (!r.output) {
-        $.output.replaceChildren(el('span', { class: 'output-placeholder', text: 'The result is empty.' }));
+        $.output.replaceChildren(el('span', { class: 'output-placeholder', text: t('message.result_empty') }));
         set_text($.inspector, '');
         return;
       }
@@ -147,10 +147,8 @@
         $.output.replaceChildren(document.createTextNode(long ? r.output.slice(0, OUTPUT_PREVIEW) : r.output),
           long ? el('span', { class: 'output-more', text: ' …' }) : null);
         set_text($.inspector, long
-          ? 'Showing the first ' + OUTPUT_PREVIEW.toLocaleString('en') + ' of ' + plural(code_points(r.output), 'character') +
-            '. Copy, Use as input and Add to thread take the whole text.'
-          : r.output.length > PIECES_LIMIT ? 'This output is too long to show code by code.'
-            : 'This output cannot be shown code by code.');
+          ? t('message.output_preview', { shown: OUTPUT_PREVIEW, count: code_points(r.output) })
+          : r.output.length > PIECES_LIMIT ? t('message.output_too_long') : t('message.output_no_pieces'));
         return;
       }
       const nodes = r.action === 'encode' ? cipher_nodes(pieces) : decoded_nodes(pieces);
@@ -159,9 +157,8 @@
       // written again, so redrawing the output as the user types says nothing.
       set_text($.inspector, codes.length
         ? (r.action === 'encode'
-          ? 'Each shaded block is one code: point at it, or step with ← →, to see its character.'
-          : 'Point at a character, or step with ← →, to see its code.')
-        : 'No codes of this map were found in the text.');
+          ? t('message.inspect_encoded') : t('message.inspect_decoded'))
+        : t('message.no_codes'));
     }
 
     // Cipher text: each code is a left-to-right island of its own, and each
@@ -177,7 +174,7 @@
         } else if (piece.key === null) {
           nodes.push(...copied_nodes(piece.text));
         } else {
-          nodes.push(code_span(piece, piece.text, 'piece code'));
+          nodes.push(code_span(piece, piece.text, true));
         }
       }
       return nodes;
@@ -204,13 +201,14 @@
       for (const piece of segments.split_marks(pieces)) {
         if (piece.mark) nodes[nodes.length - 1].textContent += piece.text;
         else if (piece.key === null) nodes.push(document.createTextNode(piece.text));
-        else nodes.push(code_span(piece, piece.key, 'piece'));
+        else nodes.push(code_span(piece, piece.key, false));
       }
       return nodes;
     }
 
-    function code_span(piece, text, kind) {
-      const span = el('span', { class: kind + ' p' + (codes.length % 2), text });
+    // is_code: the span shows a code (cipher text), not the character read.
+    function code_span(piece, text, is_code) {
+      const span = el('span', { class: (is_code ? 'piece code' : 'piece') + ' p' + (codes.length % 2), text });
       span.dataset.i = String(codes.length);
       codes.push(piece);
       return span;
@@ -228,10 +226,8 @@
       }
       active = i;
       const p = codes[i];
-      const where = ' (' + (i + 1) + ' of ' + codes.length + ')';
-      set_text($.inspector, r.action === 'encode'
-        ? '“' + p.text + '” stands for “' + p.key + '”' + where
-        : '“' + p.key + '” was read from the code “' + p.text + '”' + where);
+      const params = { code: p.text, key: p.key, number: i + 1, all: codes.length };
+      set_text($.inspector, r.action === 'encode' ? t('message.code_stands_for', params) : t('message.read_from_code', params));
       handlers.light(p.key);
     }
 
@@ -282,20 +278,20 @@
 
     const run = counted(async (action, live) => {
       if (!model.map) {
-        if (!live) handlers.alarm('There is no map yet: make a new map or load a map file first.');
+        if (!live) handlers.alarm(t('message.no_map_yet'));
         return;
       }
       if (!live) cancel_live();
       if (action && action !== model.direction) { model.direction = action; update(); }
       if (model.text === '') {
-        if (!live) handlers.say('Type or paste a text to ' + (model.direction === 'encode' ? 'encode.' : 'decode.'));
+        if (!live) handlers.say(words(model.direction, 'type_first'));
         return;
       }
       const input = model.text;
       const outcome = await model.run(action);
       update();
       if (outcome.failure) {
-        handlers.failure(model.direction === 'encode' ? 'The text was not encoded' : 'The text was not decoded', outcome.failure);
+        handlers.failure(words(model.direction, 'not_done'), outcome.failure);
       } else if (outcome.result && live) {
         summarise_later(outcome.result);
       } else if (outcome.result) {
@@ -309,7 +305,7 @@
       const outcome = await model.output_now();
       update();
       if (outcome.failure) {
-        return handlers.failure(model.direction === 'encode' ? 'The text was not encoded' : 'The text was not decoded', outcome.failure);
+        return handlers.failure(words(model.direction, 'not_done'), outcome.failure);
       }
       if (outcome.none) return handlers.alarm(outcome.none);
       return then(outcome.result);
@@ -321,22 +317,21 @@
     // the converted text at once (ClipboardItem), and fills when it arrives.
     const copy = counted(async () => {
       cancel_live();
-      const copied = (ok) => (ok ? handlers.say('Output copied.')
-        : handlers.alarm('The output could not be copied. Select it and press Ctrl+C.'));
+      const copied = (ok) => (ok ? handlers.say(t('message.copied')) : handlers.alarm(t('message.copy_failed')));
       if (model.plan().do !== 'convert' || typeof ClipboardItem !== 'function' || !navigator.clipboard ||
           !navigator.clipboard.write) {
         return with_output(async (r) => copied(await handlers.copy(r.output)));
       }
       const outcome = model.output_now();
       const blob = outcome.then((o) => {
-        if (!o.result) throw new Error('not converted');
+        if (!o.result) throw new Error('not-converted');
         return new Blob([o.result.output], { type: 'text/plain' });
       });
       const written = navigator.clipboard.write([new ClipboardItem({ 'text/plain': blob })]).then(() => true, () => false);
       const o = await outcome;
       update();
       if (o.failure) {
-        return handlers.failure(model.direction === 'encode' ? 'The text was not encoded' : 'The text was not decoded', o.failure);
+        return handlers.failure(words(model.direction, 'not_done'), o.failure);
       }
       if (o.none) return handlers.alarm(o.none);
       return copied(await written);
@@ -356,8 +351,7 @@
         if (last >= 0xd800 && last <= 0xdbff) end--;
         box.value = text.slice(0, end);
         box.setAttribute('aria-readonly', 'true');
-        set_text($.held_note, 'This text has ' + plural(code_points(text), 'character') + '; the box shows the first ' +
-          end.toLocaleString('en') + '. Every action takes the whole text; Delete clears it.');
+        set_text($.held_note, t('message.held', { count: code_points(text), shown: end }));
       } else {
         held = null;
         box.value = text;
@@ -409,7 +403,7 @@
       if (taking || (last_long && pressed > last_long.pressed && pressed < last_long.shown)) {
         event.preventDefault();
         if (last_long) last_long.ignored = true;
-        handlers.say(IGNORED);
+        handlers.say(t('message.paste_ignored'));
         return;
       }
       const data = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
@@ -442,11 +436,11 @@
           schedule_live(LIVE_DELAY_MS);
           return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
         })
-        .then(() => handlers.say('Pasted ' + plural(code_points(pasted), 'character') + '.' +
-          (long.ignored ? ' ' + IGNORED : '')))
+        .then(() => handlers.say(t(long.ignored ? 'message.pasted_one_ignored' : 'message.pasted',
+          { count: code_points(pasted) })))
         .finally(() => { taking = null; long.shown = performance.now(); });
       taking = shown;
-      handlers.busy('Pasting ' + plural(code_points(pasted), 'character') + '…', shown, 0);
+      handlers.busy(t('message.pasting', { count: code_points(pasted) }), shown, 0);
     }
 
     // While a text is held, the box takes no typing: Delete or Backspace
@@ -455,7 +449,7 @@
     function clear_held() {
       put_text('');
       schedule_live(0);
-      handlers.say('The long text was cleared.');
+      handlers.say(t('message.held_cleared'));
     }
 
     function held_input(event) {
@@ -463,7 +457,7 @@
       if (held === null) return;
       event.preventDefault();
       if (event.inputType && event.inputType.startsWith('delete') && event.inputType !== 'deleteByCut') clear_held();
-      else handlers.say('The box shows part of a long text: press Delete to clear it, or paste to add to it.');
+      else handlers.say(t('message.held_typing'));
     }
 
     function held_key(event) {
@@ -487,7 +481,7 @@
       put_text(r.output);
       set_direction(r.action === 'encode' ? 'decode' : 'encode');
       $.message_input.focus();
-      handlers.say('The output is now the input, to be ' + (model.direction === 'encode' ? 'encoded.' : 'decoded.'));
+      handlers.say(words(model.direction, 'output_is_input'));
     }));
 
     const add = counted(() => with_output((r) => handlers.add(r)));
@@ -508,7 +502,7 @@
       model.live = $.live_toggle.checked;
       update();
       schedule_live(0);
-      handlers.say(model.live ? 'Live output is on.' : 'Live output is off.');
+      handlers.say(model.live ? t('message.live_turned_on') : t('message.live_turned_off'));
       if (handlers.live_changed) handlers.live_changed(model.live);
     });
     on($.encode, 'click', () => run('encode', false));
@@ -523,8 +517,7 @@
       if (offer.lower) put_text(message_model.lower_codes(model.text, model.map.entries));
       set_direction(offer.to);
       if (!model.live_runs()) run(offer.to, false);
-      handlers.say(offer.lower ? 'Now decoding the text in lower case.'
-        : 'Now ' + (offer.to === 'encode' ? 'encoding.' : 'decoding.'));
+      handlers.say(offer.lower ? t('message.now_lower_case') : words(offer.to, 'now'));
     });
     on($.copy_output, 'click', () => copy());
     on($.use_output, 'click', () => use());
