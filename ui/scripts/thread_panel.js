@@ -34,7 +34,7 @@
   'use strict';
   const { el, on, parts } = dom;
   const { t } = i18n;
-  const { plural, code_points } = wording;
+  const { code_points } = wording;
 
   // A thread entry shows at most this many characters of each text; copying
   // and exporting always use the whole text.
@@ -47,8 +47,6 @@
   const PAUSE_MS = 500;
   // The count of a search is announced once typing pauses this long.
   const ANNOUNCE_MS = 800;
-  const EMPTY_ALL = 'No entries yet. After you encode or decode, “Add to thread” keeps the message and its result here, also after a restart.';
-  const EMPTY_ENCODED_ONLY = 'No entries yet. After you encode or decode, “Add to thread” keeps the encoded text here, also after a restart; the message is not kept.';
 
   // root: the thread panel's element; handlers: {copy(text) -> bool,
   // changed() (store the thread), say, alarm, export(), clear(), retry(),
@@ -81,8 +79,8 @@
     const row = (text, action) => el('li', { class: 'thread-more', attrs: { role: 'listitem' } }, [
       el('button', { class: 'button small ghost', text, attrs: { type: 'button', 'data-action': action } }),
     ]);
-    const more = row('Show earlier entries', 'more');
-    const later = row('Show later entries', 'later');
+    const more = row(t('thread.show_earlier'), 'more');
+    const later = row(t('thread.show_later'), 'later');
     const observer = typeof IntersectionObserver === 'function'
       ? new IntersectionObserver((seen) => {
         for (const s of seen) {
@@ -102,15 +100,15 @@
     // Why the list is empty: the search, this map's filter, or both.
     function none_text() {
       const by_map = state.only_map && !!state.map;
-      if (by_map && state.query) return 'No entry of this map matches the search.';
-      return by_map ? 'This map has no entries in the thread.' : 'No entry matches the search.';
+      if (by_map && state.query) return t('thread.none_of_map_match');
+      return by_map ? t('thread.none_of_map') : t('thread.none_match');
     }
 
     // The counts, buttons and warning (cheap; no entry is touched).
     function update() {
       const n = state.items.length;
       $.thread_empty.hidden = n > 0;
-      dom.set_text($.thread_empty, state.keeps === 'encoded' ? EMPTY_ENCODED_ONLY : EMPTY_ALL);
+      dom.set_text($.thread_empty, t(state.keeps === 'encoded' ? 'thread.empty_encoded_only' : 'thread.empty_all'));
       $.thread_count.textContent = n ? '(' + n.toLocaleString('en') + ')' : '';
       $.export_thread.disabled = n === 0;
       $.clear_thread.disabled = n === 0;
@@ -155,10 +153,10 @@
       if (!item.entry) {
         li = el('li', { class: 'entry unknown' }, [
           el('div', { class: 'entry-head' }, [
-            el('span', { class: 'badge', text: 'Other' }),
-            el('span', { class: 'entry-meta', text: 'An entry in a form this version does not know; it is kept as it is.' }),
+            el('span', { class: 'badge', text: t('thread.other') }),
+            el('span', { class: 'entry-meta', text: t('thread.unknown_entry') }),
             el('span', { class: 'toolbar-spacer' }),
-            button('delete', 'Delete'),
+            button('delete', t('thread.delete')),
           ]),
           fill(el('pre', { class: 'entry-text mono' }), preview(item.raw)),
         ]);
@@ -170,11 +168,11 @@
         li = el('li', { class: 'entry ' + e.action }, [
           el('div', { class: 'entry-head' }, [
             ...head_start(e, now),
-            button('copy', 'Copy'),
-            button('delete', 'Delete'),
+            button('copy', t('thread.copy')),
+            button('delete', t('thread.delete')),
           ]),
-          block(encode ? 'Message' : 'Encoded text', e.input, !encode),
-          block(encode ? 'Encoded text' : 'Message', e.output, encode),
+          block(t(encode ? 'thread.message' : 'thread.encoded_text'), e.input, !encode),
+          block(t(encode ? 'thread.encoded_text' : 'thread.message'), e.output, encode),
         ]);
       }
       li.setAttribute('role', 'listitem');
@@ -188,9 +186,9 @@
       return el('div', { class: 'entry-block' }, [
         el('span', { class: 'entry-label', text: label }),
         text ? fill(el('p', { class: 'entry-text' + (mono ? ' mono' : '') }), preview(text))
-          : el('p', { class: 'entry-text' + (mono ? ' mono' : ''), text: '(empty)' }),
+          : el('p', { class: 'entry-text' + (mono ? ' mono' : ''), text: t('thread.empty_text') }),
         text.length > ENTRY_PREVIEW
-          ? el('span', { class: 'entry-more', text: plural(code_points(text), 'character') + ' in all; Copy and Export use the whole text.' })
+          ? el('span', { class: 'entry-more', text: t('thread.text_in_all', { count: code_points(text) }) })
           : null,
       ]);
     }
@@ -203,7 +201,7 @@
       return [
         el('span', { class: 'badge ' + e.action, text: i18n.t(thread.ACTIONS[e.action]) }),
         time,
-        fill(el('span', { class: 'entry-map' }, [el('span', { class: 'visually-hidden', text: 'map ' })]), e.map),
+        fill(el('span', { class: 'entry-map' }, [el('span', { class: 'visually-hidden', text: t('thread.map_label') + ' ' })]), e.map),
         el('span', { class: 'toolbar-spacer' }),
       ];
     }
@@ -212,16 +210,16 @@
     // says so (mark_map words it and shows Decode when its map is loaded).
     function encoded_only_element(item, now) {
       const e = item.entry;
-      const decode = button('decode', 'Decode');
+      const decode = button('decode', t('thread.decode'));
       decode.setAttribute('aria-expanded', 'false');
       return el('li', { class: 'entry encoded-only ' + e.action }, [
         el('div', { class: 'entry-head' }, [
           ...head_start(e, now),
           decode,
-          button('copy', 'Copy'),
-          button('delete', 'Delete'),
+          button('copy', t('thread.copy')),
+          button('delete', t('thread.delete')),
         ]),
-        block('Encoded text', e.encoded, true),
+        block(t('thread.encoded_text'), e.encoded, true),
         el('p', { class: 'entry-note' }),
       ]);
     }
@@ -233,7 +231,7 @@
       if (shown) shown.remove();
       const b = li.querySelector('.entry-decode');
       if (message !== null) {
-        const part = block('Message', message, false);
+        const part = block(t('thread.message'), message, false);
         part.classList.add('entry-revealed');
         li.querySelector('.entry-block').after(part);
       }
@@ -281,7 +279,7 @@
       if (!span) return;
       const other = !!state.map && !fingerprint.same_map(item.entry.map, state.map);
       span.classList.toggle('other', other);
-      span.title = other ? 'Fingerprint of the map used: not the current map' : 'Fingerprint of the map used';
+      span.title = other ? t('thread.map_other') : t('thread.map_used');
       const note = li.querySelector('.entry-note');
       if (!note) return;
       const own = !!state.map && !other;
@@ -293,11 +291,14 @@
       decode.hidden = !own;
       const map = el('span', { class: 'mono', text: item.entry.map, attrs: { dir: 'ltr' } });
       if (li.querySelector('.entry-revealed')) {
-        note.replaceChildren('Only the encoded text is kept; the message is shown, not kept.');
+        note.replaceChildren(t('thread.kept_encoded_shown'));
       } else if (own) {
-        note.replaceChildren('Only the encoded text is kept; Decode shows the message.');
+        note.replaceChildren(t('thread.kept_encoded_decode'));
       } else {
-        note.replaceChildren('Only the encoded text is kept; decoding needs the map ', map, '.');
+        // The map's fingerprint goes where the sentence has {map}, as a
+        // left-to-right island of its own.
+        const [before, after] = t('thread.kept_encoded_needs_map').split('{map}');
+        note.replaceChildren(before, map, after || '');
       }
     }
 
@@ -396,7 +397,8 @@
       number_entries(Math.max(shown, 0));
       offer_undo(step);
       $.undo_button.focus();
-      handlers.say($.undo_text.textContent + ' Undo brings ' + (state.undo.length > 1 || step.removed.length > 1 ? 'them' : 'it') + ' back.');
+      const several = state.undo.length > 1 || step.removed.length > 1;
+      handlers.say(t(several ? 'thread.undo_brings_them' : 'thread.undo_brings_it', { done: $.undo_text.textContent }));
       handlers.changed();
     }
 
@@ -461,7 +463,7 @@
         const li = drawn.get(steps[steps.length - 1].removed[0].item.id);
         focus_quietly(li || $.thread_list);
       }
-      handlers.say(back.length === 1 ? 'The entry is back.' : back.length.toLocaleString('en') + ' entries are back.');
+      handlers.say(back.length === 1 ? t('thread.entry_back') : t('thread.entries_back', { count: back.length }));
       handlers.changed();
       return true;
     }
@@ -486,8 +488,8 @@
         if (item && item.entry) {
           const only = thread.encoded_only(item.entry);
           Promise.resolve(handlers.copy(only ? item.entry.encoded : item.entry.output))
-            .then((ok) => (ok ? handlers.say(only ? 'Entry’s encoded text copied.' : 'Entry output copied.')
-              : handlers.alarm('The entry could not be copied.')));
+            .then((ok) => (ok ? handlers.say(t(only ? 'thread.copied_encoded' : 'thread.copied_output'))
+              : handlers.alarm(t('thread.copy_failed'))));
         }
       } else if (b.dataset.action === 'decode') {
         const item = state.items[index_of(id)];
@@ -502,7 +504,7 @@
           if (!state.map || !fingerprint.same_map(item.entry.map, state.map)) return;
           reveal(li, message);
           li.scrollIntoView({ block: 'nearest' });
-          handlers.say('The entry’s message is shown; it is not kept.');
+          handlers.say(t('thread.message_shown'));
         });
       }
     });
@@ -542,9 +544,9 @@
 
     function announce() {
       const n = state.items.length;
-      if (!filtering()) handlers.say('All ' + plural(n, 'entry', 'entries') + ' shown.');
-      else if (!view.length) handlers.say('No entry of ' + n.toLocaleString('en') + ' matches.');
-      else handlers.say(search.count_text(view.length, n) + ' entries shown.');
+      if (!filtering()) handlers.say(t('thread.all_shown', { count: n }));
+      else if (!view.length) handlers.say(t('thread.none_of_matches', { count: n }));
+      else handlers.say(t('thread.some_shown', { shown: view.length, count: n }));
     }
 
     on($.search_box, 'input', () => {
