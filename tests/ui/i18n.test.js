@@ -128,7 +128,7 @@ test('the pseudo-locale accents every letter, keeps placeholders and is about 40
 // The scripts moved to the catalogue so far; the rest follow.
 const CONVERTED = ['replies', 'map_check', 'wording', 'status_panel', 'closing', 'drops', 'keys', 'confirm_panel',
   'i18n', 'language_choice', 'search', 'privacy_panel', 'help_panel', 'key_sheet', 'thread',
-  'map_panel', 'message_model', 'store_loop', 'message_panel', 'thread_panel'];
+  'map_panel', 'message_model', 'store_loop', 'message_panel', 'thread_panel', 'app'];
 
 test('the scripts moved to the catalogue hold no sentence of their own', () => {
   const { ERROR_PREFIXES, ERROR_MESSAGES } = require('../../ui/scripts/replies.js');

@@ -6,10 +6,14 @@
 (typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
   'app', ['dom', 'host', 'json_text', 'map_check', 'fingerprint', 'thread', 'wording', 'status_panel',
     'confirm_panel', 'map_panel', 'message_panel', 'thread_panel', 'store_loop', 'drops', 'closing', 'keys',
-    'help_panel', 'privacy_panel', 'key_sheet', 'language_choice'],
+    'help_panel', 'privacy_panel', 'key_sheet', 'language_choice', 'i18n'],
   function (dom, host, json_text, map_check, fingerprint, thread, wording, status_panel, confirm_panel, map_panel,
-    message_panel, thread_panel, store_loop, drops, closing, keys, help_panel, privacy_panel, key_sheet, language_choice) {
+    message_panel, thread_panel, store_loop, drops, closing, keys, help_panel, privacy_panel, key_sheet, language_choice,
+    i18n) {
   'use strict';
+  const { t } = i18n;
+  // Two whole sentences, one after the other.
+  const two = (first, second) => t('sentences.two', { first, second });
   const { el, by_id } = dom;
   const { call } = host;
 
@@ -21,7 +25,7 @@
       pending++;
       return Promise.resolve()
         .then(() => fn(...args))
-        .catch((e) => status.alarm('Something went wrong in the page: ' + (e && e.message ? e.message : String(e))))
+        .catch((e) => status.alarm(t('app.page_fault', { reason: e && e.message ? e.message : String(e) })))
         .finally(() => { pending--; });
     };
   }
@@ -67,21 +71,21 @@
 
   async function show_data_folder() {
     const reply = await call('show_data_folder');
-    if (reply.kind === 'result' && reply.value === true) status.say('The data folder opens in the file manager.');
-    else status.alarm('The data folder could not be opened. It is the folder .vestrane in your home folder.');
+    if (reply.kind === 'result' && reply.value === true) status.say(t('app.folder_opens'));
+    else status.alarm(t('app.folder_failed'));
   }
 
   // ---------------------------------------------------------------- map
 
   // What a failed map action left as it was: the map, or with none yet, all.
-  const unchanged = () => (map.state.map ? 'The current map is unchanged.' : 'Nothing was changed.');
+  const unchanged = () => t(map.state.map ? 'app.map_unchanged' : 'app.nothing_changed');
 
   // The map is kept as the exact text the back end sent and passed back as is;
   // its entries are read in the text's order.
   async function set_map(text, from_file) {
     const entries = json_text.map_entries(text);
     if (!entries) {
-      status.alarm('The program sent a map that cannot be read. ' + unchanged());
+      status.alarm(two(t('app.map_unreadable'), unchanged()));
       return null;
     }
     let fp;
@@ -102,54 +106,52 @@
 
   // Whether the current map may be replaced: at once when it is kept in a
   // map file; otherwise the user is asked, and may save it first.
-  async function may_replace(verb) {
+  async function may_replace(question) {
     if (!map.unsaved()) return true;
     const answer = await confirm.ask({
-      title: 'Replace the unsaved map?',
-      text: 'The current map (' + map.state.map.fingerprint + ') has not been saved as a map file. ' +
-        'Messages encoded with it cannot be decoded without it. ' + verb,
-      ok: 'Replace map',
-      other: 'Save map file…',
-      cancel: 'Keep current map',
+      title: t('replace.title'),
+      text: t('replace.text', { fingerprint: map.state.map.fingerprint, question }),
+      ok: t('replace.ok'),
+      other: t('replace.save'),
+      cancel: t('replace.cancel'),
     });
     if (answer === 'other') return save_map_file();
     return answer === true;
   }
 
   async function new_map() {
-    if (!(await may_replace('Make a new map anyway?'))) return status.say('The current map is kept.');
-    const reply = await status.busy('Making a map…', call('generate_map'));
-    if (reply.kind !== 'result') return failure('No new map was made', reply, unchanged());
+    if (!(await may_replace(t('replace.new_map')))) return status.say(t('app.map_kept'));
+    const reply = await status.busy(t('busy.making_map'), call('generate_map'));
+    if (reply.kind !== 'result') return failure(t('app.no_new_map'), reply, unchanged());
     const m = await set_map(reply.value, false);
-    if (m) status.say('New map made, fingerprint ' + m.fingerprint + '. Save the map file before you share messages.');
+    if (m) status.say(t('app.new_map_made', { fingerprint: m.fingerprint }));
   }
 
   async function load_map() {
-    const reply = await status.busy('Loading…', call('load_json_file'));
-    if (reply.kind !== 'result') return failure('The map file was not loaded', reply, unchanged());
-    if (reply.value === '') return status.say('No file chosen. ' + unchanged());
-    if (!(await may_replace('Load the map from the file anyway?'))) return status.say('The current map is kept.');
+    const reply = await status.busy(t('busy.loading'), call('load_json_file'));
+    if (reply.kind !== 'result') return failure(t('app.map_not_loaded'), reply, unchanged());
+    if (reply.value === '') return status.say(two(t('app.no_file_chosen'), unchanged()));
+    if (!(await may_replace(t('replace.load')))) return status.say(t('app.map_kept'));
     return show_loaded(reply);
   }
 
   // A file dropped on the map: the same question as Load map file…, asked
   // before the file is read, then the same handling of the reply.
   async function load_dropped() {
-    if (!(await may_replace('Load the map from the dropped file anyway?'))) return status.say('The current map is kept.');
-    const reply = await status.busy('Loading…', call('load_dropped_file'));
-    if (reply.kind !== 'result') return failure('The map file was not loaded', reply, unchanged());
-    if (reply.value === '') return status.alarm('The dropped item could not be read as a map file. ' + unchanged());
+    if (!(await may_replace(t('replace.load_dropped')))) return status.say(t('app.map_kept'));
+    const reply = await status.busy(t('busy.loading'), call('load_dropped_file'));
+    if (reply.kind !== 'result') return failure(t('app.map_not_loaded'), reply, unchanged());
+    if (reply.value === '') return status.alarm(two(t('app.drop_unreadable'), unchanged()));
     return show_loaded(reply);
   }
 
   async function show_loaded(reply) {
     if (typeof reply.value !== 'string') {
-      return status.alarm('The program answered the load with something other than a map. ' + unchanged());
+      return status.alarm(two(t('app.load_not_map'), unchanged()));
     }
     const m = await set_map(reply.value, true);
     if (m) {
-      status.say('Map loaded, fingerprint ' + m.fingerprint + '.' +
-        (m.check.findings.length ? ' It is not shaped like a generated map: see the notes below it.' : ''));
+      status.say(t(m.check.findings.length ? 'app.map_loaded_unusual' : 'app.map_loaded', { fingerprint: m.fingerprint }));
     }
   }
 
@@ -157,29 +159,28 @@
     const m = map.state.map;
     if (!m) return;
     if (m.card_problem) {
-      return status.alarm('This map cannot be drawn as a card: ' + m.card_problem + ' Save the map file instead.');
+      return status.alarm(t('app.no_card', { problem: m.card_problem }));
     }
-    const reply = await status.busy('Saving…', call('save_svg', m.text));
+    const reply = await status.busy(t('busy.saving'), call('save_svg', m.text));
     if (reply.kind === 'result' && reply.value === true) {
       map.saved('card');
-      status.say((await saved_as('card', 'Card saved.')) +
-        ' A card is a picture of the map: keep the map file too, to load the map again.');
+      status.say(two(await saved_as('card', t('app.card_saved')), t('app.card_is_picture')));
     } else if (reply.kind === 'result') {
-      await tell_not_saved('card', 'Card not saved (cancelled, or the file could not be written).');
-    } else failure('Card not saved', reply);
+      await tell_not_saved('card', t('app.card_not_saved_either'));
+    } else failure(t('app.card_not_saved'), reply);
   }
 
   async function save_map_file() {
     const m = map.state.map;
     if (!m) return false;
-    const reply = await status.busy('Saving…', call('save_json', m.text));
+    const reply = await status.busy(t('busy.saving'), call('save_json', m.text));
     if (reply.kind === 'result' && reply.value === true) {
       map.saved('file');
-      status.say(await saved_as('map', 'Map file saved.'));
+      status.say(await saved_as('map', t('app.map_saved')));
       return true;
     }
-    if (reply.kind === 'result') await tell_not_saved('map', 'Map file not saved (cancelled, or the file could not be written).');
-    else failure('Map file not saved', reply);
+    if (reply.kind === 'result') await tell_not_saved('map', t('app.map_not_saved_either'));
+    else failure(t('app.map_not_saved'), reply);
     return false;
   }
 
@@ -187,20 +188,20 @@
   // page, which shows only the sheet on paper.
   async function print_key() {
     const m = map.state.map;
-    if (!m) return status.alarm('There is no map to print. Make a new map or load a map file first.');
+    if (!m) return status.alarm(t('app.nothing_to_print'));
     const refused = key_sheet.content(m.entries, m.fingerprint, '', new Date()).refused;
     if (refused) return status.alarm(refused);
     const label = await sheet.ask_label();
-    if (label === null) return status.say('Nothing was printed.');
+    if (label === null) return status.say(t('app.not_printed'));
     const reply = await sheet.printing((async () => {
       sheet.fill(key_sheet.content(m.entries, m.fingerprint, label, new Date()));
-      return status.busy('Printing…', call('print_page'));
+      return status.busy(t('busy.printing'), call('print_page'));
     })());
     if (reply.kind === 'result' && reply.value === true) {
-      status.say('Print dialog closed. A printed key is as secret as the map file: keep the paper safe.');
+      status.say(t('app.printed'));
     } else if (reply.kind === 'result') {
-      status.alarm('The key sheet could not be printed: this window cannot print.');
-    } else failure('The key sheet was not printed', reply);
+      status.alarm(t('app.cannot_print'));
+    } else failure(t('app.print_failed'), reply);
   }
 
   // How the last save through a dialog ended, as the program tells it
@@ -230,13 +231,13 @@
   // through a save dialog; the page shows a summary, not the text.
   async function convert_file(action) {
     const m = map.state.map;
-    if (!m) return status.alarm('There is no map yet: make a new map or load a map file first.');
+    if (!m) return status.alarm(t('message.no_map_yet'));
     const encode = action === 'encode';
-    const reply = await status.busy(encode ? 'Encoding the file…' : 'Decoding the file…',
+    const reply = await status.busy(t(encode ? 'busy.encoding_file' : 'busy.decoding_file'),
       call(encode ? 'encode_file' : 'decode_file', m.text));
-    const not_done = encode ? 'The file was not encoded' : 'The file was not decoded';
-    if (reply.kind !== 'result') return failure(not_done, reply, 'Nothing was saved.');
-    if (reply.value === '') return status.say('No file chosen. Nothing was saved.');
+    const not_done = t(encode ? 'app.file_not_encoded' : 'app.file_not_decoded');
+    if (reply.kind !== 'result') return failure(not_done, reply, t('app.nothing_saved'));
+    if (reply.value === '') return status.say(two(t('app.no_file_chosen'), t('app.nothing_saved')));
     let summary = null;
     try {
       summary = JSON.parse(reply.value);
@@ -245,7 +246,7 @@
     }
     if (!summary || typeof summary.source !== 'string' || typeof summary.saved !== 'string' ||
         typeof summary.characters !== 'number') {
-      return status.alarm('The program answered with something other than a summary of the file.');
+      return status.alarm(t('app.not_a_summary'));
     }
     return status.say(wording.file_converted(action, summary));
   }
@@ -265,7 +266,7 @@
         // the reply is unusable
       }
     }
-    thread_view.stored(false, 'The stored thread could not be read, so nothing is stored for now: new entries stay in this window.');
+    thread_view.stored(false, t('app.thread_unreadable'));
     return false;
   }
 
@@ -295,7 +296,7 @@
   function add_to_thread(r) {
     const keeps = privacy.keeps();
     thread_view.add(thread.make_item(thread.entry_for(keeps, r.action, r.input, r.output, map.state.map.fingerprint)));
-    status.say('Added to the thread (' + wording.plural(thread_view.state.items.length, 'entry', 'entries') + ').');
+    status.say(t('app.added', { count: thread_view.state.items.length }));
     store_thread();
   }
 
@@ -303,16 +304,16 @@
     const n = thread_view.state.items.length;
     if (!n) return;
     const ok = await confirm.ask({
-      title: 'Clear the whole thread?',
-      text: 'All ' + wording.plural(n, 'entry', 'entries') + ' will be deleted. Export the thread first if you want to keep a copy.',
-      ok: 'Clear thread',
-      cancel: 'Keep entries',
+      title: t('clear.title'),
+      text: t('clear.text', { count: n }),
+      ok: t('clear.ok'),
+      cancel: t('clear.cancel'),
       danger: true,
       focus_after: (answer) => (answer ? message_input : null),
     });
-    if (!ok) return status.say('The thread is kept.');
+    if (!ok) return status.say(t('app.thread_kept'));
     thread_view.clear();
-    status.say('Thread cleared. Undo brings the entries back.');
+    status.say(t('app.thread_cleared'));
     store_thread();
   }
 
@@ -326,7 +327,7 @@
     try {
       const reply = await call('decode_text', entry.encoded, m.text);
       if (reply.kind === 'result' && typeof reply.value === 'string') return reply.value;
-      failure('The entry was not decoded', reply);
+      failure(t('app.entry_not_decoded'), reply);
       return null;
     } finally {
       pending--;
@@ -339,9 +340,7 @@
     chosen: (keeps) => {
       thread_view.set_keeps(keeps);
       remember_view({ thread_keeps: keeps });
-      status.say(keeps === 'encoded'
-        ? 'New entries keep only the encoded text; the message is not stored.'
-        : 'New entries keep the message and its result.');
+      status.say(t(keeps === 'encoded' ? 'privacy.now_encoded_only' : 'privacy.now_all'));
     },
     with_message: () => thread.count_with_message(thread_view.state.items),
     convert: act(keep_encoded_only),
@@ -350,31 +349,29 @@
 
   async function keep_encoded_only() {
     const n = thread.count_with_message(thread_view.state.items);
-    if (!n) return status.say('No entry keeps a message: nothing to change.');
+    if (!n) return status.say(t('privacy.nothing_to_change'));
     const ok = await confirm.ask({
-      title: 'Keep only the encoded text?',
-      text: wording.plural(n, 'entry', 'entries') + ' will lose ' + (n === 1 ? 'its' : 'their') + ' plain message; ' +
-        'only the encoded text, the time and the map’s fingerprint stay. This cannot be undone: ' +
-        'the message comes back only by decoding with the map. Export the thread first if you want a copy.',
-      ok: 'Keep encoded text only',
-      cancel: 'Keep messages',
+      title: t('privacy.convert_title'),
+      text: t('privacy.convert_text', { count: n }),
+      ok: t('privacy.convert_ok'),
+      cancel: t('privacy.convert_cancel'),
       danger: true,
     });
-    if (!ok) return status.say('The entries are kept as they were.');
+    if (!ok) return status.say(t('privacy.convert_cancelled'));
     const changed = thread_view.keep_encoded_only();
-    status.say(wording.plural(changed, 'entry now keeps', 'entries now keep') + ' only the encoded text.');
+    status.say(t('privacy.converted', { count: changed }));
   }
 
   async function export_thread() {
     const content = thread.export_text(thread_view.state.items, new Date());
-    const reply = await status.busy('Exporting…', call('save_thread', content));
-    if (reply.kind === 'result' && reply.value === true) status.say(await saved_as('export', 'Thread exported.'));
-    else if (reply.kind === 'result') await tell_not_saved('export', 'Thread not exported: no file was chosen.');
+    const reply = await status.busy(t('busy.exporting'), call('save_thread', content));
+    if (reply.kind === 'result' && reply.value === true) status.say(await saved_as('export', t('app.exported')));
+    else if (reply.kind === 'result') await tell_not_saved('export', t('app.export_no_file'));
     else {
       // A write that failed is told by why; any other failed call as such.
       const outcome = await last_save();
       if (outcome && outcome.state === 'failed') status.alarm(wording.save_outcome('export', outcome));
-      else failure('Thread not exported', reply);
+      else failure(t('app.export_failed'), reply);
     }
   }
 
@@ -468,11 +465,18 @@
   });
 
   // The page's language, chosen in About or the system's.
+  // Everything drawn is drawn again in the page's language.
+  function redraw() {
+    map.redraw();
+    message.redraw();
+    thread_view.redraw();
+  }
+
   const language = language_choice.create(by_id('language-choice'), {
     system: () => call('system_language'),
     view: () => host.report('view_settings'),
     remember: (tag) => remember_view({ language: tag }),
-    changed: () => { map.update(); message.update(); thread_view.update(); },
+    changed: redraw,
   });
 
   async function restore_view() {
@@ -498,9 +502,13 @@
   message.update();
   map.update();
   thread_view.update();
-  status.say('Ready. Make a new map or load a map file to begin.');
+  status.say(t('app.ready'));
   act(async () => {
     await language.start();
+    if (i18n.language() !== i18n.FALLBACK) {
+      redraw();
+      status.say(t('app.ready'));
+    }
     await restore_view();
     await load_thread();
     // The first frame with the stored thread drawn (read by the window benchmark).

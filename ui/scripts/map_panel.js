@@ -117,6 +117,13 @@
       state,
       update,
       light,
+      // The language changed: the grid's names and the notes are written again.
+      redraw() {
+        const lit = state.lit;
+        drawn = null;
+        update();
+        light(lit);
+      },
       set_map(map, kept) { Object.assign(state, { map, kept: kept ? 'file' : false, card: false }); update(); },
       saved(kind) { if (kind === 'file') state.kept = 'file'; else state.card = true; update(); },
       dropping(shown) { if (state.dropping !== shown) { state.dropping = shown; update(); } },

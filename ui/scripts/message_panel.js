@@ -549,6 +549,11 @@
       model,
       update,
       run,
+      // The language changed: the output's notes are written again in it.
+      redraw() {
+        drawn = undefined;
+        update();
+      },
       copy,
       // A new map: the output is redrawn for it, live output runs again.
       set_map(map) {

@@ -595,6 +595,8 @@
       state,
       update,
       add,
+      // The language changed: the drawn entries are drawn again in it.
+      redraw: () => draw_range(first_drawn, last_drawn),
       // Undoes the last Delete or Clear while the Undo bar shows (Ctrl+Z);
       // false when there is nothing to undo.
       undo: () => put_back(1),

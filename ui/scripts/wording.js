@@ -18,12 +18,6 @@
     return n;
   }
 
-  // A count with an English noun, for callers not yet moved to the
-  // catalogue; the number is written the chosen language's way.
-  function plural(n, word, words) {
-    return i18n.number(n) + ' ' + (n === 1 ? word : words || word + 's');
-  }
-
   // A message as a sentence: trimmed, starting with a capital, ending with a stop.
   function sentence(text) {
     let t = String(text == null ? '' : text).trim();
@@ -108,5 +102,5 @@
     return null;
   }
 
-  return { code_points, plural, sentence, join, explain, failure, converted, file_converted, drop_verdict, unreadable_notice, save_outcome };
+  return { code_points, sentence, join, explain, failure, converted, file_converted, drop_verdict, unreadable_notice, save_outcome };
 });
