@@ -81,9 +81,9 @@ const MODIFIERS = { Ctrl: 'ctrlKey', Shift: 'shiftKey', Alt: 'altKey' };
 function shortcut_lines() {
   const list = html.match(/<dl class="shortcut-list" id="shortcut-list">([\s\S]*?)<\/dl>/);
   assert.ok(list, 'the page lists its shortcuts');
-  return [...list[1].matchAll(/<dt>([\s\S]*?)<\/dt><dd>([\s\S]*?)<\/dd>/g)].map((m) => {
+  return [...list[1].matchAll(/<dt>([\s\S]*?)<\/dt><dd[^>]*>([\s\S]*?)<\/dd>/g)].map((m) => {
     const combos = [];
-    for (const alternative of m[1].split(' or ')) {
+    for (const alternative of plain_or(m[1]).split(' or ')) {
       const keys = [...alternative.matchAll(/<kbd[^>]*>([^<]*)<\/kbd>/g)].map((k) => k[1]);
       const mods = {};
       for (const k of keys) if (MODIFIERS[k]) mods[MODIFIERS[k]] = true;
@@ -96,6 +96,11 @@ function shortcut_lines() {
     }
     return { what: plain(m[2]), combos };
   });
+}
+
+// The list's "or" between two shortcuts stands in a span of its own.
+function plain_or(dt) {
+  return dt.replace(/<span[^>]*>or<\/span>/g, 'or');
 }
 
 function key_handler(asking) {

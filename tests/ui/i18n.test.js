@@ -19,6 +19,12 @@ function placeholders(value) {
   return [...new Set(texts.flatMap((text) => [...text.matchAll(i18n.PLACEHOLDER)].map((m) => m[1])))].sort();
 }
 
+// The guide's tags in a text, in order ("<b>", "</b>", ...).
+function tags(value) {
+  const texts = typeof value === 'string' ? [value] : Object.values(value);
+  return [...new Set(texts.map((text) => (text.match(/<[^>]*>/g) || []).join('')))].sort().join('|');
+}
+
 test('every catalogue file is offered or a draft, and names its language, direction and status', () => {
   const files = fs.readdirSync(LOCALES).filter((f) => f.endsWith('.js')).map((f) => f.slice(0, -3));
   assert.deepEqual(files.sort(), [...ALL].sort());
@@ -44,6 +50,7 @@ test('every catalogue has the English keys, with the same placeholders and no ke
     for (const [key, value] of Object.entries(english.messages)) {
       if (!(key in messages)) continue;
       assert.deepEqual(placeholders(messages[key]), placeholders(value), tag + ' ' + key);
+      assert.deepEqual(tags(messages[key]), tags(value), tag + ' ' + key + ' has the same tags');
       assert.equal(typeof messages[key], typeof value, tag + ' ' + key + ' is plural as in English');
       const forms = typeof messages[key] === 'string' ? [messages[key]] : Object.values(messages[key]);
       for (const form of forms) {
@@ -116,26 +123,32 @@ test('the pseudo-locale accents every letter, keeps placeholders and is about 40
   for (const text of Object.values(english.messages).flatMap((v) => (typeof v === 'string' ? [v] : Object.values(v)))) {
     const p = i18n.pseudo(text);
     assert.deepEqual(placeholders(p), placeholders(text), text);
-    if (!/[A-Za-z]/.test(text.replace(i18n.PLACEHOLDER, ''))) continue;
+    assert.deepEqual(tags(p), tags(text), text);
+    const words = (s) => s.replace(i18n.PLACEHOLDER, '').replace(/<\/?(b|kbd|code)>/g, '');
+    if (!/[A-Za-z]/.test(words(text))) continue;
     assert.ok(p.length >= text.length * 1.4, p);
-    assert.doesNotMatch(p.replace(i18n.PLACEHOLDER, ''), /[A-Za-z]/, p);
+    assert.doesNotMatch(words(p), /[A-Za-z]/, p);
   }
   assert.equal(await i18n.use(i18n.PSEUDO), i18n.PSEUDO);
   const said = i18n.t('save.map.saved', { name: 'map.json' });
   assert.match(said, /^⟦Šáṽéď áš map\.json\.·+⟧$/);
 });
 
-// The scripts moved to the catalogue so far; the rest follow.
-const CONVERTED = ['replies', 'map_check', 'wording', 'status_panel', 'closing', 'drops', 'keys', 'confirm_panel',
-  'i18n', 'language_choice', 'search', 'privacy_panel', 'help_panel', 'key_sheet', 'thread',
-  'map_panel', 'message_model', 'store_loop', 'message_panel', 'thread_panel', 'app'];
+// Scripts that may hold English of their own: the loader runs before any
+// catalogue and tells a page that could not start; dom names a part the
+// markup lacks (a fault of the page's own making); json_text describes a
+// fault in JSON text the way the back end's own descriptions do, after a
+// sentence of the catalogue.
+const OWN_ENGLISH = ['module', 'dom', 'json_text'];
+const SCRIPTS = fs.readdirSync(path.join(__dirname, '..', '..', 'ui', 'scripts'))
+  .filter((f) => f.endsWith('.js')).map((f) => f.slice(0, -3)).filter((name) => !OWN_ENGLISH.includes(name));
 
-test('the scripts moved to the catalogue hold no sentence of their own', () => {
+test('the page\'s scripts hold no sentence of their own', () => {
   const { ERROR_PREFIXES, ERROR_MESSAGES } = require('../../ui/scripts/replies.js');
   // The back end's replies are protocol, and the pseudo-locale's status is never shown.
   const allowed = new Set(['use strict', 'generated from English',
     ...Object.values(ERROR_PREFIXES).flat(), ...Object.values(ERROR_MESSAGES).flat()]);
-  for (const name of CONVERTED) {
+  for (const name of SCRIPTS) {
     const code = fs.readFileSync(path.join(__dirname, '..', '..', 'ui', 'scripts', name + '.js'), 'utf8')
       .split('\n').filter((line) => !/^\s*\/\//.test(line)).map((line) => line.replace(/\s\/\/.*$/, '')).join('\n');
     // Class names are no sentences.
@@ -144,4 +157,26 @@ test('the scripts moved to the catalogue hold no sentence of their own', () => {
     const sentences = literals.filter((text) => /[A-Za-z]{2,} [A-Za-z]{2,}/.test(text) && !allowed.has(text));
     assert.deepEqual(sentences, [], name);
   }
+});
+
+test('the page\'s static text is the English catalogue\'s, key by key', () => {
+  const html = fs.readFileSync(path.join(__dirname, '..', '..', 'ui', 'index.html'), 'utf8');
+  const unescape = (text) => text.replace(/&amp;/g, '&');
+  let seen = 0;
+  for (const m of html.matchAll(/<(\w+)\b[^>]*?\sdata-i18n(-rich)?="([^"]+)"[^>]*>([\s\S]*?)<\/\1>/g)) {
+    const [, , rich, key, inner] = m;
+    if (!rich) assert.doesNotMatch(inner, /</, key + ' holds text only');
+    assert.equal(unescape(inner), english.messages[key], key);
+    seen++;
+  }
+  for (const m of html.matchAll(/<\w+\b[^>]*?data-i18n-attr="([^"]+)"[^>]*>/g)) {
+    for (const pair of m[1].split(';')) {
+      const [name, key] = pair.split(':').map((x) => x.trim());
+      const value = m[0].match(new RegExp('\\s' + name + '="([^"]*)"'));
+      assert.ok(value, key + ': the element has its English ' + name);
+      assert.equal(unescape(value[1]), english.messages[key], key);
+      seen++;
+    }
+  }
+  assert.ok(seen > 100, seen + ' texts');
 });

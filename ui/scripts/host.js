@@ -6,16 +6,16 @@
 //                              | {kind: "failed", message}>
 // It never rejects.
 (typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
-  'host', ['replies'], function (replies) {
+  'host', ['replies', 'i18n'], function (replies, i18n) {
   'use strict';
   const { classify } = replies;
   const root = self;
 
   async function call(op, ...args) {
     const host = root.vestrane;
-    if (!host) return { kind: 'failed', message: 'the desktop program is not connected to this page' };
+    if (!host) return { kind: 'failed', message: i18n.t('host.not_connected') };
     if (typeof host[op] !== 'function') {
-      return { kind: 'failed', message: 'this version of the program does not offer “' + op + '”' };
+      return { kind: 'failed', message: i18n.t('host.not_offered', { operation: op }) };
     }
     let value;
     try {

@@ -95,7 +95,8 @@
     let last = 0;
     let letters = 0;
     const accent = (part) => part.replace(/[A-Za-z]/g, (c) => { letters++; return ACCENTED[c]; });
-    for (const m of text.matchAll(PLACEHOLDER)) {
+    // Placeholders and the guide's tags stay as they are.
+    for (const m of text.matchAll(/\{[a-z_]+\}|<\/?(?:b|kbd|code)>/g)) {
       out += accent(text.slice(last, m.index)) + m[0];
       last = m.index + m[0].length;
     }
@@ -193,14 +194,41 @@
     });
   }
 
+  // The tags a text of the guide may hold: names of controls in bold, keys,
+  // file names. Nothing else in a text is markup.
+  const RICH = /<(b|kbd|code)>([^<]*)<\/\1>/g;
+
+  // A text with those tags as nodes: its tags become elements with their
+  // text, and everything else stays text (never parsed as HTML).
+  function rich_nodes(text) {
+    const nodes = [];
+    let last = 0;
+    for (const m of text.matchAll(RICH)) {
+      if (m.index > last) nodes.push(document.createTextNode(text.slice(last, m.index)));
+      const element = document.createElement(m[1]);
+      element.textContent = m[2];
+      nodes.push(element);
+      last = m.index + m[0].length;
+    }
+    if (last < text.length) nodes.push(document.createTextNode(text.slice(last)));
+    return nodes;
+  }
+
   // Fills the static HTML under `node` from its data-i18n attributes:
-  // data-i18n="key" for the text, data-i18n-attr="attribute:key; ..." for
-  // attributes.
+  // data-i18n="key" for the text, data-i18n-rich="key" for a text with
+  // the tags of RICH, data-i18n-attr="attribute:key; ..." for attributes.
   function apply(node) {
     const scope = node || document;
     for (const element of scope.querySelectorAll('[data-i18n]')) {
       const text = t(element.dataset.i18n);
       if (element.textContent !== text) element.textContent = text;
+    }
+    for (const element of scope.querySelectorAll('[data-i18n-rich]')) {
+      const text = t(element.dataset.i18nRich);
+      if (element.dataset.i18nShown !== text) {
+        element.replaceChildren(...rich_nodes(text));
+        element.dataset.i18nShown = text;
+      }
     }
     for (const element of scope.querySelectorAll('[data-i18n-attr]')) {
       for (const pair of element.dataset.i18nAttr.split(';')) {
@@ -241,7 +269,7 @@
   }
 
   return {
-    LANGUAGES, DRAFTS, PSEUDO, FALLBACK, PLACEHOLDER,
+    LANGUAGES, DRAFTS, PSEUDO, FALLBACK, PLACEHOLDER, RICH,
     t, number, percent, date_time, list, quote, match, choose, pseudo, use, apply, offered,
     catalogue: catalogue_of, locale,
     language: () => current.tag,
