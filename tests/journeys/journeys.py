@@ -64,6 +64,36 @@ const fingerprint = () => $('#fingerprint-value').textContent;
 """
 
 
+# Texts on screen left in English under the pseudo-locale: every shown text
+# node and accessible name without an accented letter, except the user's own
+# text and the program's data (codes, fingerprints, file names, keys).
+PSEUDO_LEFT = r"""
+const PSEUDO_LETTER = /[áƀçďéƒğĥíĵķĺḿñöṕʠŕšţüṽŵẋýžÁƁÇĎÉƑĞĤÍĴĶĹḾÑÖṔǪŔŠŢÜṼŴẊÝŽ]/;
+const DATA = '.cell-key, .cell-code, #fingerprint-value, .entry-map, #output, #message-input, .entry-text, ' +
+  'kbd, code, .licence-text, #language-choice, #about-version, #about-folder, time';
+const data_text = (text) => /^[0-9A-F]{4}(-[0-9A-F]{4})+$/.test(text) || /^[\w.-]+\.[a-z]+$/.test(text) ||
+  !/[A-Za-z]/.test(text);
+function english_left(scope) {
+  const out = [];
+  const walker = document.createTreeWalker(scope, NodeFilter.SHOW_TEXT);
+  for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+    const text = n.textContent.trim();
+    const p = n.parentElement;
+    if (!text || PSEUDO_LETTER.test(text) || data_text(text) || p.closest(DATA)) continue;
+    if (!p.getClientRects().length) continue;
+    out.push(text);
+  }
+  for (const e of scope.querySelectorAll('[aria-label], [title], [placeholder]')) {
+    if (!e.getClientRects().length || e.closest(DATA)) continue;
+    for (const name of ['aria-label', 'title', 'placeholder']) {
+      const v = e.getAttribute(name);
+      if (v && !PSEUDO_LETTER.test(v) && !data_text(v)) out.push(name + ': ' + v);
+    }
+  }
+  return out;
+}
+"""
+
 # Answers the page's close question with "Close anyway".
 CLOSE_ANYWAY = """
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -1455,6 +1485,66 @@ class Journey(unittest.TestCase):
         self.assertEqual(self.app.eval("return $('label[for=\\'language-choice\\']').textContent;"), "Language")
         with open(settings, encoding="utf-8") as f:
             self.assertEqual(json.load(f).get("language"), "")
+
+    def test_in_the_pseudo_locale_no_text_on_screen_is_left_in_english(self):
+        """In the pseudo-locale every text the user sees or hears is accented:
+        the main view with a map, an output and a thread entry, the shortcut
+        list, Help, About, Thread privacy, the print label and the confirm
+        panel. Codes, numbers, fingerprints, file names, the user's own text,
+        keys on the keyboard and the licence (quoted in English) are not
+        words of the page."""
+        settings = os.path.join(self.home, ".vestrane", "settings.json")
+        self.assertEqual(self.app.close(), 0)
+        kept = {}
+        if os.path.exists(settings):
+            with open(settings, encoding="utf-8") as f:
+                kept = json.load(f)
+        os.makedirs(os.path.dirname(settings), exist_ok=True)
+        with open(settings, "w", encoding="utf-8") as f:
+            json.dump(dict(kept, language="en-XA"), f)
+        self.app = Harness(self.home)
+        left = self.app.eval(PSEUDO_LEFT + """
+          await click('#new-map');
+          await until(() => /^[0-9A-F-]{8,}$/.test(fingerprint()), 'a map');
+          type('Hello world 42');
+          await click('#encode');
+          await click('#add-to-thread');
+          $('#shortcuts').open = true;
+          await sleep(50);
+          const found = { main: english_left(document.body) };
+          $('#shortcuts').open = false;
+          press('F1');
+          await until(() => $('#help').open, 'Help open');
+          found.help = english_left($('#help'));
+          await click('#help-about');
+          await until(() => $('#about').open, 'About open');
+          await until(() => $('#about-version').textContent !== '—', 'the version shown');
+          found.about = english_left($('#about'));
+          $('#about').close();
+          $('#help').close();
+          await click('#privacy-button');
+          found.privacy = english_left($('#privacy'));
+          $('#privacy').close();
+          $('#print-key').click();
+          await until(() => $('#print-ask').open, 'the print label asked');
+          found.print_label = english_left($('#print-ask'));
+          $('#print-cancel').click();
+          await idle();
+          $('#clear-thread').click();
+          await until(() => $('#confirm').open, 'the confirm panel open');
+          found.confirm = english_left($('#confirm'));
+          $('#confirm-cancel').click();
+          await idle();
+          found.title = PSEUDO_LETTER.test(document.title) ? [] : [document.title];
+          return found;""")
+        for part, texts in left.items():
+            with self.subTest(part=part):
+                self.assertEqual(texts, [], part)
+        # Back to the system's language (English), so that closing is answered in it.
+        self.app.eval("const c = $('#language-choice'); c.value = '';"
+                      "c.dispatchEvent(new Event('change'));"
+                      "await until(() => document.documentElement.lang === 'en'); return true;")
+
 
 
 class Layout(unittest.TestCase):
