@@ -85,7 +85,8 @@
         return cell;
       });
       if (shown.length < map.entries.length) {
-        cells.push(el('li', { class: 'cell more', text: t('map.more_cells', { count: map.entries.length - shown.length }), attrs: { role: 'listitem' } }));
+        cells.push(el('li', { class: 'cell more', text: t('map.more_cells', { count: map.entries.length - shown.length }),
+          attrs: { role: 'listitem', dir: 'auto' } }));
       }
       $.map_grid.replaceChildren(...cells);
       $.map_grid.setAttribute('aria-label', t('map.grid_name', { count: map.entries.length }));

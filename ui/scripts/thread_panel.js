@@ -201,7 +201,7 @@
       return [
         el('span', { class: 'badge ' + e.action, text: i18n.t(thread.ACTIONS[e.action]) }),
         time,
-        fill(el('span', { class: 'entry-map' }, [el('span', { class: 'visually-hidden', text: t('thread.map_label') + ' ' })]), e.map),
+        fill(el('span', { class: 'entry-map', attrs: { dir: 'ltr' } }, [el('span', { class: 'visually-hidden', text: t('thread.map_label') + ' ' })]), e.map),
         el('span', { class: 'toolbar-spacer' }),
       ];
     }
