@@ -180,3 +180,14 @@ test('the page\'s static text is the English catalogue\'s, key by key', () => {
   }
   assert.ok(seen > 100, seen + ' texts');
 });
+
+test('the guide names in bold only controls that the same catalogue labels so', () => {
+  for (const tag of i18n.LANGUAGES) {
+    const messages = i18n.catalogue(tag).messages;
+    const labels = new Set(Object.values(messages).filter((v) => typeof v === 'string').map((v) => v.toLowerCase()));
+    const named = Object.entries(messages).filter(([key]) => key.startsWith('help.'))
+      .flatMap(([, text]) => [...text.matchAll(/<b>([^<]*)<\/b>/g)].map((m) => m[1]));
+    assert.ok(named.length >= 10, tag);
+    assert.deepEqual(named.filter((name) => !labels.has(name.toLowerCase())), [], tag);
+  }
+});

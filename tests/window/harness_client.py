@@ -12,10 +12,11 @@ TIMEOUT = 60
 
 
 def child_env(home):
-    """The environment for the program under test: a HOME of its own and no XDG
-    folders from the caller's session."""
-    env = dict(os.environ, HOME=home, WEBKIT_DISABLE_COMPOSITING_MODE="1")
-    for name in ("XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"):
+    """The environment for the program under test: a HOME of its own, no XDG
+    folders from the caller's session, and the page in English whatever the
+    caller's language (a test that wants another language sets it)."""
+    env = dict(os.environ, HOME=home, WEBKIT_DISABLE_COMPOSITING_MODE="1", LANG="C.UTF-8")
+    for name in ("XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "LANGUAGE", "LC_ALL", "LC_MESSAGES"):
         env.pop(name, None)
     return env
 
