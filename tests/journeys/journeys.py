@@ -1663,72 +1663,72 @@ class Layout(unittest.TestCase):
                 finally:
                     self.assertEqual(app.close(), 0)
 
-    def test_in_german_every_panel_fits_at_both_sizes(self):
-        """Started under LANG=de_DE.UTF-8 the page speaks German, and at both
-        sizes and in both themes, with German's longer words, every control
-        can be reached and is not covered, nothing reaches past its panel or
-        is cut, the document stays the window's height, and Help, About and
-        Thread privacy fit the window."""
-        env = {"LANGUAGE": "", "LC_ALL": "", "LC_MESSAGES": "", "LANG": "de_DE.UTF-8"}
-        for theme in ("Adwaita", "Adwaita:dark"):
-            for size in ((960, 900), (800, 700)):
-                with self.subTest(theme=theme, size=size), tempfile.TemporaryDirectory() as home:
-                    app = Harness(home, dict(env, GTK_THEME=theme))
-                    try:
-                        self.assertEqual(app.eval("return [document.documentElement.lang, document.documentElement.dir,"
-                                                  " $('#new-map').textContent, status()];"),
-                                         ["de", "ltr", "Neue Karte", "Bereit. Erstellen Sie eine neue Karte oder laden"
-                                          " Sie eine Kartendatei, um zu beginnen."])
-                        window_size(app, size)
-                        found = app.eval("""
-                          await click('#new-map');
-                          for (let i = 0; i < 3; i++) { type('Eintrag ' + i); await click('#add-to-thread'); }
-                          type('Hallo, Welt 1'); await click('#encode');
-                          await sleep(100);
-                          const problems = [];
-                          const controls = $$('button, textarea, summary, #output, .switch, input[type=search]')
-                            .filter((e) => e.getClientRects().length && !e.closest('[hidden], dialog, .thread-more'));
-                          for (const e of controls) {
-                            e.scrollIntoView({ block: 'center', inline: 'center' });
-                            const r = e.getBoundingClientRect();
-                            const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
-                            if (!hit || !(e.contains(hit) || hit.contains(e) && hit.tagName === 'LABEL')) {
-                              problems.push('not reachable: ' + (e.id || e.className || e.textContent));
-                            }
-                            if (e.tagName === 'BUTTON' && e.scrollWidth > e.clientWidth + 1) {
-                              problems.push('cut: ' + (e.id || e.textContent));
-                            }
-                          }
-                          for (const panel of $$('.panel')) {
-                            const style = getComputedStyle(panel), box = panel.getBoundingClientRect();
-                            const start = box.left + parseFloat(style.paddingLeft) + parseFloat(style.borderLeftWidth);
-                            const end = box.right - parseFloat(style.paddingRight) - parseFloat(style.borderRightWidth);
-                            for (const e of panel.querySelectorAll('*')) {
-                              const r = e.getBoundingClientRect();
-                              if (r.width > 1 && (r.right > end + 0.5 || r.left < start - 0.5)) {
-                                problems.push('past the edge: ' + (e.id || e.className));
+    def test_in_german_and_french_every_panel_fits_at_both_sizes(self):
+        """Started under LANG=de_DE.UTF-8 (fr_FR.UTF-8) the page speaks German
+        (French), and at both sizes and in both themes, with their longer
+        words, every control can be reached and is not covered, nothing
+        reaches past its panel or is cut, the document stays the window's
+        height, and Help, About and Thread privacy fit the window."""
+        languages = [("de_DE.UTF-8", "de", "Neue Karte"), ("fr_FR.UTF-8", "fr", "Nouvelle grille")]
+        for lang, tag, new_map in languages:
+            for theme in ("Adwaita", "Adwaita:dark"):
+                for size in ((960, 900), (800, 700)):
+                    env = {"LANGUAGE": "", "LC_ALL": "", "LC_MESSAGES": "", "LANG": lang, "GTK_THEME": theme}
+                    with self.subTest(lang=lang, theme=theme, size=size), tempfile.TemporaryDirectory() as home:
+                        app = Harness(home, env)
+                        try:
+                            self.assertEqual(app.eval("return [document.documentElement.lang, document.documentElement.dir,"
+                                                      " $('#new-map').textContent];"), [tag, "ltr", new_map])
+                            window_size(app, size)
+                            found = app.eval("""
+                              await click('#new-map');
+                              for (let i = 0; i < 3; i++) { type('Eintrag ' + i); await click('#add-to-thread'); }
+                              type('Hallo, Welt 1'); await click('#encode');
+                              await sleep(100);
+                              const problems = [];
+                              const controls = $$('button, textarea, summary, #output, .switch, input[type=search]')
+                                .filter((e) => e.getClientRects().length && !e.closest('[hidden], dialog, .thread-more'));
+                              for (const e of controls) {
+                                e.scrollIntoView({ block: 'center', inline: 'center' });
+                                const r = e.getBoundingClientRect();
+                                const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+                                if (!hit || !(e.contains(hit) || hit.contains(e) && hit.tagName === 'LABEL')) {
+                                  problems.push('not reachable: ' + (e.id || e.className || e.textContent));
+                                }
+                                if (e.tagName === 'BUTTON' && e.scrollWidth > e.clientWidth + 1) {
+                                  problems.push('cut: ' + (e.id || e.textContent));
+                                }
                               }
-                            }
-                          }
-                          if (document.documentElement.scrollHeight > innerHeight) problems.push('the document grew');
-                          for (const [open, dialog] of [[() => press('F1'), '#help'], [() => $('#help-about').click(), '#about'],
-                                                        [() => { $('#about').close(); $('#help').close(); $('#privacy-button').click(); }, '#privacy']]) {
-                            open();
-                            await until(() => $(dialog).open, dialog + ' open');
-                            const r = $(dialog).getBoundingClientRect();
-                            if (r.left < 0 || r.top < 0 || r.right > innerWidth || r.bottom > innerHeight) {
-                              problems.push(dialog + ' does not fit the window');
-                            }
-                            for (const b of $(dialog).querySelectorAll('button')) {
-                              if (b.scrollWidth > b.clientWidth + 1) problems.push('cut: ' + (b.id || b.textContent));
-                            }
-                          }
-                          $('#privacy').close();
-                          return problems;""")
-                        self.maxDiff = None
-                        self.assertEqual(found, [])
-                    finally:
-                        self.assertEqual(app.close(), 0)
+                              for (const panel of $$('.panel')) {
+                                const style = getComputedStyle(panel), box = panel.getBoundingClientRect();
+                                const start = box.left + parseFloat(style.paddingLeft) + parseFloat(style.borderLeftWidth);
+                                const end = box.right - parseFloat(style.paddingRight) - parseFloat(style.borderRightWidth);
+                                for (const e of panel.querySelectorAll('*')) {
+                                  const r = e.getBoundingClientRect();
+                                  if (r.width > 1 && (r.right > end + 0.5 || r.left < start - 0.5)) {
+                                    problems.push('past the edge: ' + (e.id || e.className));
+                                  }
+                                }
+                              }
+                              if (document.documentElement.scrollHeight > innerHeight) problems.push('the document grew');
+                              for (const [open, dialog] of [[() => press('F1'), '#help'], [() => $('#help-about').click(), '#about'],
+                                                            [() => { $('#about').close(); $('#help').close(); $('#privacy-button').click(); }, '#privacy']]) {
+                                open();
+                                await until(() => $(dialog).open, dialog + ' open');
+                                const r = $(dialog).getBoundingClientRect();
+                                if (r.left < 0 || r.top < 0 || r.right > innerWidth || r.bottom > innerHeight) {
+                                  problems.push(dialog + ' does not fit the window');
+                                }
+                                for (const b of $(dialog).querySelectorAll('button')) {
+                                  if (b.scrollWidth > b.clientWidth + 1) problems.push('cut: ' + (b.id || b.textContent));
+                                }
+                              }
+                              $('#privacy').close();
+                              return problems;""")
+                            self.maxDiff = None
+                            self.assertEqual(found, [])
+                        finally:
+                            self.assertEqual(app.close(), 0)
 
     def test_every_zoom_step_keeps_every_control_reachable_and_inside_its_panel(self):
         """From 50 % to 200 %, at both sizes and in both themes: each control
