@@ -1663,14 +1663,14 @@ class Layout(unittest.TestCase):
                 finally:
                     self.assertEqual(app.close(), 0)
 
-    def test_in_german_french_and_spanish_every_panel_fits_at_both_sizes(self):
-        """Started under LANG=de_DE.UTF-8 (fr_FR, es_ES) the page speaks German
-        (French, Spanish), and at both sizes and in both themes, with their longer
+    def test_in_each_offered_language_every_panel_fits_at_both_sizes(self):
+        """Started under LANG=de_DE.UTF-8 (fr_FR, es_ES, pt_BR) the page speaks
+        German (French, Spanish, Portuguese), and at both sizes and in both themes, with their longer
         words, every control can be reached and is not covered, nothing
         reaches past its panel or is cut, the document stays the window's
         height, and Help, About and Thread privacy fit the window."""
         languages = [("de_DE.UTF-8", "de", "Neue Karte"), ("fr_FR.UTF-8", "fr", "Nouvelle grille"),
-                     ("es_ES.UTF-8", "es", "Mapa nuevo")]
+                     ("es_ES.UTF-8", "es", "Mapa nuevo"), ("pt_BR.UTF-8", "pt", "Novo mapa")]
         for lang, tag, new_map in languages:
             for theme in ("Adwaita", "Adwaita:dark"):
                 for size in ((960, 900), (800, 700)):
