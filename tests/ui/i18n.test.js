@@ -191,3 +191,16 @@ test('the guide names in bold only controls that the same catalogue labels so', 
     assert.deepEqual(named.filter((name) => !labels.has(name.toLowerCase())), [], tag);
   }
 });
+
+test('no line of a page script or catalogue is long enough to pass for minified code', () => {
+  // Debian's package checks take a script with a line of over 512 characters
+  // for minified code without its source; long sentences are split instead.
+  for (const dir of ['scripts', 'locales']) {
+    const folder = path.join(__dirname, '..', '..', 'ui', dir);
+    for (const name of fs.readdirSync(folder).filter((n) => n.endsWith('.js'))) {
+      fs.readFileSync(path.join(folder, name), 'utf8').split('\n').forEach((line, i) => {
+        assert.ok(line.length <= 400, `${dir}/${name}:${i + 1} has ${line.length} characters`);
+      });
+    }
+  }
+});

@@ -26,7 +26,8 @@
     'reply.save_failed': 'Die Datei konnte nicht gespeichert werden: {description}',
     'reply.not_a_map': 'Die Datei enthält keine gültige Karte.',
 
-    'wording.bom': 'Die Datei beginnt mit einer Byte-Order-Markierung (BOM), die eine Kartendatei nicht haben darf. Speichern Sie sie erneut als UTF-8 ohne BOM',
+    'wording.bom': 'Die Datei beginnt mit einer Byte-Order-Markierung (BOM), die eine Kartendatei nicht haben darf. ' +
+      'Speichern Sie sie erneut als UTF-8 ohne BOM',
     'wording.not_utf8': 'Die Datei ist kein UTF-8-Text und kann daher keine Kartendatei sein',
     'wording.call_failed': 'Der Aufruf an das Programm ist fehlgeschlagen: {message}',
     'wording.nothing_to_encode': 'Es gab nichts zu verschlüsseln.',
@@ -39,7 +40,8 @@
 
     'drop.nothing': 'Es wurde nichts abgelegt, was sich laden lässt. Nichts wurde geändert.',
     'drop.one_at_a_time': 'Legen Sie immer nur eine Kartendatei ab. Nichts wurde geändert.',
-    'drop.card': 'Das ist eine Kartenansicht: ein Bild der Karte, das sich nicht laden lässt. Legen Sie stattdessen die dazu gespeicherte Kartendatei (.json) ab. Nichts wurde geändert.',
+    'drop.card': 'Das ist eine Kartenansicht: ein Bild der Karte, das sich nicht laden lässt. Legen Sie stattdessen ' +
+      'die dazu gespeicherte Kartendatei (.json) ab. Nichts wurde geändert.',
     'drop.not_a_map_file': 'Hier lässt sich nur eine Kartendatei (.json) laden. Nichts wurde geändert.',
     'drop.question_open': 'Beantworten Sie zuerst die offene Frage. Nichts wurde geändert.',
 
@@ -62,10 +64,13 @@
       other: 'Die Buchstaben {list} haben keinen Code: Beim Verschlüsseln bleiben sie, wie sie sind.',
     },
     'map_check.digits_missing': {
-      one: 'Die Ziffer {list} hat keinen Code: Beim Verschlüsseln bleibt sie, wie sie ist, und beim Entschlüsseln kann sie als Anfang eines Codes gelesen werden.',
-      other: 'Die Ziffern {list} haben keinen Code: Beim Verschlüsseln bleiben sie, wie sie sind, und beim Entschlüsseln können sie als Anfang eines Codes gelesen werden.',
+      one: 'Die Ziffer {list} hat keinen Code: Beim Verschlüsseln bleibt sie, wie sie ist, und beim ' +
+        'Entschlüsseln kann sie als Anfang eines Codes gelesen werden.',
+      other: 'Die Ziffern {list} haben keinen Code: Beim Verschlüsseln bleiben sie, wie sie sind, und beim ' +
+        'Entschlüsseln können sie als Anfang eines Codes gelesen werden.',
     },
-    'map_check.key_foreign': 'Der Schlüssel {key} gehört nicht zu A–Z und 0–9: Beim Verschlüsseln wird er nie verwendet, beim Entschlüsseln aber überall geschrieben, wo sein Code vorkommt.',
+    'map_check.key_foreign': 'Der Schlüssel {key} gehört nicht zu A–Z und 0–9: Beim Verschlüsseln wird er nie verwendet, beim ' +
+      'Entschlüsseln aber überall geschrieben, wo sein Code vorkommt.',
     'map_check.kind.number': 'eine Zahl',
     'map_check.kind.true': 'true',
     'map_check.kind.false': 'false',
@@ -73,14 +78,17 @@
     'map_check.kind.array': 'eine Liste',
     'map_check.kind.object': 'ein Objekt',
     'map_check.kind.other': 'kein Text',
-    'map_check.code_nested': 'Der Code von {key} ist {kind}, kein Text: Mit dieser Karte lässt sich kein Text entschlüsseln, und Nachrichten mit {key} lassen sich nicht verschlüsseln.',
-    'map_check.code_not_text': 'Der Code von {key} ist {kind}, kein Text: Nachrichten mit {key} lassen sich nicht verschlüsseln, und beim Entschlüsseln wird er nie gefunden.',
+    'map_check.code_nested': 'Der Code von {key} ist {kind}, kein Text: Mit dieser Karte lässt sich kein Text entschlüsseln, und ' +
+      'Nachrichten mit {key} lassen sich nicht verschlüsseln.',
+    'map_check.code_not_text': 'Der Code von {key} ist {kind}, kein Text: Nachrichten mit {key} lassen sich nicht verschlüsseln, und ' +
+      'beim Entschlüsseln wird er nie gefunden.',
     'map_check.code_empty': 'Der Code von {key} ist leer: Beim Verschlüsseln fällt {key} aus dem Text weg.',
     'map_check.code_length': {
       one: 'Der Code von {key}, {code}, hat {count} Zeichen: Beim Entschlüsseln werden nur Codes mit 2 bis 4 Zeichen gefunden.',
       other: 'Der Code von {key}, {code}, hat {count} Zeichen: Beim Entschlüsseln werden nur Codes mit 2 bis 4 Zeichen gefunden.',
     },
-    'map_check.code_characters': 'Der Code von {key}, {code}, enthält andere Zeichen als a–z und 0–9: Beim Entschlüsseln wird er vielleicht nicht gefunden, oder er wird in den Zeichen der Nachricht selbst gefunden.',
+    'map_check.code_characters': 'Der Code von {key}, {code}, enthält andere Zeichen als a–z und 0–9: Beim Entschlüsseln wird er ' +
+      'vielleicht nicht gefunden, oder er wird in den Zeichen der Nachricht selbst gefunden.',
     'map_check.more_notes': {
       one: 'Zu den Einträgen nach den ersten {limit} gibt es {count} weiteren Hinweis der obigen Arten.',
       other: 'Zu den Einträgen nach den ersten {limit} gibt es {count} weitere Hinweise der obigen Arten.',
@@ -89,7 +97,8 @@
     'map_check.key_with_code': '{key}, {code}',
     'map_check.code_begins_one': 'Der Code von {key}, {code}, ist der Anfang des Codes von {other}: Wo beide passen, liest das Entschlüsseln {reads}.',
     'map_check.and_more': { one: '{list} und {count} weiterem', other: '{list} und {count} weiteren' },
-    'map_check.code_begins_many': 'Der Code von {key}, {code}, ist der Anfang der Codes von {others}: Wo einer davon passt, liest das Entschlüsseln diesen und nicht {key}.',
+    'map_check.code_begins_many': 'Der Code von {key}, {code}, ist der Anfang der Codes von {others}: Wo einer davon passt, liest das ' +
+      'Entschlüsseln diesen und nicht {key}.',
     'map_check.card_code_not_text': 'Der Code von {key} ist kein Text.',
     'map_check.card_key_character': 'Ein Schlüssel enthält {character}, das eine Kartenansicht (SVG) nicht enthalten kann.',
     'map_check.card_code_character': 'Der Code von {key} enthält {character}, das eine Kartenansicht (SVG) nicht enthalten kann.',
@@ -98,7 +107,8 @@
     'zoom.failed': 'Die Seite konnte nicht auf {percent} gezoomt werden.',
 
     'closing.title': 'Vestrane schließen?',
-    'closing.map_unsaved': 'Die Karte ({fingerprint}) wurde nicht als Kartendatei gespeichert: Ohne sie lassen sich die damit verschlüsselten Nachrichten nicht entschlüsseln.',
+    'closing.map_unsaved': 'Die Karte ({fingerprint}) wurde nicht als Kartendatei gespeichert: Ohne sie lassen sich die damit ' +
+      'verschlüsselten Nachrichten nicht entschlüsseln.',
     'closing.thread_unstored': 'Der Verlauf konnte nicht gespeichert werden: Die in diesem Fenster hinzugefügten Einträge gehen verloren.',
     'closing.save_map': 'Kartendatei speichern…',
     'closing.close_anyway': 'Trotzdem schließen',
@@ -164,7 +174,8 @@
     'app.title': 'Vestrane Desktop',
 
     'map.kept': 'Diese Karte ist in einer Kartendatei gespeichert.',
-    'map.card_only': 'Ihre Kartenansicht ist gespeichert, aber eine Kartenansicht ist ein Bild und lässt sich nicht wieder laden: Speichern Sie auch die Kartendatei.',
+    'map.card_only': 'Ihre Kartenansicht ist gespeichert, aber eine Kartenansicht ist ein Bild und lässt sich nicht wieder ' +
+      'laden: Speichern Sie auch die Kartendatei.',
     'map.not_saved': 'Diese Karte ist noch nicht gespeichert.',
     'map.fingerprint_hint': 'Dieselbe Karte zeigt immer denselben Fingerabdruck: Vergleichen Sie ihn mit dem Ihres Gegenübers.',
     'map.cell_code': 'Code',
@@ -189,14 +200,17 @@
     'offer.capitals_button': 'In Kleinbuchstaben entschlüsseln',
 
     'store.failed': 'Verlauf nicht gespeichert: {reason}. Ihre Einträge bleiben in diesem Fenster; sie werden mit der nächsten Änderung gespeichert.',
-    'store.not_written': 'Verlauf nicht gespeichert: Die Verlaufsdatei konnte nicht geschrieben werden. Ihre Einträge bleiben in diesem Fenster; sie werden mit der nächsten Änderung gespeichert.',
+    'store.not_written': 'Verlauf nicht gespeichert: Die Verlaufsdatei konnte nicht geschrieben werden. Ihre Einträge bleiben ' +
+      'in diesem Fenster; sie werden mit der nächsten Änderung gespeichert.',
 
     'message.encode.doing': 'Verschlüsseln…',
     'message.decode.doing': 'Entschlüsseln…',
     'message.encode.output': 'Verschlüsselt',
     'message.decode.output': 'Entschlüsselt',
-    'message.encode.stale': 'Das Ergebnis stammt von einem früheren Text, einer anderen Richtung oder Karte: „Kopieren“, „Als Eingabe“ und „In den Verlauf“ verschlüsseln den Text zuerst.',
-    'message.decode.stale': 'Das Ergebnis stammt von einem früheren Text, einer anderen Richtung oder Karte: „Kopieren“, „Als Eingabe“ und „In den Verlauf“ entschlüsseln den Text zuerst.',
+    'message.encode.stale': 'Das Ergebnis stammt von einem früheren Text, einer anderen Richtung oder Karte: „Kopieren“, „Als ' +
+      'Eingabe“ und „In den Verlauf“ verschlüsseln den Text zuerst.',
+    'message.decode.stale': 'Das Ergebnis stammt von einem früheren Text, einer anderen Richtung oder Karte: „Kopieren“, „Als ' +
+      'Eingabe“ und „In den Verlauf“ entschlüsseln den Text zuerst.',
     'message.live_no_map': 'Erstellen oder laden Sie eine Karte, um zu ver- und entschlüsseln.',
     'message.encode.live_off': 'Live-Ergebnis ist aus: Drücken Sie Verschlüsseln.',
     'message.decode.live_off': 'Live-Ergebnis ist aus: Drücken Sie Entschlüsseln.',
@@ -244,8 +258,10 @@
     'message.encode.now': 'Jetzt wird verschlüsselt.',
     'message.decode.now': 'Jetzt wird entschlüsselt.',
 
-    'thread.empty_all': 'Noch keine Einträge. Nach dem Ver- oder Entschlüsseln bewahrt „In den Verlauf“ die Nachricht und ihr Ergebnis hier auf, auch nach einem Neustart.',
-    'thread.empty_encoded_only': 'Noch keine Einträge. Nach dem Ver- oder Entschlüsseln bewahrt „In den Verlauf“ den verschlüsselten Text hier auf, auch nach einem Neustart; die Nachricht wird nicht aufbewahrt.',
+    'thread.empty_all': 'Noch keine Einträge. Nach dem Ver- oder Entschlüsseln bewahrt „In den Verlauf“ die Nachricht und ihr ' +
+      'Ergebnis hier auf, auch nach einem Neustart.',
+    'thread.empty_encoded_only': 'Noch keine Einträge. Nach dem Ver- oder Entschlüsseln bewahrt „In den Verlauf“ den verschlüsselten ' +
+      'Text hier auf, auch nach einem Neustart; die Nachricht wird nicht aufbewahrt.',
     'thread.show_earlier': 'Frühere Einträge zeigen',
     'thread.show_later': 'Spätere Einträge zeigen',
     'thread.none_of_map_match': 'Kein Eintrag dieser Karte passt zur Suche.',
@@ -323,7 +339,8 @@
     'app.file_not_decoded': 'Die Datei wurde nicht entschlüsselt',
     'app.nothing_saved': 'Es wurde nichts gespeichert.',
     'app.not_a_summary': 'Das Programm hat mit etwas anderem als einer Zusammenfassung der Datei geantwortet.',
-    'app.thread_unreadable': 'Der gespeicherte Verlauf konnte nicht gelesen werden, daher wird vorerst nichts gespeichert: Neue Einträge bleiben in diesem Fenster.',
+    'app.thread_unreadable': 'Der gespeicherte Verlauf konnte nicht gelesen werden, daher wird vorerst nichts gespeichert: Neue ' +
+      'Einträge bleiben in diesem Fenster.',
     'app.added': { one: 'Zum Verlauf hinzugefügt ({count} Eintrag).', other: 'Zum Verlauf hinzugefügt ({count} Einträge).' },
     'app.thread_kept': 'Der Verlauf bleibt.',
     'app.thread_cleared': 'Verlauf geleert. Rückgängig holt die Einträge zurück.',
@@ -333,7 +350,8 @@
     'app.export_failed': 'Verlauf nicht exportiert',
 
     'replace.title': 'Die ungespeicherte Karte ersetzen?',
-    'replace.text': 'Die aktuelle Karte ({fingerprint}) wurde nicht als Kartendatei gespeichert. Damit verschlüsselte Nachrichten lassen sich ohne sie nicht entschlüsseln. {question}',
+    'replace.text': 'Die aktuelle Karte ({fingerprint}) wurde nicht als Kartendatei gespeichert. Damit verschlüsselte ' +
+      'Nachrichten lassen sich ohne sie nicht entschlüsseln. {question}',
     'replace.ok': 'Karte ersetzen',
     'replace.save': 'Kartendatei speichern…',
     'replace.cancel': 'Aktuelle Karte behalten',
@@ -354,8 +372,14 @@
     'privacy.nothing_to_change': 'Kein Eintrag behält eine Nachricht: Es gibt nichts zu ändern.',
     'privacy.convert_title': 'Nur den verschlüsselten Text behalten?',
     'privacy.convert_text': {
-      one: '{count} Eintrag verliert seine Klartext-Nachricht; nur der verschlüsselte Text, die Zeit und der Fingerabdruck der Karte bleiben. Das lässt sich nicht rückgängig machen: Die Nachricht kommt nur durch Entschlüsseln mit der Karte zurück. Exportieren Sie den Verlauf vorher, wenn Sie eine Kopie möchten.',
-      other: '{count} Einträge verlieren ihre Klartext-Nachricht; nur der verschlüsselte Text, die Zeit und der Fingerabdruck der Karte bleiben. Das lässt sich nicht rückgängig machen: Die Nachricht kommt nur durch Entschlüsseln mit der Karte zurück. Exportieren Sie den Verlauf vorher, wenn Sie eine Kopie möchten.',
+      one: '{count} Eintrag verliert seine Klartext-Nachricht; nur der verschlüsselte Text, die Zeit und der ' +
+        'Fingerabdruck der Karte bleiben. Das lässt sich nicht rückgängig machen: Die Nachricht kommt nur ' +
+        'durch Entschlüsseln mit der Karte zurück. Exportieren Sie den Verlauf vorher, wenn Sie eine Kopie ' +
+        'möchten.',
+      other: '{count} Einträge verlieren ihre Klartext-Nachricht; nur der verschlüsselte Text, die Zeit und der ' +
+        'Fingerabdruck der Karte bleiben. Das lässt sich nicht rückgängig machen: Die Nachricht kommt nur ' +
+        'durch Entschlüsseln mit der Karte zurück. Exportieren Sie den Verlauf vorher, wenn Sie eine Kopie ' +
+        'möchten.',
     },
     'privacy.convert_ok': 'Nur verschlüsselten Text behalten',
     'privacy.convert_cancel': 'Nachrichten behalten',
@@ -375,8 +399,10 @@
     'ui.save_map': 'Kartendatei speichern…',
     'ui.print_key': 'Schlüssel drucken…',
     'ui.no_map': 'Noch keine Karte',
-    'ui.no_map_text': 'Erstellen Sie eine neue Karte oder laden Sie eine Kartendatei, die Sie oder Ihr Gegenüber gespeichert haben. Sie beide brauchen dieselbe Karte.',
-    'ui.reminder': 'Die Karte ist der einzige Schlüssel zu ihren Nachrichten: Wer sie hat, kann sie lesen, und ohne sie lassen sie sich nicht entschlüsseln. Speichern Sie sie und bewahren Sie sie sicher auf.',
+    'ui.no_map_text': 'Erstellen Sie eine neue Karte oder laden Sie eine Kartendatei, die Sie oder Ihr Gegenüber ' +
+      'gespeichert haben. Sie beide brauchen dieselbe Karte.',
+    'ui.reminder': 'Die Karte ist der einzige Schlüssel zu ihren Nachrichten: Wer sie hat, kann sie lesen, und ohne sie ' +
+      'lassen sie sich nicht entschlüsseln. Speichern Sie sie und bewahren Sie sie sicher auf.',
     'ui.drop_zone': 'Legen Sie die Kartendatei (.json) hier ab, um sie zu laden',
     'ui.message_heading': 'Nachricht',
     'ui.input_label': 'Ihr Text',
@@ -421,43 +447,85 @@
     'ui.about': 'Über',
     'ui.close': 'Schließen',
     'help.make': 'Eine Karte erstellen',
-    'help.make_text': 'Drücken Sie <b>Neue Karte</b>. Jeder der Buchstaben A–Z und jede der Ziffern 0–9 bekommt einen zufälligen Code aus zwei bis vier Buchstaben und Ziffern. Speichern Sie sie gleich mit <b>Kartendatei speichern…</b>: Die Karte ist der einzige Schlüssel zu Ihren Nachrichten, und das Programm behält keine Kopie davon.',
+    'help.make_text': 'Drücken Sie <b>Neue Karte</b>. Jeder der Buchstaben A–Z und jede der Ziffern 0–9 bekommt einen ' +
+      'zufälligen Code aus zwei bis vier Buchstaben und Ziffern. Speichern Sie sie gleich mit ' +
+      '<b>Kartendatei speichern…</b>: Die Karte ist der einzige Schlüssel zu Ihren Nachrichten, und das ' +
+      'Programm behält keine Kopie davon.',
     'help.share': 'Weitergeben',
-    'help.share_text': 'Geben Sie Ihrem Gegenüber die Kartendatei auf einem Weg, dem Sie vertrauen. Es öffnet sie mit <b>Kartendatei laden…</b> oder legt sie auf dem Fenster ab. <b>Kartenansicht speichern…</b> speichert ein Bild der Karte zum Ansehen; nur die Kartendatei lässt sich wieder laden. <b>Schlüssel drucken…</b> druckt die Codes mit dem Fingerabdruck, dem Datum und einer Beschriftung Ihrer Wahl auf eine schlichte Seite, um sie auf Papier zu übergeben; das Papier ist so geheim wie die Kartendatei und lässt sich wie die Kartenansicht nicht wieder laden.',
-    'help.share_check': 'Vergleichen Sie dann gemeinsam den <b>Fingerabdruck</b> neben der Karte: Lesen Sie ihn am Telefon oder persönlich vor, nicht in der Nachricht, mit der die Datei kam. Dieselbe Karte ergibt immer denselben Fingerabdruck; stimmen Ihre überein, haben Sie dieselbe Karte, und niemand hat sie unterwegs verändert. Wer die Karte erstellt hat, sagt er nicht.',
+    'help.share_text': 'Geben Sie Ihrem Gegenüber die Kartendatei auf einem Weg, dem Sie vertrauen. Es öffnet sie mit ' +
+      '<b>Kartendatei laden…</b> oder legt sie auf dem Fenster ab. <b>Kartenansicht speichern…</b> ' +
+      'speichert ein Bild der Karte zum Ansehen; nur die Kartendatei lässt sich wieder laden. <b>Schlüssel ' +
+      'drucken…</b> druckt die Codes mit dem Fingerabdruck, dem Datum und einer Beschriftung Ihrer Wahl auf ' +
+      'eine schlichte Seite, um sie auf Papier zu übergeben; das Papier ist so geheim wie die Kartendatei ' +
+      'und lässt sich wie die Kartenansicht nicht wieder laden.',
+    'help.share_check': 'Vergleichen Sie dann gemeinsam den <b>Fingerabdruck</b> neben der Karte: Lesen Sie ihn am Telefon ' +
+      'oder persönlich vor, nicht in der Nachricht, mit der die Datei kam. Dieselbe Karte ergibt immer ' +
+      'denselben Fingerabdruck; stimmen Ihre überein, haben Sie dieselbe Karte, und niemand hat sie ' +
+      'unterwegs verändert. Wer die Karte erstellt hat, sagt er nicht.',
     'help.encode': 'Verschlüsseln',
-    'help.encode_text': 'Tippen oder fügen Sie die Nachricht ein und drücken Sie <b>Verschlüsseln</b>. Buchstaben werden zu Großbuchstaben, jeder Buchstabe und jede Ziffer wird zu ihrem Code, und alles andere (Leerzeichen, Satzzeichen, andere Zeichen) wird übernommen, wie es ist. <b>Kopieren</b> Sie den verschlüsselten Text und senden Sie ihn, wie Sie möchten. Für eine ganze Textdatei drücken Sie <b>Datei verschlüsseln…</b>: Wählen Sie die Datei und dann, wo der verschlüsselte Text gespeichert werden soll.',
+    'help.encode_text': 'Tippen oder fügen Sie die Nachricht ein und drücken Sie <b>Verschlüsseln</b>. Buchstaben werden zu ' +
+      'Großbuchstaben, jeder Buchstabe und jede Ziffer wird zu ihrem Code, und alles andere (Leerzeichen, ' +
+      'Satzzeichen, andere Zeichen) wird übernommen, wie es ist. <b>Kopieren</b> Sie den verschlüsselten ' +
+      'Text und senden Sie ihn, wie Sie möchten. Für eine ganze Textdatei drücken Sie <b>Datei ' +
+      'verschlüsseln…</b>: Wählen Sie die Datei und dann, wo der verschlüsselte Text gespeichert werden ' +
+      'soll.',
     'help.decode': 'Entschlüsseln',
-    'help.decode_text': 'Laden Sie die Karte, mit der der Text verschlüsselt wurde, fügen Sie den verschlüsselten Text ein und drücken Sie <b>Entschlüsseln</b>. Nur diese Karte gibt die Nachricht zurück; eine andere Karte ergibt Unsinn. <b>Datei entschlüsseln…</b> tut dasselbe für eine verschlüsselte Textdatei.',
+    'help.decode_text': 'Laden Sie die Karte, mit der der Text verschlüsselt wurde, fügen Sie den verschlüsselten Text ein ' +
+      'und drücken Sie <b>Entschlüsseln</b>. Nur diese Karte gibt die Nachricht zurück; eine andere Karte ' +
+      'ergibt Unsinn. <b>Datei entschlüsseln…</b> tut dasselbe für eine verschlüsselte Textdatei.',
     'help.thread': 'Der Verlauf',
-    'help.thread_text': '<b>In den Verlauf</b> bewahrt die Nachricht, ihr Ergebnis, die Zeit und den Fingerabdruck der Karte auf. Der Verlauf wird nach jeder Änderung im Datenordner gespeichert und ist beim nächsten Start wieder da. <b>Löschen</b> und <b>Leeren…</b> lassen sich eine Weile mit <b>Rückgängig</b> zurücknehmen; <b>Exportieren…</b> schreibt den Verlauf als Textdatei.',
-    'help.thread_privacy': '<b>Verlauf und Privatsphäre</b> (in der Statusleiste) legt fest, was der Verlauf aufbewahrt: die Nachricht und ihr Ergebnis oder nur den verschlüsselten Text. Ein Eintrag, der nur den verschlüsselten Text behält, zeigt einen Knopf <b>Entschlüsseln</b>, solange seine Karte geladen ist; die Nachricht wird dann angezeigt, nicht gespeichert.',
+    'help.thread_text': '<b>In den Verlauf</b> bewahrt die Nachricht, ihr Ergebnis, die Zeit und den Fingerabdruck der Karte ' +
+      'auf. Der Verlauf wird nach jeder Änderung im Datenordner gespeichert und ist beim nächsten Start ' +
+      'wieder da. <b>Löschen</b> und <b>Leeren…</b> lassen sich eine Weile mit <b>Rückgängig</b> ' +
+      'zurücknehmen; <b>Exportieren…</b> schreibt den Verlauf als Textdatei.',
+    'help.thread_privacy': '<b>Verlauf und Privatsphäre</b> (in der Statusleiste) legt fest, was der Verlauf aufbewahrt: die ' +
+      'Nachricht und ihr Ergebnis oder nur den verschlüsselten Text. Ein Eintrag, der nur den ' +
+      'verschlüsselten Text behält, zeigt einen Knopf <b>Entschlüsseln</b>, solange seine Karte geladen ' +
+      'ist; die Nachricht wird dann angezeigt, nicht gespeichert.',
     'help.keys': 'Tasten',
     'help.keys_text': '<kbd>Tab</kbd> erreicht jedes Bedienelement, und <kbd>Esc</kbd> schließt einen Dialog. Die Tastenkürzel:',
     'help.safety': 'Was die Verschlüsselung schützt und was nicht',
-    'help.safety_casual': 'Sie verbirgt eine Nachricht vor einem flüchtigen Leser: jemandem, der einen Blick darauf wirft, oder einem Programm, das nach Wörtern sucht.',
-    'help.safety_analyst': 'Sie verbirgt sie nicht vor einem entschlossenen Analytiker. Jeder Buchstabe wird immer zum selben Code, und Leerzeichen und Satzzeichen bleiben, wo sie sind; die Muster der Sprache bleiben also erhalten. Wer zählt, wie oft jeder Code vorkommt (Häufigkeitsanalyse), bricht sie bei genug Text. Vertrauen Sie ihr kein Geheimnis an, das jemand mit Mühe aufdecken würde.',
-    'help.safety_key': 'Die Karte ist der einzige Schlüssel. Wer die Karte hat, kann jede damit erstellte Nachricht lesen; ohne sie kann niemand sie entschlüsseln, auch dieses Programm nicht.',
-    'help.safety_thread': 'Die Verlaufsdatei enthält Ihre Nachrichten im Klartext neben ihren Ergebnissen. Wer Ihre Dateien lesen kann, kann sie lesen; löschen Sie die Einträge, die Sie nicht aufbewahren möchten, oder wählen Sie <b>Verlauf und Privatsphäre</b> › <b>Nur verschlüsselter Text</b>, um nur den verschlüsselten Text zu behalten.',
+    'help.safety_casual': 'Sie verbirgt eine Nachricht vor einem flüchtigen Leser: jemandem, der einen Blick darauf wirft, oder ' +
+      'einem Programm, das nach Wörtern sucht.',
+    'help.safety_analyst': 'Sie verbirgt sie nicht vor einem entschlossenen Analytiker. Jeder Buchstabe wird immer zum selben ' +
+      'Code, und Leerzeichen und Satzzeichen bleiben, wo sie sind; die Muster der Sprache bleiben also ' +
+      'erhalten. Wer zählt, wie oft jeder Code vorkommt (Häufigkeitsanalyse), bricht sie bei genug Text. ' +
+      'Vertrauen Sie ihr kein Geheimnis an, das jemand mit Mühe aufdecken würde.',
+    'help.safety_key': 'Die Karte ist der einzige Schlüssel. Wer die Karte hat, kann jede damit erstellte Nachricht lesen; ' +
+      'ohne sie kann niemand sie entschlüsseln, auch dieses Programm nicht.',
+    'help.safety_thread': 'Die Verlaufsdatei enthält Ihre Nachrichten im Klartext neben ihren Ergebnissen. Wer Ihre Dateien ' +
+      'lesen kann, kann sie lesen; löschen Sie die Einträge, die Sie nicht aufbewahren möchten, oder wählen ' +
+      'Sie <b>Verlauf und Privatsphäre</b> › <b>Nur verschlüsselter Text</b>, um nur den verschlüsselten ' +
+      'Text zu behalten.',
     'help.safety_network': 'Das Programm nutzt kein Netzwerk. Nichts verlässt diesen Computer, außer Sie senden es selbst.',
     'privacy.keep_in_thread': 'Im Verlauf aufbewahren',
     'privacy.all': 'Nachricht und Ergebnis',
     'privacy.all_text': 'Die Nachricht, ihr ver- oder entschlüsselter Text, die Zeit und der Fingerabdruck der Karte.',
     'privacy.encoded': 'Nur verschlüsselter Text',
-    'privacy.encoded_text': 'Nur der verschlüsselte Text, die Zeit und der Fingerabdruck der Karte. Die Buchstaben A–Z und Ziffern werden nur als ihre Codes aufbewahrt; alles andere in einer Nachricht (Leerzeichen, Satzzeichen, andere Alphabete, Buchstaben mit Akzent) steht unverändert im verschlüsselten Text und wird daher auf die Festplatte geschrieben. Um einen Eintrag wieder zu lesen, braucht es die Karte, die er nennt.',
+    'privacy.encoded_text': 'Nur der verschlüsselte Text, die Zeit und der Fingerabdruck der Karte. Die Buchstaben A–Z und ' +
+      'Ziffern werden nur als ihre Codes aufbewahrt; alles andere in einer Nachricht (Leerzeichen, ' +
+      'Satzzeichen, andere Alphabete, Buchstaben mit Akzent) steht unverändert im verschlüsselten Text und ' +
+      'wird daher auf die Festplatte geschrieben. Um einen Eintrag wieder zu lesen, braucht es die Karte, ' +
+      'die er nennt.',
     'privacy.from_now_on': 'Das gilt für Einträge, die ab jetzt hinzukommen.',
     'privacy.existing': 'Einträge, die schon im Verlauf sind',
     'privacy.convert_button': 'In vorhandenen Einträgen nur verschlüsselten Text behalten…',
     'about.title': 'Über Vestrane Desktop',
     'about.version': 'Version',
     'about.data_folder': 'Datenordner',
-    'about.folder_text': 'Der Datenordner enthält den Verlauf (<code>thread.json</code>) und die Einstellungen des Fensters (<code>settings.json</code>). Karten liegen nur dort, wo Sie sie speichern.',
+    'about.folder_text': 'Der Datenordner enthält den Verlauf (<code>thread.json</code>) und die Einstellungen des Fensters ' +
+      '(<code>settings.json</code>). Karten liegen nur dort, wo Sie sie speichern.',
     'about.licence': 'Lizenz',
-    'about.licence_text': 'Vestrane Desktop ist freie Software unter der MIT-Lizenz: Sie dürfen es nutzen, kopieren, ändern und weitergeben, und es kommt ohne jede Gewährleistung. Ihr Wortlaut (auf Englisch):',
+    'about.licence_text': 'Vestrane Desktop ist freie Software unter der MIT-Lizenz: Sie dürfen es nutzen, kopieren, ändern und ' +
+      'weitergeben, und es kommt ohne jede Gewährleistung. Ihr Wortlaut (auf Englisch):',
     'about.credits': 'Mitwirkende',
-    'about.credits_text': 'Geschrieben von den Entwicklern von Vestrane Desktop. Es baut auf wxWidgets für sein Fenster auf, auf der Web-Engine des Systems für diese Seite (WebKitGTK unter Linux, WebView2 unter Windows, WKWebView unter macOS) und auf der C++-Standardbibliothek. Seine Zeichentabellen stammen aus der Unicode Character Database.',
+    'about.credits_text': 'Geschrieben von den Entwicklern von Vestrane Desktop. Es baut auf wxWidgets für sein Fenster auf, ' +
+      'auf der Web-Engine des Systems für diese Seite (WebKitGTK unter Linux, WebView2 unter Windows, ' +
+      'WKWebView unter macOS) und auf der C++-Standardbibliothek. Seine Zeichentabellen stammen aus der ' +
+      'Unicode Character Database.',
     'print.title': 'Schlüssel drucken',
-    'print.text': 'Das Blatt enthält die Codes der Karte, ihren Fingerabdruck und das heutige Datum. Fügen Sie nach Belieben eine Beschriftung hinzu, zum Beispiel, wem die Karte gehört.',
+    'print.text': 'Das Blatt enthält die Codes der Karte, ihren Fingerabdruck und das heutige Datum. Fügen Sie nach ' +
+      'Belieben eine Beschriftung hinzu, zum Beispiel, wem die Karte gehört.',
     'print.label': 'Beschriftung (freiwillig)',
     'print.go': 'Drucken…',
     'print.printed': 'Gedruckt',

@@ -80,7 +80,8 @@
       one: 'The code of {key}, {code}, has {count} character: decoding only finds codes of 2 to 4 characters.',
       other: 'The code of {key}, {code}, has {count} characters: decoding only finds codes of 2 to 4 characters.',
     },
-    'map_check.code_characters': 'The code of {key}, {code}, holds characters other than a–z and 0–9: decoding may not find it, or may find it in the message’s own characters.',
+    'map_check.code_characters': 'The code of {key}, {code}, holds characters other than a–z and 0–9: decoding may not find it, or may ' +
+      'find it in the message’s own characters.',
     'map_check.more_notes': {
       one: 'The entries after the first {limit} have {count} more note of the kinds above.',
       other: 'The entries after the first {limit} have {count} more notes of the kinds above.',
@@ -251,7 +252,8 @@
 
 
     'thread.empty_all': 'No entries yet. After you encode or decode, “Add to thread” keeps the message and its result here, also after a restart.',
-    'thread.empty_encoded_only': 'No entries yet. After you encode or decode, “Add to thread” keeps the encoded text here, also after a restart; the message is not kept.',
+    'thread.empty_encoded_only': 'No entries yet. After you encode or decode, “Add to thread” keeps the encoded text here, also after ' +
+      'a restart; the message is not kept.',
     'thread.show_earlier': 'Show earlier entries',
     'thread.show_later': 'Show later entries',
     'thread.none_of_map_match': 'No entry of this map matches the search.',
@@ -361,8 +363,12 @@
     'privacy.nothing_to_change': 'No entry keeps a message: nothing to change.',
     'privacy.convert_title': 'Keep only the encoded text?',
     'privacy.convert_text': {
-      one: '{count} entry will lose its plain message; only the encoded text, the time and the map’s fingerprint stay. This cannot be undone: the message comes back only by decoding with the map. Export the thread first if you want a copy.',
-      other: '{count} entries will lose their plain message; only the encoded text, the time and the map’s fingerprint stay. This cannot be undone: the message comes back only by decoding with the map. Export the thread first if you want a copy.',
+      one: '{count} entry will lose its plain message; only the encoded text, the time and the map’s fingerprint ' +
+        'stay. This cannot be undone: the message comes back only by decoding with the map. Export the thread ' +
+        'first if you want a copy.',
+      other: '{count} entries will lose their plain message; only the encoded text, the time and the map’s ' +
+        'fingerprint stay. This cannot be undone: the message comes back only by decoding with the map. ' +
+        'Export the thread first if you want a copy.',
     },
     'privacy.convert_ok': 'Keep encoded text only',
     'privacy.convert_cancel': 'Keep messages',
@@ -429,31 +435,59 @@
     'ui.close': 'Close',
 
     'help.make': 'Make a map',
-    'help.make_text': 'Press <b>New map</b>. Each of the letters A–Z and the digits 0–9 gets a random code of two to four letters and digits. Save it at once with <b>Save map file…</b>: the map is the only key to your messages, and the program keeps no copy of it.',
+    'help.make_text': 'Press <b>New map</b>. Each of the letters A–Z and the digits 0–9 gets a random code of two to four ' +
+      'letters and digits. Save it at once with <b>Save map file…</b>: the map is the only key to your ' +
+      'messages, and the program keeps no copy of it.',
     'help.share': 'Share it',
-    'help.share_text': 'Give your correspondent the map file, by a way you trust. They open it with <b>Load map file…</b> or drop it on the window. <b>Save card…</b> saves a picture of the map to look at; only the map file loads again. <b>Print key…</b> prints the codes with the fingerprint, the date and a label of your choice on one plain page, to hand over on paper; the paper is as secret as the map file, and like the card it cannot be loaded again.',
-    'help.share_check': 'Then check the <b>fingerprint</b> shown beside the map together: read it aloud by phone or in person, not in the message that carried the file. The same map always gives the same fingerprint, so when yours match you hold the same map and nobody changed it on the way. It does not tell who made the map.',
+    'help.share_text': 'Give your correspondent the map file, by a way you trust. They open it with <b>Load map file…</b> or ' +
+      'drop it on the window. <b>Save card…</b> saves a picture of the map to look at; only the map file ' +
+      'loads again. <b>Print key…</b> prints the codes with the fingerprint, the date and a label of your ' +
+      'choice on one plain page, to hand over on paper; the paper is as secret as the map file, and like ' +
+      'the card it cannot be loaded again.',
+    'help.share_check': 'Then check the <b>fingerprint</b> shown beside the map together: read it aloud by phone or in ' +
+      'person, not in the message that carried the file. The same map always gives the same fingerprint, so ' +
+      'when yours match you hold the same map and nobody changed it on the way. It does not tell who made ' +
+      'the map.',
     'help.encode': 'Encode',
-    'help.encode_text': 'Type or paste the message and press <b>Encode</b>. Letters become capitals, every letter and digit becomes its code, and everything else (spaces, punctuation, other characters) is copied as it is. <b>Copy</b> the encoded text and send it as you like. For a whole text file, press <b>Encode file…</b>: pick the file, then where to save the encoded text.',
+    'help.encode_text': 'Type or paste the message and press <b>Encode</b>. Letters become capitals, every letter and digit ' +
+      'becomes its code, and everything else (spaces, punctuation, other characters) is copied as it is. ' +
+      '<b>Copy</b> the encoded text and send it as you like. For a whole text file, press <b>Encode ' +
+      'file…</b>: pick the file, then where to save the encoded text.',
     'help.decode': 'Decode',
-    'help.decode_text': 'Load the map the text was encoded with, paste the encoded text and press <b>Decode</b>. Only that map gives the message back; another map gives nonsense. <b>Decode file…</b> does the same for an encoded text file.',
+    'help.decode_text': 'Load the map the text was encoded with, paste the encoded text and press <b>Decode</b>. Only that ' +
+      'map gives the message back; another map gives nonsense. <b>Decode file…</b> does the same for an ' +
+      'encoded text file.',
     'help.thread': 'The thread',
-    'help.thread_text': '<b>Add to thread</b> keeps the message, its result, the time and the map’s fingerprint. The thread is stored in the data folder after every change and is there again at the next start. <b>Delete</b> and <b>Clear thread…</b> can be undone for a while with <b>Undo</b>; <b>Export thread…</b> writes the thread as a text file.',
-    'help.thread_privacy': '<b>Thread privacy</b> (in the status bar) sets what the thread keeps: the message and its result, or the encoded text only. An entry that keeps only the encoded text shows a <b>Decode</b> button while its map is loaded; the message is then shown, not stored.',
+    'help.thread_text': '<b>Add to thread</b> keeps the message, its result, the time and the map’s fingerprint. The thread ' +
+      'is stored in the data folder after every change and is there again at the next start. <b>Delete</b> ' +
+      'and <b>Clear thread…</b> can be undone for a while with <b>Undo</b>; <b>Export thread…</b> writes ' +
+      'the thread as a text file.',
+    'help.thread_privacy': '<b>Thread privacy</b> (in the status bar) sets what the thread keeps: the message and its result, or ' +
+      'the encoded text only. An entry that keeps only the encoded text shows a <b>Decode</b> button while ' +
+      'its map is loaded; the message is then shown, not stored.',
     'help.keys': 'Keys',
     'help.keys_text': '<kbd>Tab</kbd> reaches every control and <kbd>Esc</kbd> closes a dialog. The shortcuts:',
     'help.safety': 'What the cipher protects, and what it does not',
     'help.safety_casual': 'It hides a message from a casual reader: someone who glances at it, or a program that looks for words.',
-    'help.safety_analyst': 'It does not hide it from a determined analyst. Each letter always becomes the same code, and spaces and punctuation stay where they are, so the patterns of the language remain. Counting how often each code appears (frequency analysis) breaks it, given enough text. Do not trust it with a secret that someone would work to uncover.',
-    'help.safety_key': 'The map is the only key. Whoever holds the map can read every message made with it; without it, nobody can decode them, not this program either.',
-    'help.safety_thread': 'The thread file holds your messages in plain text beside their results. Anyone who can read your files can read it; delete the entries you do not want kept, or choose <b>Thread privacy</b> › <b>Encoded text only</b> to keep only the encoded text.',
+    'help.safety_analyst': 'It does not hide it from a determined analyst. Each letter always becomes the same code, and spaces ' +
+      'and punctuation stay where they are, so the patterns of the language remain. Counting how often each ' +
+      'code appears (frequency analysis) breaks it, given enough text. Do not trust it with a secret that ' +
+      'someone would work to uncover.',
+    'help.safety_key': 'The map is the only key. Whoever holds the map can read every message made with it; without it, ' +
+      'nobody can decode them, not this program either.',
+    'help.safety_thread': 'The thread file holds your messages in plain text beside their results. Anyone who can read your ' +
+      'files can read it; delete the entries you do not want kept, or choose <b>Thread privacy</b> › ' +
+      '<b>Encoded text only</b> to keep only the encoded text.',
     'help.safety_network': 'The program uses no network. Nothing leaves this computer unless you send it yourself.',
 
     'privacy.keep_in_thread': 'Keep in the thread',
     'privacy.all': 'Message and result',
     'privacy.all_text': 'The message, its encoded or decoded text, the time and the map’s fingerprint.',
     'privacy.encoded': 'Encoded text only',
-    'privacy.encoded_text': 'Only the encoded text, the time and the map’s fingerprint. Letters A–Z and digits are kept only as their codes; everything else in a message (spaces, punctuation, other alphabets, accented letters) is part of the encoded text as it is, so it is written to disk. Reading an entry again needs the map it names.',
+    'privacy.encoded_text': 'Only the encoded text, the time and the map’s fingerprint. Letters A–Z and digits are kept only as ' +
+      'their codes; everything else in a message (spaces, punctuation, other alphabets, accented letters) ' +
+      'is part of the encoded text as it is, so it is written to disk. Reading an entry again needs the map ' +
+      'it names.',
     'privacy.from_now_on': 'This applies to entries added from now on.',
     'privacy.existing': 'Entries already in the thread',
     'privacy.convert_button': 'Keep only encoded text in existing entries…',
@@ -461,11 +495,15 @@
     'about.title': 'About Vestrane Desktop',
     'about.version': 'Version',
     'about.data_folder': 'Data folder',
-    'about.folder_text': 'The data folder holds the thread (<code>thread.json</code>) and the window’s settings (<code>settings.json</code>). Maps are only where you save them.',
+    'about.folder_text': 'The data folder holds the thread (<code>thread.json</code>) and the window’s settings ' +
+      '(<code>settings.json</code>). Maps are only where you save them.',
     'about.licence': 'Licence',
-    'about.licence_text': 'Vestrane Desktop is free software under the MIT licence: you may use, copy, change and share it, and it comes without any warranty. Its text:',
+    'about.licence_text': 'Vestrane Desktop is free software under the MIT licence: you may use, copy, change and share it, and ' +
+      'it comes without any warranty. Its text:',
     'about.credits': 'Credits',
-    'about.credits_text': 'Written by the Vestrane Desktop developers. It is built on wxWidgets for its window, the system’s web engine for this page (WebKitGTK on Linux, WebView2 on Windows, WKWebView on macOS) and the C++ standard library. Its character tables are made from the Unicode Character Database.',
+    'about.credits_text': 'Written by the Vestrane Desktop developers. It is built on wxWidgets for its window, the system’s ' +
+      'web engine for this page (WebKitGTK on Linux, WebView2 on Windows, WKWebView on macOS) and the C++ ' +
+      'standard library. Its character tables are made from the Unicode Character Database.',
 
     'print.title': 'Print the key',
     'print.text': 'The sheet holds the map’s codes, its fingerprint and today’s date. Add a label if you like, for example whose map it is.',

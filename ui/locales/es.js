@@ -39,12 +39,14 @@
 
     'drop.nothing': 'No se ha soltado nada que se pueda cargar. No se ha cambiado nada.',
     'drop.one_at_a_time': 'Suelte un solo archivo de mapa cada vez. No se ha cambiado nada.',
-    'drop.card': 'Eso es una tarjeta del mapa: una imagen, que no se puede cargar. Suelte en su lugar el archivo de mapa (.json) guardado con ella. No se ha cambiado nada.',
+    'drop.card': 'Eso es una tarjeta del mapa: una imagen, que no se puede cargar. Suelte en su lugar el archivo de ' +
+      'mapa (.json) guardado con ella. No se ha cambiado nada.',
     'drop.not_a_map_file': 'Aquí solo se puede cargar un archivo de mapa (.json). No se ha cambiado nada.',
     'drop.question_open': 'Responda primero a la pregunta abierta. No se ha cambiado nada.',
 
     'thread_notice.unreadable': 'No se pudo leer el hilo guardado',
-    'thread_notice.kept': 'Su archivo se ha conservado sin cambios como {name} en la carpeta de datos del programa. Las nuevas entradas empiezan un hilo nuevo.',
+    'thread_notice.kept': 'Su archivo se ha conservado sin cambios como {name} en la carpeta de datos del programa. Las nuevas ' +
+      'entradas empiezan un hilo nuevo.',
     'thread_notice.not_kept': 'Su archivo no se pudo apartar, así que no se guarda nada encima: las nuevas entradas se quedan en esta ventana.',
 
     'save.map.saved': 'Guardado como {name}.',
@@ -75,15 +77,18 @@
     'map_check.kind.array': 'una lista',
     'map_check.kind.object': 'un objeto',
     'map_check.kind.other': 'otra cosa',
-    'map_check.code_nested': 'El código de {key} es {kind}, no texto: con este mapa no se puede descifrar ningún texto, y los mensajes que contienen {key} no se pueden cifrar.',
-    'map_check.code_not_text': 'El código de {key} es {kind}, no texto: los mensajes que contienen {key} no se pueden cifrar, y al descifrar nunca se encuentra.',
+    'map_check.code_nested': 'El código de {key} es {kind}, no texto: con este mapa no se puede descifrar ningún texto, y los ' +
+      'mensajes que contienen {key} no se pueden cifrar.',
+    'map_check.code_not_text': 'El código de {key} es {kind}, no texto: los mensajes que contienen {key} no se pueden cifrar, y al ' +
+      'descifrar nunca se encuentra.',
     'map_check.code_empty': 'El código de {key} está vacío: al cifrar, {key} desaparece del texto.',
     'map_check.code_length': {
       one: 'El código de {key}, {code}, tiene {count} carácter: al descifrar solo se encuentran códigos de 2 a 4 caracteres.',
       many: 'El código de {key}, {code}, tiene {count} de caracteres: al descifrar solo se encuentran códigos de 2 a 4 caracteres.',
       other: 'El código de {key}, {code}, tiene {count} caracteres: al descifrar solo se encuentran códigos de 2 a 4 caracteres.',
     },
-    'map_check.code_characters': 'El código de {key}, {code}, contiene caracteres distintos de a–z y 0–9: al descifrar puede no encontrarse, o encontrarse en los propios caracteres del mensaje.',
+    'map_check.code_characters': 'El código de {key}, {code}, contiene caracteres distintos de a–z y 0–9: al descifrar puede no ' +
+      'encontrarse, o encontrarse en los propios caracteres del mensaje.',
     'map_check.more_notes': {
       one: 'Las entradas después de las {limit} primeras tienen {count} observación más de los tipos anteriores.',
       many: 'Las entradas después de las {limit} primeras tienen {count} de observaciones más de los tipos anteriores.',
@@ -93,7 +98,8 @@
     'map_check.key_with_code': '{key}, {code}',
     'map_check.code_begins_one': 'El código de {key}, {code}, es el comienzo del código de {other}: donde caben los dos, al descifrar se lee {reads}.',
     'map_check.and_more': { one: '{list} y {count} más', many: '{list} y {count} más', other: '{list} y {count} más' },
-    'map_check.code_begins_many': 'El código de {key}, {code}, es el comienzo de los códigos de {others}: donde cabe uno de ellos, al descifrar se lee ese y no {key}.',
+    'map_check.code_begins_many': 'El código de {key}, {code}, es el comienzo de los códigos de {others}: donde cabe uno de ellos, al ' +
+      'descifrar se lee ese y no {key}.',
     'map_check.card_code_not_text': 'el código de {key} no es texto.',
     'map_check.card_key_character': 'una clave contiene {character}, que una tarjeta (SVG) no puede contener.',
     'map_check.card_code_character': 'el código de {key} contiene {character}, que una tarjeta (SVG) no puede contener.',
@@ -112,19 +118,31 @@
 
     'search.count': '{shown} de {all}',
     'privacy.none_keep': 'Ninguna entrada del hilo guarda un mensaje.',
-    'privacy.some_keep': { one: '{count} entrada guarda su mensaje en el hilo.', many: '{count} entradas guardan su mensaje en el hilo.', other: '{count} entradas guardan su mensaje en el hilo.' },
+    'privacy.some_keep': {
+      one: '{count} entrada guarda su mensaje en el hilo.',
+      many: '{count} entradas guardan su mensaje en el hilo.',
+      other: '{count} entradas guardan su mensaje en el hilo.',
+    },
     'about.version_unknown': 'desconocida',
     'about.folder_default': 'la carpeta .vestrane de su carpeta personal',
     'key_sheet.title': 'Mapa de cifrado Vestrane',
     'key_sheet.warning': 'Este mapa es su ÚNICA clave. Guárdelo en un lugar seguro.',
     'key_sheet.date': '{day} de {month} de {year}',
     'key_sheet.no_entries': 'Este mapa no tiene entradas, así que no hay ninguna clave que imprimir.',
-    'key_sheet.too_many': { one: 'Este mapa tiene {count} entrada; una hoja de clave admite como mucho {most}. Guarde mejor el archivo de mapa.', many: 'Este mapa tiene {count} entradas; una hoja de clave admite como mucho {most}. Guarde mejor el archivo de mapa.', other: 'Este mapa tiene {count} entradas; una hoja de clave admite como mucho {most}. Guarde mejor el archivo de mapa.' },
+    'key_sheet.too_many': {
+      one: 'Este mapa tiene {count} entrada; una hoja de clave admite como mucho {most}. Guarde mejor el archivo de mapa.',
+      many: 'Este mapa tiene {count} entradas; una hoja de clave admite como mucho {most}. Guarde mejor el archivo de mapa.',
+      other: 'Este mapa tiene {count} entradas; una hoja de clave admite como mucho {most}. Guarde mejor el archivo de mapa.',
+    },
     'thread.encoded': 'Cifrado',
     'thread.decoded': 'Descifrado',
     'thread.not_a_list': 'el hilo guardado no es una lista',
     'export.title': 'Hilo de Vestrane Desktop',
-    'export.exported': { one: 'Exportado el {time}, {count} entrada.', many: 'Exportado el {time}, {count} entradas.', other: 'Exportado el {time}, {count} entradas.' },
+    'export.exported': {
+      one: 'Exportado el {time}, {count} entrada.',
+      many: 'Exportado el {time}, {count} entradas.',
+      other: 'Exportado el {time}, {count} entradas.',
+    },
     'export.unknown': '{number}. Una entrada en un formato que esta versión no conoce:',
     'export.heading.encode.full': '{number}. Cifrado (mensaje y resultado) el {time} con el mapa {map}',
     'export.heading.encode.encoded_only': '{number}. Cifrado (solo el texto cifrado) el {time} con el mapa {map}',
@@ -144,7 +162,11 @@
     'map.cell_code': 'código',
     'map.cell_see_notes': '(vea las notas bajo el mapa)',
     'map.more_cells': { one: '+{count} más', many: '+{count} más', other: '+{count} más' },
-    'map.grid_name': { one: 'Entradas del mapa, {count}, carácter y código', many: 'Entradas del mapa, {count}, carácter y código', other: 'Entradas del mapa, {count}, carácter y código' },
+    'map.grid_name': {
+      one: 'Entradas del mapa, {count}, carácter y código',
+      many: 'Entradas del mapa, {count}, carácter y código',
+      other: 'Entradas del mapa, {count}, carácter y código',
+    },
     'map.check_empty': 'Este mapa no tiene entradas: al cifrar, cada carácter se queda como está.',
     'map.check_title': 'Este mapa no tiene la forma de uno generado. El texto descifrado puede no coincidir con el mensaje por estos motivos:',
     'map.more_notes': { one: 'y {count} nota más del mismo tipo.', many: 'y {count} notas más del mismo tipo.', other: 'y {count} notas más del mismo tipo.' },
@@ -161,13 +183,16 @@
     'offer.capitals': 'Esto parece texto cifrado con mayúsculas.',
     'offer.capitals_button': 'Descifrar en minúsculas',
     'store.failed': 'Hilo no guardado: {reason}. Sus entradas se quedan en esta ventana; se guardarán con el próximo cambio.',
-    'store.not_written': 'Hilo no guardado: no se pudo escribir el archivo del hilo. Sus entradas se quedan en esta ventana; se guardarán con el próximo cambio.',
+    'store.not_written': 'Hilo no guardado: no se pudo escribir el archivo del hilo. Sus entradas se quedan en esta ventana; ' +
+      'se guardarán con el próximo cambio.',
     'message.encode.doing': 'Cifrando…',
     'message.decode.doing': 'Descifrando…',
     'message.encode.output': 'Texto cifrado',
     'message.decode.output': 'Mensaje descifrado',
-    'message.encode.stale': 'El resultado es de un texto, una dirección o un mapa anteriores: «Copiar», «Usar como entrada» y «Añadir al hilo» cifran primero el texto.',
-    'message.decode.stale': 'El resultado es de un texto, una dirección o un mapa anteriores: «Copiar», «Usar como entrada» y «Añadir al hilo» descifran primero el texto.',
+    'message.encode.stale': 'El resultado es de un texto, una dirección o un mapa anteriores: «Copiar», «Usar como entrada» y ' +
+      '«Añadir al hilo» cifran primero el texto.',
+    'message.decode.stale': 'El resultado es de un texto, una dirección o un mapa anteriores: «Copiar», «Usar como entrada» y ' +
+      '«Añadir al hilo» descifran primero el texto.',
     'message.live_no_map': 'Cree o cargue un mapa para cifrar y descifrar.',
     'message.encode.live_off': 'El resultado en directo está apagado: pulse Cifrar.',
     'message.decode.live_off': 'El resultado en directo está apagado: pulse Descifrar.',
@@ -177,7 +202,11 @@
     'message.decode.live_on': 'En directo: el texto se descifra mientras escribe.',
     'message.output_placeholder': 'Aquí aparece el texto cifrado o descifrado.',
     'message.result_empty': 'El resultado está vacío.',
-    'message.output_preview': { one: 'Se muestran los primeros {shown} de {count} carácter. «Copiar», «Usar como entrada» y «Añadir al hilo» toman el texto entero.', many: 'Se muestran los primeros {shown} de {count} caracteres. «Copiar», «Usar como entrada» y «Añadir al hilo» toman el texto entero.', other: 'Se muestran los primeros {shown} de {count} caracteres. «Copiar», «Usar como entrada» y «Añadir al hilo» toman el texto entero.' },
+    'message.output_preview': {
+      one: 'Se muestran los primeros {shown} de {count} carácter. «Copiar», «Usar como entrada» y «Añadir al hilo» toman el texto entero.',
+      many: 'Se muestran los primeros {shown} de {count} caracteres. «Copiar», «Usar como entrada» y «Añadir al hilo» toman el texto entero.',
+      other: 'Se muestran los primeros {shown} de {count} caracteres. «Copiar», «Usar como entrada» y «Añadir al hilo» toman el texto entero.',
+    },
     'message.output_too_long': 'Este resultado es demasiado largo para mostrarlo código a código.',
     'message.output_no_pieces': 'Este resultado no se puede mostrar código a código.',
     'message.inspect_encoded': 'Cada bloque sombreado es un código: señálelo, o recórralos con ← →, para ver su carácter.',
@@ -191,10 +220,18 @@
     'message.decode.not_done': 'El texto no se ha descifrado',
     'message.copied': 'Resultado copiado.',
     'message.copy_failed': 'No se pudo copiar el resultado. Selecciónelo y pulse Ctrl+C.',
-    'message.held': { one: 'Este texto tiene {count} carácter; el cuadro muestra los primeros {shown}. Cada acción toma el texto entero; Supr lo borra.', many: 'Este texto tiene {count} caracteres; el cuadro muestra los primeros {shown}. Cada acción toma el texto entero; Supr lo borra.', other: 'Este texto tiene {count} caracteres; el cuadro muestra los primeros {shown}. Cada acción toma el texto entero; Supr lo borra.' },
+    'message.held': {
+      one: 'Este texto tiene {count} carácter; el cuadro muestra los primeros {shown}. Cada acción toma el texto entero; Supr lo borra.',
+      many: 'Este texto tiene {count} caracteres; el cuadro muestra los primeros {shown}. Cada acción toma el texto entero; Supr lo borra.',
+      other: 'Este texto tiene {count} caracteres; el cuadro muestra los primeros {shown}. Cada acción toma el texto entero; Supr lo borra.',
+    },
     'message.paste_ignored': 'Se ignoró un segundo pegado hecho antes de que se viera el primero.',
     'message.pasted': { one: '{count} carácter pegado.', many: '{count} caracteres pegados.', other: '{count} caracteres pegados.' },
-    'message.pasted_one_ignored': { one: '{count} carácter pegado. Se ignoró un segundo pegado hecho antes de que se viera el primero.', many: '{count} caracteres pegados. Se ignoró un segundo pegado hecho antes de que se viera el primero.', other: '{count} caracteres pegados. Se ignoró un segundo pegado hecho antes de que se viera el primero.' },
+    'message.pasted_one_ignored': {
+      one: '{count} carácter pegado. Se ignoró un segundo pegado hecho antes de que se viera el primero.',
+      many: '{count} caracteres pegados. Se ignoró un segundo pegado hecho antes de que se viera el primero.',
+      other: '{count} caracteres pegados. Se ignoró un segundo pegado hecho antes de que se viera el primero.',
+    },
     'message.pasting': { one: 'Pegando {count} carácter…', many: 'Pegando {count} caracteres…', other: 'Pegando {count} caracteres…' },
     'message.held_cleared': 'Se ha borrado el texto largo.',
     'message.held_typing': 'El cuadro muestra parte de un texto largo: pulse Supr para borrarlo, o pegue para añadirle algo.',
@@ -206,7 +243,8 @@
     'message.encode.now': 'Ahora se cifra.',
     'message.decode.now': 'Ahora se descifra.',
     'thread.empty_all': 'Aún no hay entradas. Después de cifrar o descifrar, «Añadir al hilo» guarda aquí el mensaje y su resultado, también tras reiniciar.',
-    'thread.empty_encoded_only': 'Aún no hay entradas. Después de cifrar o descifrar, «Añadir al hilo» guarda aquí el texto cifrado, también tras reiniciar; el mensaje no se guarda.',
+    'thread.empty_encoded_only': 'Aún no hay entradas. Después de cifrar o descifrar, «Añadir al hilo» guarda aquí el texto cifrado, ' +
+      'también tras reiniciar; el mensaje no se guarda.',
     'thread.show_earlier': 'Mostrar entradas anteriores',
     'thread.show_later': 'Mostrar entradas posteriores',
     'thread.none_of_map_match': 'Ninguna entrada de este mapa coincide con la búsqueda.',
@@ -220,7 +258,11 @@
     'thread.message': 'Mensaje',
     'thread.encoded_text': 'Texto cifrado',
     'thread.empty_text': '(vacío)',
-    'thread.text_in_all': { one: '{count} carácter en total; Copiar y Exportar toman el texto entero.', many: '{count} caracteres en total; Copiar y Exportar toman el texto entero.', other: '{count} caracteres en total; Copiar y Exportar toman el texto entero.' },
+    'thread.text_in_all': {
+      one: '{count} carácter en total; Copiar y Exportar toman el texto entero.',
+      many: '{count} caracteres en total; Copiar y Exportar toman el texto entero.',
+      other: '{count} caracteres en total; Copiar y Exportar toman el texto entero.',
+    },
     'thread.map_label': 'mapa',
     'thread.map_other': 'Huella del mapa usado: no es el mapa actual',
     'thread.map_used': 'Huella del mapa usado',
@@ -236,8 +278,16 @@
     'thread.copy_failed': 'No se pudo copiar la entrada.',
     'thread.message_shown': 'Se muestra el mensaje de la entrada; no se guarda.',
     'thread.all_shown': { one: 'Se muestra {count} entrada.', many: 'Se muestran las {count} entradas.', other: 'Se muestran las {count} entradas.' },
-    'thread.none_of_matches': { one: 'Ninguna de {count} entrada coincide.', many: 'Ninguna de las {count} entradas coincide.', other: 'Ninguna de las {count} entradas coincide.' },
-    'thread.some_shown': { one: 'Se muestran {shown} de {count} entrada.', many: 'Se muestran {shown} de {count} entradas.', other: 'Se muestran {shown} de {count} entradas.' },
+    'thread.none_of_matches': {
+      one: 'Ninguna de {count} entrada coincide.',
+      many: 'Ninguna de las {count} entradas coincide.',
+      other: 'Ninguna de las {count} entradas coincide.',
+    },
+    'thread.some_shown': {
+      one: 'Se muestran {shown} de {count} entrada.',
+      many: 'Se muestran {shown} de {count} entradas.',
+      other: 'Se muestran {shown} de {count} entradas.',
+    },
     'sentences.two': '{first} {second}',
     'busy.making_map': 'Creando un mapa…',
     'busy.loading': 'Cargando…',
@@ -288,7 +338,8 @@
     'app.export_no_file': 'Hilo no exportado: no se eligió ningún archivo.',
     'app.export_failed': 'Hilo no exportado',
     'replace.title': '¿Reemplazar el mapa sin guardar?',
-    'replace.text': 'El mapa actual ({fingerprint}) no se ha guardado como archivo de mapa. Los mensajes cifrados con él no se pueden descifrar sin él. {question}',
+    'replace.text': 'El mapa actual ({fingerprint}) no se ha guardado como archivo de mapa. Los mensajes cifrados con él ' +
+      'no se pueden descifrar sin él. {question}',
     'replace.ok': 'Reemplazar mapa',
     'replace.save': 'Guardar mapa…',
     'replace.cancel': 'Conservar el mapa actual',
@@ -296,18 +347,36 @@
     'replace.load': '¿Cargar de todos modos el mapa del archivo?',
     'replace.load_dropped': '¿Cargar de todos modos el mapa del archivo soltado?',
     'clear.title': '¿Vaciar todo el hilo?',
-    'clear.text': { one: 'Se eliminará {count} entrada. Exporte antes el hilo si quiere conservar una copia.', many: 'Se eliminarán las {count} entradas. Exporte antes el hilo si quiere conservar una copia.', other: 'Se eliminarán las {count} entradas. Exporte antes el hilo si quiere conservar una copia.' },
+    'clear.text': {
+      one: 'Se eliminará {count} entrada. Exporte antes el hilo si quiere conservar una copia.',
+      many: 'Se eliminarán las {count} entradas. Exporte antes el hilo si quiere conservar una copia.',
+      other: 'Se eliminarán las {count} entradas. Exporte antes el hilo si quiere conservar una copia.',
+    },
     'clear.ok': 'Vaciar hilo',
     'clear.cancel': 'Conservar entradas',
     'privacy.now_encoded_only': 'Las nuevas entradas guardan solo el texto cifrado; el mensaje no se guarda.',
     'privacy.now_all': 'Las nuevas entradas guardan el mensaje y su resultado.',
     'privacy.nothing_to_change': 'Ninguna entrada guarda un mensaje: no hay nada que cambiar.',
     'privacy.convert_title': '¿Guardar solo el texto cifrado?',
-    'privacy.convert_text': { one: '{count} entrada perderá su mensaje en claro; solo quedan el texto cifrado, la hora y la huella del mapa. No se puede deshacer: el mensaje solo vuelve descifrando con el mapa. Exporte antes el hilo si quiere una copia.', many: '{count} entradas perderán su mensaje en claro; solo quedan el texto cifrado, la hora y la huella del mapa. No se puede deshacer: el mensaje solo vuelve descifrando con el mapa. Exporte antes el hilo si quiere una copia.', other: '{count} entradas perderán su mensaje en claro; solo quedan el texto cifrado, la hora y la huella del mapa. No se puede deshacer: el mensaje solo vuelve descifrando con el mapa. Exporte antes el hilo si quiere una copia.' },
+    'privacy.convert_text': {
+      one: '{count} entrada perderá su mensaje en claro; solo quedan el texto cifrado, la hora y la huella del ' +
+        'mapa. No se puede deshacer: el mensaje solo vuelve descifrando con el mapa. Exporte antes el hilo si ' +
+        'quiere una copia.',
+      many: '{count} entradas perderán su mensaje en claro; solo quedan el texto cifrado, la hora y la huella del ' +
+        'mapa. No se puede deshacer: el mensaje solo vuelve descifrando con el mapa. Exporte antes el hilo si ' +
+        'quiere una copia.',
+      other: '{count} entradas perderán su mensaje en claro; solo quedan el texto cifrado, la hora y la huella del ' +
+        'mapa. No se puede deshacer: el mensaje solo vuelve descifrando con el mapa. Exporte antes el hilo si ' +
+        'quiere una copia.',
+    },
     'privacy.convert_ok': 'Guardar solo texto cifrado',
     'privacy.convert_cancel': 'Conservar mensajes',
     'privacy.convert_cancelled': 'Las entradas se quedan como estaban.',
-    'privacy.converted': { one: '{count} entrada guarda ahora solo el texto cifrado.', many: '{count} entradas guardan ahora solo el texto cifrado.', other: '{count} entradas guardan ahora solo el texto cifrado.' },
+    'privacy.converted': {
+      one: '{count} entrada guarda ahora solo el texto cifrado.',
+      many: '{count} entradas guardan ahora solo el texto cifrado.',
+      other: '{count} entradas guardan ahora solo el texto cifrado.',
+    },
     'host.not_connected': 'el programa de escritorio no está conectado a esta página',
     'host.not_offered': 'esta versión del programa no ofrece «{operation}»',
     'entry_name.encode.entry': 'Entrada {number}, cifrada a las {when}',
@@ -336,7 +405,8 @@
     'ui.print_key': 'Imprimir clave…',
     'ui.no_map': 'Aún no hay mapa',
     'ui.no_map_text': 'Cree un mapa nuevo, o cargue un archivo de mapa que usted o su corresponsal hayan guardado. Los dos necesitan el mismo mapa.',
-    'ui.reminder': 'El mapa es la única clave de sus mensajes: quien lo tenga puede leerlos, y sin él no se pueden descifrar. Guárdelo y consérvelo en un lugar seguro.',
+    'ui.reminder': 'El mapa es la única clave de sus mensajes: quien lo tenga puede leerlos, y sin él no se pueden ' +
+      'descifrar. Guárdelo y consérvelo en un lugar seguro.',
     'ui.drop_zone': 'Suelte el archivo de mapa (.json) para cargarlo',
     'ui.message_heading': 'Mensaje',
     'ui.input_label': 'Texto para cifrar o descifrar',
@@ -381,41 +451,74 @@
     'ui.about': 'Acerca de',
     'ui.close': 'Cerrar',
     'help.make': 'Crear un mapa',
-    'help.make_text': 'Pulse <b>Mapa nuevo</b>. Cada una de las letras A–Z y de las cifras 0–9 recibe un código aleatorio de dos a cuatro letras y cifras. Guárdelo enseguida con <b>Guardar mapa…</b>: el mapa es la única clave de sus mensajes, y el programa no guarda ninguna copia.',
+    'help.make_text': 'Pulse <b>Mapa nuevo</b>. Cada una de las letras A–Z y de las cifras 0–9 recibe un código aleatorio ' +
+      'de dos a cuatro letras y cifras. Guárdelo enseguida con <b>Guardar mapa…</b>: el mapa es la única ' +
+      'clave de sus mensajes, y el programa no guarda ninguna copia.',
     'help.share': 'Compartirlo',
-    'help.share_text': 'Dé el archivo de mapa a su corresponsal por un medio de confianza. Lo abre con <b>Cargar mapa…</b> o lo suelta sobre la ventana. <b>Guardar tarjeta…</b> guarda una imagen del mapa para verla; solo el archivo de mapa se puede volver a cargar. <b>Imprimir clave…</b> imprime los códigos con la huella, la fecha y una etiqueta a su elección en una página sencilla, para entregarla en papel; el papel es tan secreto como el archivo de mapa y, como la tarjeta, no se puede volver a cargar.',
-    'help.share_check': 'Después comprueben juntos la <b>huella</b> que aparece junto al mapa: léanla en voz alta por teléfono o en persona, no en el mensaje que llevó el archivo. El mismo mapa da siempre la misma huella, así que si las suyas coinciden tienen el mismo mapa y nadie lo cambió por el camino. No dice quién creó el mapa.',
+    'help.share_text': 'Dé el archivo de mapa a su corresponsal por un medio de confianza. Lo abre con <b>Cargar mapa…</b> o ' +
+      'lo suelta sobre la ventana. <b>Guardar tarjeta…</b> guarda una imagen del mapa para verla; solo el ' +
+      'archivo de mapa se puede volver a cargar. <b>Imprimir clave…</b> imprime los códigos con la huella, ' +
+      'la fecha y una etiqueta a su elección en una página sencilla, para entregarla en papel; el papel es ' +
+      'tan secreto como el archivo de mapa y, como la tarjeta, no se puede volver a cargar.',
+    'help.share_check': 'Después comprueben juntos la <b>huella</b> que aparece junto al mapa: léanla en voz alta por ' +
+      'teléfono o en persona, no en el mensaje que llevó el archivo. El mismo mapa da siempre la misma ' +
+      'huella, así que si las suyas coinciden tienen el mismo mapa y nadie lo cambió por el camino. No dice ' +
+      'quién creó el mapa.',
     'help.encode': 'Cifrar',
-    'help.encode_text': 'Escriba o pegue el mensaje y pulse <b>Cifrar</b>. Las letras pasan a mayúsculas, cada letra y cada cifra se convierte en su código, y todo lo demás (espacios, puntuación, otros caracteres) se copia tal cual. <b>Copiar</b> copia el texto cifrado; envíelo como quiera. Para un archivo de texto entero, pulse <b>Cifrar archivo…</b>: elija el archivo y después dónde guardar el texto cifrado.',
+    'help.encode_text': 'Escriba o pegue el mensaje y pulse <b>Cifrar</b>. Las letras pasan a mayúsculas, cada letra y cada ' +
+      'cifra se convierte en su código, y todo lo demás (espacios, puntuación, otros caracteres) se copia ' +
+      'tal cual. <b>Copiar</b> copia el texto cifrado; envíelo como quiera. Para un archivo de texto ' +
+      'entero, pulse <b>Cifrar archivo…</b>: elija el archivo y después dónde guardar el texto cifrado.',
     'help.decode': 'Descifrar',
-    'help.decode_text': 'Cargue el mapa con el que se cifró el texto, pegue el texto cifrado y pulse <b>Descifrar</b>. Solo ese mapa devuelve el mensaje; otro mapa da un texto sin sentido. <b>Descifrar archivo…</b> hace lo mismo con un archivo de texto cifrado.',
+    'help.decode_text': 'Cargue el mapa con el que se cifró el texto, pegue el texto cifrado y pulse <b>Descifrar</b>. Solo ' +
+      'ese mapa devuelve el mensaje; otro mapa da un texto sin sentido. <b>Descifrar archivo…</b> hace lo ' +
+      'mismo con un archivo de texto cifrado.',
     'help.thread': 'El hilo',
-    'help.thread_text': '<b>Añadir al hilo</b> guarda el mensaje, su resultado, la hora y la huella del mapa. El hilo se guarda en la carpeta de datos tras cada cambio y vuelve a estar ahí al siguiente inicio. <b>Eliminar</b> y <b>Vaciar…</b> se pueden deshacer durante un rato con <b>Deshacer</b>; <b>Exportar…</b> escribe el hilo como archivo de texto.',
-    'help.thread_privacy': '<b>Privacidad del hilo</b> (en la barra de estado) decide qué guarda el hilo: el mensaje y su resultado, o solo el texto cifrado. Una entrada que guarda solo el texto cifrado muestra un botón <b>Descifrar</b> mientras su mapa está cargado; el mensaje entonces se muestra, no se guarda.',
+    'help.thread_text': '<b>Añadir al hilo</b> guarda el mensaje, su resultado, la hora y la huella del mapa. El hilo se ' +
+      'guarda en la carpeta de datos tras cada cambio y vuelve a estar ahí al siguiente inicio. ' +
+      '<b>Eliminar</b> y <b>Vaciar…</b> se pueden deshacer durante un rato con <b>Deshacer</b>; ' +
+      '<b>Exportar…</b> escribe el hilo como archivo de texto.',
+    'help.thread_privacy': '<b>Privacidad del hilo</b> (en la barra de estado) decide qué guarda el hilo: el mensaje y su ' +
+      'resultado, o solo el texto cifrado. Una entrada que guarda solo el texto cifrado muestra un botón ' +
+      '<b>Descifrar</b> mientras su mapa está cargado; el mensaje entonces se muestra, no se guarda.',
     'help.keys': 'Teclas',
     'help.keys_text': '<kbd>Tab</kbd> llega a cada control y <kbd>Esc</kbd> cierra un diálogo. Los atajos:',
     'help.safety': 'Qué protege el cifrado, y qué no',
     'help.safety_casual': 'Oculta un mensaje a un lector de paso: alguien que le echa un vistazo, o un programa que busca palabras.',
-    'help.safety_analyst': 'No lo oculta a un analista decidido. Cada letra se convierte siempre en el mismo código, y los espacios y la puntuación se quedan donde están, así que los patrones del idioma permanecen. Contar cuántas veces aparece cada código (análisis de frecuencias) lo rompe con suficiente texto. No le confíe un secreto que alguien se esforzaría en descubrir.',
-    'help.safety_key': 'El mapa es la única clave. Quien tenga el mapa puede leer todos los mensajes hechos con él; sin él nadie puede descifrarlos, ni siquiera este programa.',
-    'help.safety_thread': 'El archivo del hilo guarda sus mensajes en claro junto a sus resultados. Cualquiera que pueda leer sus archivos puede leerlo; elimine las entradas que no quiera conservar, o elija <b>Privacidad del hilo</b> › <b>Solo el texto cifrado</b> para guardar solo el texto cifrado.',
+    'help.safety_analyst': 'No lo oculta a un analista decidido. Cada letra se convierte siempre en el mismo código, y los ' +
+      'espacios y la puntuación se quedan donde están, así que los patrones del idioma permanecen. Contar ' +
+      'cuántas veces aparece cada código (análisis de frecuencias) lo rompe con suficiente texto. No le ' +
+      'confíe un secreto que alguien se esforzaría en descubrir.',
+    'help.safety_key': 'El mapa es la única clave. Quien tenga el mapa puede leer todos los mensajes hechos con él; sin él ' +
+      'nadie puede descifrarlos, ni siquiera este programa.',
+    'help.safety_thread': 'El archivo del hilo guarda sus mensajes en claro junto a sus resultados. Cualquiera que pueda leer ' +
+      'sus archivos puede leerlo; elimine las entradas que no quiera conservar, o elija <b>Privacidad del ' +
+      'hilo</b> › <b>Solo el texto cifrado</b> para guardar solo el texto cifrado.',
     'help.safety_network': 'El programa no usa ninguna red. Nada sale de este ordenador a menos que usted mismo lo envíe.',
     'privacy.keep_in_thread': 'Guardar en el hilo',
     'privacy.all': 'Mensaje y resultado',
     'privacy.all_text': 'El mensaje, su texto cifrado o descifrado, la hora y la huella del mapa.',
     'privacy.encoded': 'Solo el texto cifrado',
-    'privacy.encoded_text': 'Solo el texto cifrado, la hora y la huella del mapa. Las letras A–Z y las cifras se guardan solo como sus códigos; todo lo demás de un mensaje (espacios, puntuación, otros alfabetos, letras con tilde) forma parte tal cual del texto cifrado, así que se escribe en el disco. Para volver a leer una entrada hace falta el mapa que indica.',
+    'privacy.encoded_text': 'Solo el texto cifrado, la hora y la huella del mapa. Las letras A–Z y las cifras se guardan solo ' +
+      'como sus códigos; todo lo demás de un mensaje (espacios, puntuación, otros alfabetos, letras con ' +
+      'tilde) forma parte tal cual del texto cifrado, así que se escribe en el disco. Para volver a leer ' +
+      'una entrada hace falta el mapa que indica.',
     'privacy.from_now_on': 'Esto se aplica a las entradas que se añadan a partir de ahora.',
     'privacy.existing': 'Entradas que ya están en el hilo',
     'privacy.convert_button': 'Guardar solo el texto cifrado en las entradas existentes…',
     'about.title': 'Acerca de Vestrane Desktop',
     'about.version': 'Versión',
     'about.data_folder': 'Carpeta de datos',
-    'about.folder_text': 'La carpeta de datos guarda el hilo (<code>thread.json</code>) y los ajustes de la ventana (<code>settings.json</code>). Los mapas solo están donde usted los guarde.',
+    'about.folder_text': 'La carpeta de datos guarda el hilo (<code>thread.json</code>) y los ajustes de la ventana ' +
+      '(<code>settings.json</code>). Los mapas solo están donde usted los guarde.',
     'about.licence': 'Licencia',
-    'about.licence_text': 'Vestrane Desktop es software libre bajo la licencia MIT: puede usarlo, copiarlo, modificarlo y compartirlo, y se ofrece sin ninguna garantía. Su texto (en inglés):',
+    'about.licence_text': 'Vestrane Desktop es software libre bajo la licencia MIT: puede usarlo, copiarlo, modificarlo y ' +
+      'compartirlo, y se ofrece sin ninguna garantía. Su texto (en inglés):',
     'about.credits': 'Créditos',
-    'about.credits_text': 'Escrito por los desarrolladores de Vestrane Desktop. Se basa en wxWidgets para su ventana, en el motor web del sistema para esta página (WebKitGTK en Linux, WebView2 en Windows, WKWebView en macOS) y en la biblioteca estándar de C++. Sus tablas de caracteres proceden de la Unicode Character Database.',
+    'about.credits_text': 'Escrito por los desarrolladores de Vestrane Desktop. Se basa en wxWidgets para su ventana, en el ' +
+      'motor web del sistema para esta página (WebKitGTK en Linux, WebView2 en Windows, WKWebView en macOS) ' +
+      'y en la biblioteca estándar de C++. Sus tablas de caracteres proceden de la Unicode Character ' +
+      'Database.',
     'print.title': 'Imprimir la clave',
     'print.text': 'La hoja contiene los códigos del mapa, su huella y la fecha de hoy. Añada una etiqueta si quiere, por ejemplo de quién es el mapa.',
     'print.label': 'Etiqueta (opcional)',

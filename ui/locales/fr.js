@@ -26,7 +26,8 @@
     'reply.save_failed': 'Le fichier n’a pas pu être enregistré : {description}',
     'reply.not_a_map': 'Le fichier ne contient pas de grille valide.',
 
-    'wording.bom': 'Le fichier commence par une marque d’ordre des octets (BOM), qu’un fichier de grille ne peut pas avoir. Enregistrez-le à nouveau en UTF-8 sans BOM',
+    'wording.bom': 'Le fichier commence par une marque d’ordre des octets (BOM), qu’un fichier de grille ne peut pas ' +
+      'avoir. Enregistrez-le à nouveau en UTF-8 sans BOM',
     'wording.not_utf8': 'Le fichier n’est pas du texte UTF-8 : ce ne peut donc pas être un fichier de grille',
     'wording.call_failed': 'L’appel au programme a échoué : {message}',
     'wording.nothing_to_encode': 'Il n’y avait rien à chiffrer.',
@@ -39,13 +40,16 @@
 
     'drop.nothing': 'Rien de ce qui a été déposé ne peut être chargé. Rien n’a été modifié.',
     'drop.one_at_a_time': 'Déposez un seul fichier de grille à la fois. Rien n’a été modifié.',
-    'drop.card': 'C’est une carte de la grille : une image, qui ne peut pas être chargée. Déposez plutôt le fichier de grille (.json) enregistré avec elle. Rien n’a été modifié.',
+    'drop.card': 'C’est une carte de la grille : une image, qui ne peut pas être chargée. Déposez plutôt le fichier de ' +
+      'grille (.json) enregistré avec elle. Rien n’a été modifié.',
     'drop.not_a_map_file': 'Seul un fichier de grille (.json) peut être chargé ici. Rien n’a été modifié.',
     'drop.question_open': 'Répondez d’abord à la question posée. Rien n’a été modifié.',
 
     'thread_notice.unreadable': 'Le fil enregistré n’a pas pu être lu',
-    'thread_notice.kept': 'Son fichier a été conservé tel quel sous le nom {name} dans le dossier de données du programme. Les nouvelles entrées commencent un nouveau fil.',
-    'thread_notice.not_kept': 'Son fichier n’a pas pu être mis de côté, rien n’est donc enregistré par-dessus : les nouvelles entrées restent dans cette fenêtre.',
+    'thread_notice.kept': 'Son fichier a été conservé tel quel sous le nom {name} dans le dossier de données du programme. Les ' +
+      'nouvelles entrées commencent un nouveau fil.',
+    'thread_notice.not_kept': 'Son fichier n’a pas pu être mis de côté, rien n’est donc enregistré par-dessus : les nouvelles ' +
+      'entrées restent dans cette fenêtre.',
 
     'save.map.saved': 'Enregistré sous {name}.',
     'save.map.cancelled': 'Aucun fichier choisi. Le fichier de grille n’a pas été enregistré.',
@@ -67,7 +71,8 @@
       many: 'Les chiffres {list} n’ont pas de code : le chiffrement les laisse tels quels, et le déchiffrement peut les lire comme le début d’un code.',
       other: 'Les chiffres {list} n’ont pas de code : le chiffrement les laisse tels quels, et le déchiffrement peut les lire comme le début d’un code.',
     },
-    'map_check.key_foreign': 'La clé {key} ne fait pas partie de A–Z et 0–9 : le chiffrement ne l’utilise jamais, mais le déchiffrement l’écrit partout où son code apparaît.',
+    'map_check.key_foreign': 'La clé {key} ne fait pas partie de A–Z et 0–9 : le chiffrement ne l’utilise jamais, mais le ' +
+      'déchiffrement l’écrit partout où son code apparaît.',
     'map_check.kind.number': 'un nombre',
     'map_check.kind.true': 'true',
     'map_check.kind.false': 'false',
@@ -75,15 +80,18 @@
     'map_check.kind.array': 'une liste',
     'map_check.kind.object': 'un objet',
     'map_check.kind.other': 'autre chose',
-    'map_check.code_nested': 'Le code de {key} est {kind}, pas du texte : aucun texte ne peut être déchiffré avec cette grille, et les messages qui contiennent {key} ne peuvent pas être chiffrés.',
-    'map_check.code_not_text': 'Le code de {key} est {kind}, pas du texte : les messages qui contiennent {key} ne peuvent pas être chiffrés, et le déchiffrement ne le trouve jamais.',
+    'map_check.code_nested': 'Le code de {key} est {kind}, pas du texte : aucun texte ne peut être déchiffré avec cette grille, et ' +
+      'les messages qui contiennent {key} ne peuvent pas être chiffrés.',
+    'map_check.code_not_text': 'Le code de {key} est {kind}, pas du texte : les messages qui contiennent {key} ne peuvent pas être ' +
+      'chiffrés, et le déchiffrement ne le trouve jamais.',
     'map_check.code_empty': 'Le code de {key} est vide : le chiffrement retire {key} du texte.',
     'map_check.code_length': {
       one: 'Le code de {key}, {code}, a {count} caractère : le déchiffrement ne trouve que des codes de 2 à 4 caractères.',
       many: 'Le code de {key}, {code}, a {count} de caractères : le déchiffrement ne trouve que des codes de 2 à 4 caractères.',
       other: 'Le code de {key}, {code}, a {count} caractères : le déchiffrement ne trouve que des codes de 2 à 4 caractères.',
     },
-    'map_check.code_characters': 'Le code de {key}, {code}, contient d’autres caractères que a–z et 0–9 : le déchiffrement peut ne pas le trouver, ou le trouver dans les caractères mêmes du message.',
+    'map_check.code_characters': 'Le code de {key}, {code}, contient d’autres caractères que a–z et 0–9 : le déchiffrement peut ne pas ' +
+      'le trouver, ou le trouver dans les caractères mêmes du message.',
     'map_check.more_notes': {
       one: 'Les entrées après les {limit} premières ont encore {count} remarque des types ci-dessus.',
       many: 'Les entrées après les {limit} premières ont encore {count} de remarques des types ci-dessus.',
@@ -93,7 +101,8 @@
     'map_check.key_with_code': '{key}, {code}',
     'map_check.code_begins_one': 'Le code de {key}, {code}, est le début du code de {other} : là où les deux conviennent, le déchiffrement lit {reads}.',
     'map_check.and_more': { one: '{list} et {count} autre', many: '{list} et {count} d’autres', other: '{list} et {count} autres' },
-    'map_check.code_begins_many': 'Le code de {key}, {code}, est le début des codes de {others} : là où l’un d’eux convient, le déchiffrement le lit, et non {key}.',
+    'map_check.code_begins_many': 'Le code de {key}, {code}, est le début des codes de {others} : là où l’un d’eux convient, le ' +
+      'déchiffrement le lit, et non {key}.',
     'map_check.card_code_not_text': 'le code de {key} n’est pas du texte.',
     'map_check.card_key_character': 'une clé contient {character}, qu’une carte (SVG) ne peut pas contenir.',
     'map_check.card_code_character': 'le code de {key} contient {character}, qu’une carte (SVG) ne peut pas contenir.',
@@ -102,7 +111,8 @@
     'zoom.failed': 'La page n’a pas pu être zoomée à {percent}.',
 
     'closing.title': 'Fermer Vestrane ?',
-    'closing.map_unsaved': 'La grille ({fingerprint}) n’a pas été enregistrée comme fichier de grille : sans elle, les messages chiffrés avec elle ne peuvent pas être déchiffrés.',
+    'closing.map_unsaved': 'La grille ({fingerprint}) n’a pas été enregistrée comme fichier de grille : sans elle, les messages ' +
+      'chiffrés avec elle ne peuvent pas être déchiffrés.',
     'closing.thread_unstored': 'Le fil n’a pas pu être enregistré : les entrées ajoutées dans cette fenêtre seront perdues.',
     'closing.save_map': 'Enregistrer le fichier de grille…',
     'closing.close_anyway': 'Fermer quand même',
@@ -195,14 +205,17 @@
     'offer.capitals_button': 'Déchiffrer en minuscules',
 
     'store.failed': 'Fil non enregistré : {reason}. Vos entrées restent dans cette fenêtre ; elles seront enregistrées à la prochaine modification.',
-    'store.not_written': 'Fil non enregistré : le fichier du fil n’a pas pu être écrit. Vos entrées restent dans cette fenêtre ; elles seront enregistrées à la prochaine modification.',
+    'store.not_written': 'Fil non enregistré : le fichier du fil n’a pas pu être écrit. Vos entrées restent dans cette fenêtre ' +
+      '; elles seront enregistrées à la prochaine modification.',
 
     'message.encode.doing': 'Chiffrement…',
     'message.decode.doing': 'Déchiffrement…',
     'message.encode.output': 'Texte chiffré',
     'message.decode.output': 'Message déchiffré',
-    'message.encode.stale': 'Le résultat vient d’un texte, d’un sens ou d’une grille précédents : Copier, Mettre en entrée et Ajouter au fil chiffrent d’abord le texte.',
-    'message.decode.stale': 'Le résultat vient d’un texte, d’un sens ou d’une grille précédents : Copier, Mettre en entrée et Ajouter au fil déchiffrent d’abord le texte.',
+    'message.encode.stale': 'Le résultat vient d’un texte, d’un sens ou d’une grille précédents : Copier, Mettre en entrée et ' +
+      'Ajouter au fil chiffrent d’abord le texte.',
+    'message.decode.stale': 'Le résultat vient d’un texte, d’un sens ou d’une grille précédents : Copier, Mettre en entrée et ' +
+      'Ajouter au fil déchiffrent d’abord le texte.',
     'message.live_no_map': 'Créez ou chargez une grille pour chiffrer et déchiffrer.',
     'message.encode.live_off': 'Le résultat en direct est désactivé : appuyez sur Chiffrer.',
     'message.decode.live_off': 'Le résultat en direct est désactivé : appuyez sur Déchiffrer.',
@@ -253,8 +266,10 @@
     'message.encode.now': 'Chiffrement en cours.',
     'message.decode.now': 'Déchiffrement en cours.',
 
-    'thread.empty_all': 'Aucune entrée pour l’instant. Après un chiffrement ou un déchiffrement, « Ajouter au fil » garde ici le message et son résultat, même après un redémarrage.',
-    'thread.empty_encoded_only': 'Aucune entrée pour l’instant. Après un chiffrement ou un déchiffrement, « Ajouter au fil » garde ici le texte chiffré, même après un redémarrage ; le message n’est pas conservé.',
+    'thread.empty_all': 'Aucune entrée pour l’instant. Après un chiffrement ou un déchiffrement, « Ajouter au fil » garde ici ' +
+      'le message et son résultat, même après un redémarrage.',
+    'thread.empty_encoded_only': 'Aucune entrée pour l’instant. Après un chiffrement ou un déchiffrement, « Ajouter au fil » garde ici ' +
+      'le texte chiffré, même après un redémarrage ; le message n’est pas conservé.',
     'thread.show_earlier': 'Afficher les entrées précédentes',
     'thread.show_later': 'Afficher les entrées suivantes',
     'thread.none_of_map_match': 'Aucune entrée de cette grille ne correspond à la recherche.',
@@ -333,7 +348,8 @@
     'app.file_not_decoded': 'Le fichier n’a pas été déchiffré',
     'app.nothing_saved': 'Rien n’a été enregistré.',
     'app.not_a_summary': 'Le programme a répondu autre chose qu’un résumé du fichier.',
-    'app.thread_unreadable': 'Le fil enregistré n’a pas pu être lu, rien n’est donc enregistré pour l’instant : les nouvelles entrées restent dans cette fenêtre.',
+    'app.thread_unreadable': 'Le fil enregistré n’a pas pu être lu, rien n’est donc enregistré pour l’instant : les nouvelles ' +
+      'entrées restent dans cette fenêtre.',
     'app.added': { one: 'Ajouté au fil ({count} entrée).', many: 'Ajouté au fil ({count} entrées).', other: 'Ajouté au fil ({count} entrées).' },
     'app.thread_kept': 'Le fil est conservé.',
     'app.thread_cleared': 'Fil vidé. Annuler fait revenir les entrées.',
@@ -343,7 +359,8 @@
     'app.export_failed': 'Fil non exporté',
 
     'replace.title': 'Remplacer la grille non enregistrée ?',
-    'replace.text': 'La grille actuelle ({fingerprint}) n’a pas été enregistrée dans un fichier de grille. Les messages chiffrés avec elle ne peuvent pas être déchiffrés sans elle. {question}',
+    'replace.text': 'La grille actuelle ({fingerprint}) n’a pas été enregistrée dans un fichier de grille. Les messages ' +
+      'chiffrés avec elle ne peuvent pas être déchiffrés sans elle. {question}',
     'replace.ok': 'Remplacer la grille',
     'replace.save': 'Enregistrer le fichier de grille…',
     'replace.cancel': 'Garder la grille actuelle',
@@ -365,9 +382,15 @@
     'privacy.nothing_to_change': 'Aucune entrée ne garde de message : rien à changer.',
     'privacy.convert_title': 'Ne garder que le texte chiffré ?',
     'privacy.convert_text': {
-      one: '{count} entrée va perdre son message en clair ; seuls le texte chiffré, l’heure et l’empreinte de la grille restent. C’est irréversible : le message ne revient qu’en déchiffrant avec la grille. Exportez d’abord le fil si vous voulez une copie.',
-      many: '{count} entrées vont perdre leur message en clair ; seuls le texte chiffré, l’heure et l’empreinte de la grille restent. C’est irréversible : le message ne revient qu’en déchiffrant avec la grille. Exportez d’abord le fil si vous voulez une copie.',
-      other: '{count} entrées vont perdre leur message en clair ; seuls le texte chiffré, l’heure et l’empreinte de la grille restent. C’est irréversible : le message ne revient qu’en déchiffrant avec la grille. Exportez d’abord le fil si vous voulez une copie.',
+      one: '{count} entrée va perdre son message en clair ; seuls le texte chiffré, l’heure et l’empreinte de la ' +
+        'grille restent. C’est irréversible : le message ne revient qu’en déchiffrant avec la grille. ' +
+        'Exportez d’abord le fil si vous voulez une copie.',
+      many: '{count} entrées vont perdre leur message en clair ; seuls le texte chiffré, l’heure et l’empreinte ' +
+        'de la grille restent. C’est irréversible : le message ne revient qu’en déchiffrant avec la grille. ' +
+        'Exportez d’abord le fil si vous voulez une copie.',
+      other: '{count} entrées vont perdre leur message en clair ; seuls le texte chiffré, l’heure et l’empreinte ' +
+        'de la grille restent. C’est irréversible : le message ne revient qu’en déchiffrant avec la grille. ' +
+        'Exportez d’abord le fil si vous voulez une copie.',
     },
     'privacy.convert_ok': 'Ne garder que le texte chiffré',
     'privacy.convert_cancel': 'Garder les messages',
@@ -387,8 +410,10 @@
     'ui.save_map': 'Enregistrer la grille…',
     'ui.print_key': 'Imprimer la clé…',
     'ui.no_map': 'Pas encore de grille',
-    'ui.no_map_text': 'Créez une nouvelle grille, ou chargez un fichier de grille enregistré par vous ou votre correspondant. Vous avez besoin tous les deux de la même grille.',
-    'ui.reminder': 'La grille est la seule clé de ses messages : qui la détient peut les lire, et sans elle ils ne peuvent pas être déchiffrés. Enregistrez-la et gardez-la en lieu sûr.',
+    'ui.no_map_text': 'Créez une nouvelle grille, ou chargez un fichier de grille enregistré par vous ou votre ' +
+      'correspondant. Vous avez besoin tous les deux de la même grille.',
+    'ui.reminder': 'La grille est la seule clé de ses messages : qui la détient peut les lire, et sans elle ils ne ' +
+      'peuvent pas être déchiffrés. Enregistrez-la et gardez-la en lieu sûr.',
     'ui.drop_zone': 'Déposez le fichier de grille (.json) pour le charger',
     'ui.message_heading': 'Message',
     'ui.input_label': 'Texte à chiffrer ou déchiffrer',
@@ -433,43 +458,79 @@
     'ui.about': 'À propos',
     'ui.close': 'Fermer',
     'help.make': 'Créer une grille',
-    'help.make_text': 'Appuyez sur <b>Nouvelle grille</b>. Chacune des lettres A–Z et des chiffres 0–9 reçoit un code aléatoire de deux à quatre lettres et chiffres. Enregistrez-la tout de suite avec <b>Enregistrer la grille…</b> : la grille est la seule clé de vos messages, et le programme n’en garde aucune copie.',
+    'help.make_text': 'Appuyez sur <b>Nouvelle grille</b>. Chacune des lettres A–Z et des chiffres 0–9 reçoit un code ' +
+      'aléatoire de deux à quatre lettres et chiffres. Enregistrez-la tout de suite avec <b>Enregistrer la ' +
+      'grille…</b> : la grille est la seule clé de vos messages, et le programme n’en garde aucune copie.',
     'help.share': 'La partager',
-    'help.share_text': 'Donnez le fichier de grille à votre correspondant, par un moyen de confiance. Il l’ouvre avec <b>Charger une grille…</b> ou le dépose sur la fenêtre. <b>Enregistrer la carte…</b> enregistre une image de la grille, à regarder ; seul le fichier de grille se recharge. <b>Imprimer la clé…</b> imprime les codes avec l’empreinte, la date et une étiquette de votre choix sur une simple page, à remettre sur papier ; le papier est aussi secret que le fichier de grille et, comme la carte, il ne peut pas être rechargé.',
-    'help.share_check': 'Vérifiez ensuite ensemble l’<b>empreinte</b> affichée à côté de la grille : lisez-la à voix haute au téléphone ou en personne, pas dans le message qui a apporté le fichier. La même grille donne toujours la même empreinte : si les vôtres concordent, vous avez la même grille et personne ne l’a modifiée en chemin. Elle ne dit pas qui a créé la grille.',
+    'help.share_text': 'Donnez le fichier de grille à votre correspondant, par un moyen de confiance. Il l’ouvre avec ' +
+      '<b>Charger une grille…</b> ou le dépose sur la fenêtre. <b>Enregistrer la carte…</b> enregistre une ' +
+      'image de la grille, à regarder ; seul le fichier de grille se recharge. <b>Imprimer la clé…</b> ' +
+      'imprime les codes avec l’empreinte, la date et une étiquette de votre choix sur une simple page, à ' +
+      'remettre sur papier ; le papier est aussi secret que le fichier de grille et, comme la carte, il ne ' +
+      'peut pas être rechargé.',
+    'help.share_check': 'Vérifiez ensuite ensemble l’<b>empreinte</b> affichée à côté de la grille : lisez-la à voix haute au ' +
+      'téléphone ou en personne, pas dans le message qui a apporté le fichier. La même grille donne ' +
+      'toujours la même empreinte : si les vôtres concordent, vous avez la même grille et personne ne l’a ' +
+      'modifiée en chemin. Elle ne dit pas qui a créé la grille.',
     'help.encode': 'Chiffrer',
-    'help.encode_text': 'Saisissez ou collez le message et appuyez sur <b>Chiffrer</b>. Les lettres passent en majuscules, chaque lettre et chaque chiffre devient son code, et tout le reste (espaces, ponctuation, autres caractères) est recopié tel quel. <b>Copier</b> le texte chiffré et envoyez-le comme vous voulez. Pour un fichier texte entier, appuyez sur <b>Chiffrer un fichier…</b> : choisissez le fichier, puis où enregistrer le texte chiffré.',
+    'help.encode_text': 'Saisissez ou collez le message et appuyez sur <b>Chiffrer</b>. Les lettres passent en majuscules, ' +
+      'chaque lettre et chaque chiffre devient son code, et tout le reste (espaces, ponctuation, autres ' +
+      'caractères) est recopié tel quel. <b>Copier</b> le texte chiffré et envoyez-le comme vous voulez. ' +
+      'Pour un fichier texte entier, appuyez sur <b>Chiffrer un fichier…</b> : choisissez le fichier, puis ' +
+      'où enregistrer le texte chiffré.',
     'help.decode': 'Déchiffrer',
-    'help.decode_text': 'Chargez la grille avec laquelle le texte a été chiffré, collez le texte chiffré et appuyez sur <b>Déchiffrer</b>. Seule cette grille rend le message ; une autre grille donne un texte sans aucun sens. <b>Déchiffrer un fichier…</b> fait de même pour un fichier texte chiffré.',
+    'help.decode_text': 'Chargez la grille avec laquelle le texte a été chiffré, collez le texte chiffré et appuyez sur ' +
+      '<b>Déchiffrer</b>. Seule cette grille rend le message ; une autre grille donne un texte sans aucun ' +
+      'sens. <b>Déchiffrer un fichier…</b> fait de même pour un fichier texte chiffré.',
     'help.thread': 'Le fil',
-    'help.thread_text': '<b>Ajouter au fil</b> garde le message, son résultat, l’heure et l’empreinte de la grille. Le fil est enregistré dans le dossier de données après chaque modification et revient au démarrage suivant. <b>Supprimer</b> et <b>Vider…</b> peuvent être annulés un moment avec <b>Annuler</b> ; <b>Exporter…</b> écrit le fil dans un fichier texte.',
-    'help.thread_privacy': '<b>Confidentialité du fil</b> (dans la barre d’état) règle ce que le fil garde : le message et son résultat, ou le texte chiffré seul. Une entrée qui ne garde que le texte chiffré montre un bouton <b>Déchiffrer</b> tant que sa grille est chargée ; le message est alors affiché, pas enregistré.',
+    'help.thread_text': '<b>Ajouter au fil</b> garde le message, son résultat, l’heure et l’empreinte de la grille. Le fil ' +
+      'est enregistré dans le dossier de données après chaque modification et revient au démarrage suivant. ' +
+      '<b>Supprimer</b> et <b>Vider…</b> peuvent être annulés un moment avec <b>Annuler</b> ; ' +
+      '<b>Exporter…</b> écrit le fil dans un fichier texte.',
+    'help.thread_privacy': '<b>Confidentialité du fil</b> (dans la barre d’état) règle ce que le fil garde : le message et son ' +
+      'résultat, ou le texte chiffré seul. Une entrée qui ne garde que le texte chiffré montre un bouton ' +
+      '<b>Déchiffrer</b> tant que sa grille est chargée ; le message est alors affiché, pas enregistré.',
     'help.keys': 'Touches',
     'help.keys_text': '<kbd>Tab</kbd> atteint chaque commande et <kbd>Esc</kbd> ferme une fenêtre de dialogue. Les raccourcis :',
     'help.safety': 'Ce que le chiffrement protège, et ce qu’il ne protège pas',
     'help.safety_casual': 'Il cache un message à un lecteur de passage : quelqu’un qui y jette un œil, ou un programme qui cherche des mots.',
-    'help.safety_analyst': 'Il ne le cache pas à un analyste déterminé. Chaque lettre devient toujours le même code, et les espaces et la ponctuation restent en place : les motifs de la langue demeurent. Compter la fréquence de chaque code (analyse de fréquences) le casse, avec assez de texte. Ne lui confiez pas un secret que quelqu’un chercherait à percer.',
-    'help.safety_key': 'La grille est la seule clé. Qui détient la grille peut lire chaque message fait avec elle ; sans elle, personne ne peut les déchiffrer, pas même ce programme.',
-    'help.safety_thread': 'Le fichier du fil contient vos messages en clair à côté de leurs résultats. Quiconque peut lire vos fichiers peut le lire ; supprimez les entrées que vous ne voulez pas garder, ou choisissez <b>Confidentialité du fil</b> › <b>Texte chiffré seul</b> pour ne garder que le texte chiffré.',
+    'help.safety_analyst': 'Il ne le cache pas à un analyste déterminé. Chaque lettre devient toujours le même code, et les ' +
+      'espaces et la ponctuation restent en place : les motifs de la langue demeurent. Compter la fréquence ' +
+      'de chaque code (analyse de fréquences) le casse, avec assez de texte. Ne lui confiez pas un secret ' +
+      'que quelqu’un chercherait à percer.',
+    'help.safety_key': 'La grille est la seule clé. Qui détient la grille peut lire chaque message fait avec elle ; sans ' +
+      'elle, personne ne peut les déchiffrer, pas même ce programme.',
+    'help.safety_thread': 'Le fichier du fil contient vos messages en clair à côté de leurs résultats. Quiconque peut lire vos ' +
+      'fichiers peut le lire ; supprimez les entrées que vous ne voulez pas garder, ou choisissez ' +
+      '<b>Confidentialité du fil</b> › <b>Texte chiffré seul</b> pour ne garder que le texte chiffré.',
     'help.safety_network': 'Le programme n’utilise aucun réseau. Rien ne quitte cet ordinateur, sauf si vous l’envoyez vous-même.',
     'privacy.keep_in_thread': 'Garder dans le fil',
     'privacy.all': 'Message et résultat',
     'privacy.all_text': 'Le message, son texte chiffré ou déchiffré, l’heure et l’empreinte de la grille.',
     'privacy.encoded': 'Texte chiffré seul',
-    'privacy.encoded_text': 'Seulement le texte chiffré, l’heure et l’empreinte de la grille. Les lettres A–Z et les chiffres ne sont gardés que sous forme de leurs codes ; tout le reste d’un message (espaces, ponctuation, autres alphabets, lettres accentuées) fait partie tel quel du texte chiffré, et est donc écrit sur le disque. Relire une entrée demande la grille qu’elle nomme.',
+    'privacy.encoded_text': 'Seulement le texte chiffré, l’heure et l’empreinte de la grille. Les lettres A–Z et les chiffres ne ' +
+      'sont gardés que sous forme de leurs codes ; tout le reste d’un message (espaces, ponctuation, autres ' +
+      'alphabets, lettres accentuées) fait partie tel quel du texte chiffré, et est donc écrit sur le ' +
+      'disque. Relire une entrée demande la grille qu’elle nomme.',
     'privacy.from_now_on': 'Cela s’applique aux entrées ajoutées à partir de maintenant.',
     'privacy.existing': 'Entrées déjà dans le fil',
     'privacy.convert_button': 'Ne garder que le texte chiffré des entrées existantes…',
     'about.title': 'À propos de Vestrane Desktop',
     'about.version': 'Version',
     'about.data_folder': 'Dossier de données',
-    'about.folder_text': 'Le dossier de données contient le fil (<code>thread.json</code>) et les réglages de la fenêtre (<code>settings.json</code>). Les grilles ne sont que là où vous les enregistrez.',
+    'about.folder_text': 'Le dossier de données contient le fil (<code>thread.json</code>) et les réglages de la fenêtre ' +
+      '(<code>settings.json</code>). Les grilles ne sont que là où vous les enregistrez.',
     'about.licence': 'Licence',
-    'about.licence_text': 'Vestrane Desktop est un logiciel libre sous licence MIT : vous pouvez l’utiliser, le copier, le modifier et le partager, et il est fourni sans aucune garantie. Son texte (en anglais) :',
+    'about.licence_text': 'Vestrane Desktop est un logiciel libre sous licence MIT : vous pouvez l’utiliser, le copier, le ' +
+      'modifier et le partager, et il est fourni sans aucune garantie. Son texte (en anglais) :',
     'about.credits': 'Remerciements',
-    'about.credits_text': 'Écrit par les développeurs de Vestrane Desktop. Il s’appuie sur wxWidgets pour sa fenêtre, sur le moteur web du système pour cette page (WebKitGTK sous Linux, WebView2 sous Windows, WKWebView sous macOS) et sur la bibliothèque standard C++. Ses tables de caractères sont tirées de la Unicode Character Database.',
+    'about.credits_text': 'Écrit par les développeurs de Vestrane Desktop. Il s’appuie sur wxWidgets pour sa fenêtre, sur le ' +
+      'moteur web du système pour cette page (WebKitGTK sous Linux, WebView2 sous Windows, WKWebView sous ' +
+      'macOS) et sur la bibliothèque standard C++. Ses tables de caractères sont tirées de la Unicode ' +
+      'Character Database.',
     'print.title': 'Imprimer la clé',
-    'print.text': 'La feuille contient les codes de la grille, son empreinte et la date du jour. Ajoutez une étiquette si vous le souhaitez, par exemple à qui appartient la grille.',
+    'print.text': 'La feuille contient les codes de la grille, son empreinte et la date du jour. Ajoutez une étiquette ' +
+      'si vous le souhaitez, par exemple à qui appartient la grille.',
     'print.label': 'Étiquette (facultative)',
     'print.go': 'Imprimer…',
     'print.printed': 'Imprimée le',

@@ -39,7 +39,8 @@
 
     'drop.nothing': 'Nada do que foi solto pode ser carregado. Nada foi alterado.',
     'drop.one_at_a_time': 'Solte um arquivo de mapa de cada vez. Nada foi alterado.',
-    'drop.card': 'Isso é um cartão do mapa: uma imagem, que não pode ser carregada. Solte em vez dele o arquivo de mapa (.json) salvo junto. Nada foi alterado.',
+    'drop.card': 'Isso é um cartão do mapa: uma imagem, que não pode ser carregada. Solte em vez dele o arquivo de ' +
+      'mapa (.json) salvo junto. Nada foi alterado.',
     'drop.not_a_map_file': 'Aqui só se pode carregar um arquivo de mapa (.json). Nada foi alterado.',
     'drop.question_open': 'Responda primeiro à pergunta aberta. Nada foi alterado.',
 
@@ -75,15 +76,18 @@
     'map_check.kind.array': 'uma lista',
     'map_check.kind.object': 'um objeto',
     'map_check.kind.other': 'outra coisa',
-    'map_check.code_nested': 'O código de {key} é {kind}, não texto: nenhum texto pode ser decifrado com este mapa, e as mensagens que contêm {key} não podem ser cifradas.',
-    'map_check.code_not_text': 'O código de {key} é {kind}, não texto: as mensagens que contêm {key} não podem ser cifradas, e ao decifrar ele nunca é encontrado.',
+    'map_check.code_nested': 'O código de {key} é {kind}, não texto: nenhum texto pode ser decifrado com este mapa, e as mensagens ' +
+      'que contêm {key} não podem ser cifradas.',
+    'map_check.code_not_text': 'O código de {key} é {kind}, não texto: as mensagens que contêm {key} não podem ser cifradas, e ao ' +
+      'decifrar ele nunca é encontrado.',
     'map_check.code_empty': 'O código de {key} está vazio: ao cifrar, {key} some do texto.',
     'map_check.code_length': {
       one: 'O código de {key}, {code}, tem {count} caractere: ao decifrar só se encontram códigos de 2 a 4 caracteres.',
       many: 'O código de {key}, {code}, tem {count} de caracteres: ao decifrar só se encontram códigos de 2 a 4 caracteres.',
       other: 'O código de {key}, {code}, tem {count} caracteres: ao decifrar só se encontram códigos de 2 a 4 caracteres.',
     },
-    'map_check.code_characters': 'O código de {key}, {code}, contém caracteres além de a–z e 0–9: ao decifrar pode não ser encontrado, ou ser encontrado nos próprios caracteres da mensagem.',
+    'map_check.code_characters': 'O código de {key}, {code}, contém caracteres além de a–z e 0–9: ao decifrar pode não ser encontrado, ' +
+      'ou ser encontrado nos próprios caracteres da mensagem.',
     'map_check.more_notes': {
       one: 'As entradas depois das primeiras {limit} têm mais {count} observação dos tipos acima.',
       many: 'As entradas depois das primeiras {limit} têm mais {count} de observações dos tipos acima.',
@@ -112,19 +116,31 @@
 
     'search.count': '{shown} de {all}',
     'privacy.none_keep': 'Nenhuma entrada da conversa guarda uma mensagem.',
-    'privacy.some_keep': { one: '{count} entrada guarda a mensagem na conversa.', many: '{count} entradas guardam a mensagem na conversa.', other: '{count} entradas guardam a mensagem na conversa.' },
+    'privacy.some_keep': {
+      one: '{count} entrada guarda a mensagem na conversa.',
+      many: '{count} entradas guardam a mensagem na conversa.',
+      other: '{count} entradas guardam a mensagem na conversa.',
+    },
     'about.version_unknown': 'desconhecida',
     'about.folder_default': 'a pasta .vestrane na sua pasta pessoal',
     'key_sheet.title': 'Mapa de cifra Vestrane',
     'key_sheet.warning': 'Este mapa é a sua ÚNICA chave. Guarde-o em lugar seguro.',
     'key_sheet.date': '{day} de {month} de {year}',
     'key_sheet.no_entries': 'Este mapa não tem entradas, então não há chave para imprimir.',
-    'key_sheet.too_many': { one: 'Este mapa tem {count} entrada; uma folha de chave comporta no máximo {most}. Salve o arquivo de mapa em vez disso.', many: 'Este mapa tem {count} entradas; uma folha de chave comporta no máximo {most}. Salve o arquivo de mapa em vez disso.', other: 'Este mapa tem {count} entradas; uma folha de chave comporta no máximo {most}. Salve o arquivo de mapa em vez disso.' },
+    'key_sheet.too_many': {
+      one: 'Este mapa tem {count} entrada; uma folha de chave comporta no máximo {most}. Salve o arquivo de mapa em vez disso.',
+      many: 'Este mapa tem {count} entradas; uma folha de chave comporta no máximo {most}. Salve o arquivo de mapa em vez disso.',
+      other: 'Este mapa tem {count} entradas; uma folha de chave comporta no máximo {most}. Salve o arquivo de mapa em vez disso.',
+    },
     'thread.encoded': 'Cifrado',
     'thread.decoded': 'Decifrado',
     'thread.not_a_list': 'a conversa guardada não é uma lista',
     'export.title': 'Conversa do Vestrane Desktop',
-    'export.exported': { one: 'Exportada em {time}, {count} entrada.', many: 'Exportada em {time}, {count} entradas.', other: 'Exportada em {time}, {count} entradas.' },
+    'export.exported': {
+      one: 'Exportada em {time}, {count} entrada.',
+      many: 'Exportada em {time}, {count} entradas.',
+      other: 'Exportada em {time}, {count} entradas.',
+    },
     'export.unknown': '{number}. Uma entrada num formato que esta versão não conhece:',
     'export.heading.encode.full': '{number}. Cifrado (mensagem e resultado) em {time} com o mapa {map}',
     'export.heading.encode.encoded_only': '{number}. Cifrado (só o texto cifrado) em {time} com o mapa {map}',
@@ -144,7 +160,11 @@
     'map.cell_code': 'código',
     'map.cell_see_notes': '(veja as notas abaixo do mapa)',
     'map.more_cells': { one: '+{count} outra', many: '+{count} outras', other: '+{count} outras' },
-    'map.grid_name': { one: 'Entradas do mapa, {count}, caractere e código', many: 'Entradas do mapa, {count}, caractere e código', other: 'Entradas do mapa, {count}, caractere e código' },
+    'map.grid_name': {
+      one: 'Entradas do mapa, {count}, caractere e código',
+      many: 'Entradas do mapa, {count}, caractere e código',
+      other: 'Entradas do mapa, {count}, caractere e código',
+    },
     'map.check_empty': 'Este mapa não tem entradas: ao cifrar, cada caractere fica como está.',
     'map.check_title': 'Este mapa não tem a forma de um mapa gerado. O texto decifrado pode ser diferente da mensagem por estes motivos:',
     'map.more_notes': { one: 'e mais {count} nota do mesmo tipo.', many: 'e mais {count} notas do mesmo tipo.', other: 'e mais {count} notas do mesmo tipo.' },
@@ -161,7 +181,8 @@
     'offer.capitals': 'Isto parece texto cifrado com maiúsculas.',
     'offer.capitals_button': 'Decifrar em minúsculas',
     'store.failed': 'Conversa não salva: {reason}. Suas entradas ficam nesta janela; elas serão salvas na próxima alteração.',
-    'store.not_written': 'Conversa não salva: não foi possível gravar o arquivo da conversa. Suas entradas ficam nesta janela; elas serão salvas na próxima alteração.',
+    'store.not_written': 'Conversa não salva: não foi possível gravar o arquivo da conversa. Suas entradas ficam nesta janela; ' +
+      'elas serão salvas na próxima alteração.',
     'message.encode.doing': 'Cifrando…',
     'message.decode.doing': 'Decifrando…',
     'message.encode.output': 'Texto cifrado',
@@ -177,7 +198,11 @@
     'message.decode.live_on': 'Ao vivo: o texto é decifrado enquanto você digita.',
     'message.output_placeholder': 'O texto cifrado ou decifrado aparece aqui.',
     'message.result_empty': 'O resultado está vazio.',
-    'message.output_preview': { one: 'Mostrando os primeiros {shown} de {count} caractere. “Copiar”, “Usar como entrada” e “Na conversa” usam o texto inteiro.', many: 'Mostrando os primeiros {shown} de {count} caracteres. “Copiar”, “Usar como entrada” e “Na conversa” usam o texto inteiro.', other: 'Mostrando os primeiros {shown} de {count} caracteres. “Copiar”, “Usar como entrada” e “Na conversa” usam o texto inteiro.' },
+    'message.output_preview': {
+      one: 'Mostrando os primeiros {shown} de {count} caractere. “Copiar”, “Usar como entrada” e “Na conversa” usam o texto inteiro.',
+      many: 'Mostrando os primeiros {shown} de {count} caracteres. “Copiar”, “Usar como entrada” e “Na conversa” usam o texto inteiro.',
+      other: 'Mostrando os primeiros {shown} de {count} caracteres. “Copiar”, “Usar como entrada” e “Na conversa” usam o texto inteiro.',
+    },
     'message.output_too_long': 'Este resultado é longo demais para ser mostrado código a código.',
     'message.output_no_pieces': 'Este resultado não pode ser mostrado código a código.',
     'message.inspect_encoded': 'Cada bloco sombreado é um código: aponte para ele, ou percorra-os com ← →, para ver o caractere.',
@@ -191,10 +216,18 @@
     'message.decode.not_done': 'O texto não foi decifrado',
     'message.copied': 'Resultado copiado.',
     'message.copy_failed': 'Não foi possível copiar o resultado. Selecione-o e pressione Ctrl+C.',
-    'message.held': { one: 'Este texto tem {count} caractere; a caixa mostra os primeiros {shown}. Cada ação usa o texto inteiro; Delete o apaga.', many: 'Este texto tem {count} caracteres; a caixa mostra os primeiros {shown}. Cada ação usa o texto inteiro; Delete o apaga.', other: 'Este texto tem {count} caracteres; a caixa mostra os primeiros {shown}. Cada ação usa o texto inteiro; Delete o apaga.' },
+    'message.held': {
+      one: 'Este texto tem {count} caractere; a caixa mostra os primeiros {shown}. Cada ação usa o texto inteiro; Delete o apaga.',
+      many: 'Este texto tem {count} caracteres; a caixa mostra os primeiros {shown}. Cada ação usa o texto inteiro; Delete o apaga.',
+      other: 'Este texto tem {count} caracteres; a caixa mostra os primeiros {shown}. Cada ação usa o texto inteiro; Delete o apaga.',
+    },
     'message.paste_ignored': 'Uma segunda colagem, feita antes de a primeira aparecer, foi ignorada.',
     'message.pasted': { one: '{count} caractere colado.', many: '{count} caracteres colados.', other: '{count} caracteres colados.' },
-    'message.pasted_one_ignored': { one: '{count} caractere colado. Uma segunda colagem, feita antes de a primeira aparecer, foi ignorada.', many: '{count} caracteres colados. Uma segunda colagem, feita antes de a primeira aparecer, foi ignorada.', other: '{count} caracteres colados. Uma segunda colagem, feita antes de a primeira aparecer, foi ignorada.' },
+    'message.pasted_one_ignored': {
+      one: '{count} caractere colado. Uma segunda colagem, feita antes de a primeira aparecer, foi ignorada.',
+      many: '{count} caracteres colados. Uma segunda colagem, feita antes de a primeira aparecer, foi ignorada.',
+      other: '{count} caracteres colados. Uma segunda colagem, feita antes de a primeira aparecer, foi ignorada.',
+    },
     'message.pasting': { one: 'Colando {count} caractere…', many: 'Colando {count} caracteres…', other: 'Colando {count} caracteres…' },
     'message.held_cleared': 'O texto longo foi apagado.',
     'message.held_typing': 'A caixa mostra parte de um texto longo: pressione Delete para apagá-lo, ou cole para acrescentar algo.',
@@ -206,7 +239,8 @@
     'message.encode.now': 'Agora cifrando.',
     'message.decode.now': 'Agora decifrando.',
     'thread.empty_all': 'Ainda não há entradas. Depois de cifrar ou decifrar, “Na conversa” guarda aqui a mensagem e o resultado, também depois de reiniciar.',
-    'thread.empty_encoded_only': 'Ainda não há entradas. Depois de cifrar ou decifrar, “Na conversa” guarda aqui o texto cifrado, também depois de reiniciar; a mensagem não é guardada.',
+    'thread.empty_encoded_only': 'Ainda não há entradas. Depois de cifrar ou decifrar, “Na conversa” guarda aqui o texto cifrado, ' +
+      'também depois de reiniciar; a mensagem não é guardada.',
     'thread.show_earlier': 'Mostrar entradas anteriores',
     'thread.show_later': 'Mostrar entradas posteriores',
     'thread.none_of_map_match': 'Nenhuma entrada deste mapa corresponde à busca.',
@@ -220,7 +254,11 @@
     'thread.message': 'Mensagem',
     'thread.encoded_text': 'Texto cifrado',
     'thread.empty_text': '(vazio)',
-    'thread.text_in_all': { one: '{count} caractere no total; Copiar e Exportar usam o texto inteiro.', many: '{count} caracteres no total; Copiar e Exportar usam o texto inteiro.', other: '{count} caracteres no total; Copiar e Exportar usam o texto inteiro.' },
+    'thread.text_in_all': {
+      one: '{count} caractere no total; Copiar e Exportar usam o texto inteiro.',
+      many: '{count} caracteres no total; Copiar e Exportar usam o texto inteiro.',
+      other: '{count} caracteres no total; Copiar e Exportar usam o texto inteiro.',
+    },
     'thread.map_label': 'mapa',
     'thread.map_other': 'Impressão digital do mapa usado: não é o mapa atual',
     'thread.map_used': 'Impressão digital do mapa usado',
@@ -236,8 +274,16 @@
     'thread.copy_failed': 'Não foi possível copiar a entrada.',
     'thread.message_shown': 'A mensagem da entrada está sendo mostrada; ela não é guardada.',
     'thread.all_shown': { one: '{count} entrada mostrada.', many: 'Todas as {count} entradas mostradas.', other: 'Todas as {count} entradas mostradas.' },
-    'thread.none_of_matches': { one: 'Nenhuma de {count} entrada corresponde.', many: 'Nenhuma das {count} entradas corresponde.', other: 'Nenhuma das {count} entradas corresponde.' },
-    'thread.some_shown': { one: '{shown} de {count} entrada mostradas.', many: '{shown} de {count} entradas mostradas.', other: '{shown} de {count} entradas mostradas.' },
+    'thread.none_of_matches': {
+      one: 'Nenhuma de {count} entrada corresponde.',
+      many: 'Nenhuma das {count} entradas corresponde.',
+      other: 'Nenhuma das {count} entradas corresponde.',
+    },
+    'thread.some_shown': {
+      one: '{shown} de {count} entrada mostradas.',
+      many: '{shown} de {count} entradas mostradas.',
+      other: '{shown} de {count} entradas mostradas.',
+    },
     'sentences.two': '{first} {second}',
     'busy.making_map': 'Criando um mapa…',
     'busy.loading': 'Carregando…',
@@ -280,7 +326,11 @@
     'app.nothing_saved': 'Nada foi salvo.',
     'app.not_a_summary': 'O programa respondeu com algo que não é um resumo do arquivo.',
     'app.thread_unreadable': 'Não foi possível ler a conversa guardada, então por enquanto nada é salvo: as novas entradas ficam nesta janela.',
-    'app.added': { one: 'Adicionado à conversa ({count} entrada).', many: 'Adicionado à conversa ({count} entradas).', other: 'Adicionado à conversa ({count} entradas).' },
+    'app.added': {
+      one: 'Adicionado à conversa ({count} entrada).',
+      many: 'Adicionado à conversa ({count} entradas).',
+      other: 'Adicionado à conversa ({count} entradas).',
+    },
     'app.thread_kept': 'A conversa continua.',
     'app.thread_cleared': 'Conversa esvaziada. Desfazer traz as entradas de volta.',
     'app.entry_not_decoded': 'A entrada não foi decifrada',
@@ -296,18 +346,36 @@
     'replace.load': 'Carregar o mapa do arquivo mesmo assim?',
     'replace.load_dropped': 'Carregar o mapa do arquivo solto mesmo assim?',
     'clear.title': 'Esvaziar a conversa inteira?',
-    'clear.text': { one: '{count} entrada será excluída. Exporte a conversa antes se quiser guardar uma cópia.', many: 'Todas as {count} entradas serão excluídas. Exporte a conversa antes se quiser guardar uma cópia.', other: 'Todas as {count} entradas serão excluídas. Exporte a conversa antes se quiser guardar uma cópia.' },
+    'clear.text': {
+      one: '{count} entrada será excluída. Exporte a conversa antes se quiser guardar uma cópia.',
+      many: 'Todas as {count} entradas serão excluídas. Exporte a conversa antes se quiser guardar uma cópia.',
+      other: 'Todas as {count} entradas serão excluídas. Exporte a conversa antes se quiser guardar uma cópia.',
+    },
     'clear.ok': 'Esvaziar conversa',
     'clear.cancel': 'Manter entradas',
     'privacy.now_encoded_only': 'As novas entradas guardam só o texto cifrado; a mensagem não é salva.',
     'privacy.now_all': 'As novas entradas guardam a mensagem e o resultado.',
     'privacy.nothing_to_change': 'Nenhuma entrada guarda uma mensagem: não há nada para mudar.',
     'privacy.convert_title': 'Guardar só o texto cifrado?',
-    'privacy.convert_text': { one: '{count} entrada vai perder a mensagem em claro; ficam só o texto cifrado, a hora e a impressão digital do mapa. Isso não pode ser desfeito: a mensagem só volta decifrando com o mapa. Exporte a conversa antes se quiser uma cópia.', many: '{count} entradas vão perder a mensagem em claro; ficam só o texto cifrado, a hora e a impressão digital do mapa. Isso não pode ser desfeito: a mensagem só volta decifrando com o mapa. Exporte a conversa antes se quiser uma cópia.', other: '{count} entradas vão perder a mensagem em claro; ficam só o texto cifrado, a hora e a impressão digital do mapa. Isso não pode ser desfeito: a mensagem só volta decifrando com o mapa. Exporte a conversa antes se quiser uma cópia.' },
+    'privacy.convert_text': {
+      one: '{count} entrada vai perder a mensagem em claro; ficam só o texto cifrado, a hora e a impressão ' +
+        'digital do mapa. Isso não pode ser desfeito: a mensagem só volta decifrando com o mapa. Exporte a ' +
+        'conversa antes se quiser uma cópia.',
+      many: '{count} entradas vão perder a mensagem em claro; ficam só o texto cifrado, a hora e a impressão ' +
+        'digital do mapa. Isso não pode ser desfeito: a mensagem só volta decifrando com o mapa. Exporte a ' +
+        'conversa antes se quiser uma cópia.',
+      other: '{count} entradas vão perder a mensagem em claro; ficam só o texto cifrado, a hora e a impressão ' +
+        'digital do mapa. Isso não pode ser desfeito: a mensagem só volta decifrando com o mapa. Exporte a ' +
+        'conversa antes se quiser uma cópia.',
+    },
     'privacy.convert_ok': 'Guardar só texto cifrado',
     'privacy.convert_cancel': 'Manter mensagens',
     'privacy.convert_cancelled': 'As entradas ficam como estavam.',
-    'privacy.converted': { one: '{count} entrada agora guarda só o texto cifrado.', many: '{count} entradas agora guardam só o texto cifrado.', other: '{count} entradas agora guardam só o texto cifrado.' },
+    'privacy.converted': {
+      one: '{count} entrada agora guarda só o texto cifrado.',
+      many: '{count} entradas agora guardam só o texto cifrado.',
+      other: '{count} entradas agora guardam só o texto cifrado.',
+    },
     'host.not_connected': 'o programa de desktop não está conectado a esta página',
     'host.not_offered': 'esta versão do programa não oferece “{operation}”',
     'entry_name.encode.entry': 'Entrada {number}, cifrada às {when}',
@@ -322,7 +390,11 @@
     'entry_name.decode.copy_encoded': 'Copiar o texto cifrado da entrada {number}, decifrada às {when}',
     'entry_name.decode.delete': 'Excluir a entrada {number}, decifrada às {when}',
     'entry_name.decode.decode': 'Decifrar a entrada {number}, decifrada às {when}',
-    'undo.cleared': { one: 'Conversa esvaziada ({count} entrada).', many: 'Conversa esvaziada ({count} entradas).', other: 'Conversa esvaziada ({count} entradas).' },
+    'undo.cleared': {
+      one: 'Conversa esvaziada ({count} entrada).',
+      many: 'Conversa esvaziada ({count} entradas).',
+      other: 'Conversa esvaziada ({count} entradas).',
+    },
     'undo.entry_deleted': 'Entrada excluída.',
     'undo.deleted': { one: '{count} entrada excluída.', many: '{count} entradas excluídas.', other: '{count} entradas excluídas.' },
     'ui.skip': 'Ir para a mensagem',
@@ -336,7 +408,8 @@
     'ui.print_key': 'Imprimir chave…',
     'ui.no_map': 'Ainda sem mapa',
     'ui.no_map_text': 'Crie um mapa novo, ou carregue um arquivo de mapa que você ou seu correspondente salvou. Vocês dois precisam do mesmo mapa.',
-    'ui.reminder': 'O mapa é a única chave das suas mensagens: quem o tiver pode lê-las, e sem ele elas não podem ser decifradas. Salve-o e guarde-o em lugar seguro.',
+    'ui.reminder': 'O mapa é a única chave das suas mensagens: quem o tiver pode lê-las, e sem ele elas não podem ser ' +
+      'decifradas. Salve-o e guarde-o em lugar seguro.',
     'ui.drop_zone': 'Solte o arquivo de mapa (.json) para carregá-lo',
     'ui.message_heading': 'Mensagem',
     'ui.input_label': 'Texto para cifrar ou decifrar',
@@ -381,41 +454,74 @@
     'ui.about': 'Sobre',
     'ui.close': 'Fechar',
     'help.make': 'Criar um mapa',
-    'help.make_text': 'Clique em <b>Novo mapa</b>. Cada uma das letras A–Z e dos algarismos 0–9 recebe um código aleatório de duas a quatro letras e algarismos. Salve-o logo com <b>Salvar mapa…</b>: o mapa é a única chave das suas mensagens, e o programa não guarda nenhuma cópia dele.',
+    'help.make_text': 'Clique em <b>Novo mapa</b>. Cada uma das letras A–Z e dos algarismos 0–9 recebe um código aleatório ' +
+      'de duas a quatro letras e algarismos. Salve-o logo com <b>Salvar mapa…</b>: o mapa é a única chave ' +
+      'das suas mensagens, e o programa não guarda nenhuma cópia dele.',
     'help.share': 'Compartilhar',
-    'help.share_text': 'Entregue o arquivo de mapa ao seu correspondente por um meio de confiança. Ele o abre com <b>Carregar mapa…</b> ou o solta na janela. <b>Salvar cartão…</b> salva uma imagem do mapa para olhar; só o arquivo de mapa pode ser carregado de novo. <b>Imprimir chave…</b> imprime os códigos com a impressão digital, a data e uma etiqueta à sua escolha numa página simples, para entregar em papel; o papel é tão secreto quanto o arquivo de mapa e, como o cartão, não pode ser carregado de novo.',
-    'help.share_check': 'Depois confiram juntos a <b>impressão digital</b> mostrada ao lado do mapa: leiam em voz alta por telefone ou pessoalmente, não na mensagem que levou o arquivo. O mesmo mapa dá sempre a mesma impressão digital; se as de vocês batem, vocês têm o mesmo mapa e ninguém o alterou no caminho. Ela não diz quem criou o mapa.',
+    'help.share_text': 'Entregue o arquivo de mapa ao seu correspondente por um meio de confiança. Ele o abre com ' +
+      '<b>Carregar mapa…</b> ou o solta na janela. <b>Salvar cartão…</b> salva uma imagem do mapa para ' +
+      'olhar; só o arquivo de mapa pode ser carregado de novo. <b>Imprimir chave…</b> imprime os códigos ' +
+      'com a impressão digital, a data e uma etiqueta à sua escolha numa página simples, para entregar em ' +
+      'papel; o papel é tão secreto quanto o arquivo de mapa e, como o cartão, não pode ser carregado de ' +
+      'novo.',
+    'help.share_check': 'Depois confiram juntos a <b>impressão digital</b> mostrada ao lado do mapa: leiam em voz alta por ' +
+      'telefone ou pessoalmente, não na mensagem que levou o arquivo. O mesmo mapa dá sempre a mesma ' +
+      'impressão digital; se as de vocês batem, vocês têm o mesmo mapa e ninguém o alterou no caminho. Ela ' +
+      'não diz quem criou o mapa.',
     'help.encode': 'Cifrar',
-    'help.encode_text': 'Digite ou cole a mensagem e clique em <b>Cifrar</b>. As letras viram maiúsculas, cada letra e cada algarismo vira o seu código, e todo o resto (espaços, pontuação, outros caracteres) é copiado como está. <b>Copiar</b> copia o texto cifrado; envie-o como quiser. Para um arquivo de texto inteiro, clique em <b>Cifrar arquivo…</b>: escolha o arquivo e depois onde salvar o texto cifrado.',
+    'help.encode_text': 'Digite ou cole a mensagem e clique em <b>Cifrar</b>. As letras viram maiúsculas, cada letra e cada ' +
+      'algarismo vira o seu código, e todo o resto (espaços, pontuação, outros caracteres) é copiado como ' +
+      'está. <b>Copiar</b> copia o texto cifrado; envie-o como quiser. Para um arquivo de texto inteiro, ' +
+      'clique em <b>Cifrar arquivo…</b>: escolha o arquivo e depois onde salvar o texto cifrado.',
     'help.decode': 'Decifrar',
-    'help.decode_text': 'Carregue o mapa com que o texto foi cifrado, cole o texto cifrado e clique em <b>Decifrar</b>. Só esse mapa devolve a mensagem; outro mapa dá um texto sem sentido. <b>Decifrar arquivo…</b> faz o mesmo com um arquivo de texto cifrado.',
+    'help.decode_text': 'Carregue o mapa com que o texto foi cifrado, cole o texto cifrado e clique em <b>Decifrar</b>. Só ' +
+      'esse mapa devolve a mensagem; outro mapa dá um texto sem sentido. <b>Decifrar arquivo…</b> faz o ' +
+      'mesmo com um arquivo de texto cifrado.',
     'help.thread': 'A conversa',
-    'help.thread_text': '<b>Na conversa</b> guarda a mensagem, o resultado, a hora e a impressão digital do mapa. A conversa é salva na pasta de dados a cada alteração e está lá de novo na próxima vez que o programa abrir. <b>Excluir</b> e <b>Esvaziar…</b> podem ser desfeitos por um tempo com <b>Desfazer</b>; <b>Exportar…</b> grava a conversa como arquivo de texto.',
-    'help.thread_privacy': '<b>Privacidade da conversa</b> (na barra de status) define o que a conversa guarda: a mensagem e o resultado, ou só o texto cifrado. Uma entrada que guarda só o texto cifrado mostra um botão <b>Decifrar</b> enquanto o mapa dela estiver carregado; a mensagem então é mostrada, não salva.',
+    'help.thread_text': '<b>Na conversa</b> guarda a mensagem, o resultado, a hora e a impressão digital do mapa. A conversa ' +
+      'é salva na pasta de dados a cada alteração e está lá de novo na próxima vez que o programa abrir. ' +
+      '<b>Excluir</b> e <b>Esvaziar…</b> podem ser desfeitos por um tempo com <b>Desfazer</b>; ' +
+      '<b>Exportar…</b> grava a conversa como arquivo de texto.',
+    'help.thread_privacy': '<b>Privacidade da conversa</b> (na barra de status) define o que a conversa guarda: a mensagem e o ' +
+      'resultado, ou só o texto cifrado. Uma entrada que guarda só o texto cifrado mostra um botão ' +
+      '<b>Decifrar</b> enquanto o mapa dela estiver carregado; a mensagem então é mostrada, não salva.',
     'help.keys': 'Teclas',
     'help.keys_text': '<kbd>Tab</kbd> alcança cada controle e <kbd>Esc</kbd> fecha uma caixa de diálogo. Os atalhos:',
     'help.safety': 'O que a cifra protege, e o que não protege',
     'help.safety_casual': 'Ela esconde uma mensagem de um leitor casual: alguém que dá uma olhada, ou um programa que procura palavras.',
-    'help.safety_analyst': 'Ela não a esconde de um analista determinado. Cada letra vira sempre o mesmo código, e espaços e pontuação ficam onde estão, então os padrões da língua continuam lá. Contar quantas vezes cada código aparece (análise de frequência) quebra a cifra, com texto suficiente. Não confie a ela um segredo que alguém se esforçaria para descobrir.',
-    'help.safety_key': 'O mapa é a única chave. Quem tiver o mapa pode ler todas as mensagens feitas com ele; sem ele, ninguém consegue decifrá-las, nem este programa.',
-    'help.safety_thread': 'O arquivo da conversa guarda suas mensagens em texto claro ao lado dos resultados. Quem puder ler seus arquivos pode lê-lo; exclua as entradas que não quer guardar, ou escolha <b>Privacidade da conversa</b> › <b>Só o texto cifrado</b> para guardar apenas o texto cifrado.',
+    'help.safety_analyst': 'Ela não a esconde de um analista determinado. Cada letra vira sempre o mesmo código, e espaços e ' +
+      'pontuação ficam onde estão, então os padrões da língua continuam lá. Contar quantas vezes cada ' +
+      'código aparece (análise de frequência) quebra a cifra, com texto suficiente. Não confie a ela um ' +
+      'segredo que alguém se esforçaria para descobrir.',
+    'help.safety_key': 'O mapa é a única chave. Quem tiver o mapa pode ler todas as mensagens feitas com ele; sem ele, ' +
+      'ninguém consegue decifrá-las, nem este programa.',
+    'help.safety_thread': 'O arquivo da conversa guarda suas mensagens em texto claro ao lado dos resultados. Quem puder ler ' +
+      'seus arquivos pode lê-lo; exclua as entradas que não quer guardar, ou escolha <b>Privacidade da ' +
+      'conversa</b> › <b>Só o texto cifrado</b> para guardar apenas o texto cifrado.',
     'help.safety_network': 'O programa não usa rede. Nada sai deste computador, a não ser que você mesmo envie.',
     'privacy.keep_in_thread': 'Guardar na conversa',
     'privacy.all': 'Mensagem e resultado',
     'privacy.all_text': 'A mensagem, o texto cifrado ou decifrado dela, a hora e a impressão digital do mapa.',
     'privacy.encoded': 'Só o texto cifrado',
-    'privacy.encoded_text': 'Só o texto cifrado, a hora e a impressão digital do mapa. As letras A–Z e os algarismos são guardados só como seus códigos; todo o resto de uma mensagem (espaços, pontuação, outros alfabetos, letras acentuadas) faz parte do texto cifrado como está, e por isso é gravado no disco. Para ler uma entrada de novo é preciso o mapa que ela indica.',
+    'privacy.encoded_text': 'Só o texto cifrado, a hora e a impressão digital do mapa. As letras A–Z e os algarismos são ' +
+      'guardados só como seus códigos; todo o resto de uma mensagem (espaços, pontuação, outros alfabetos, ' +
+      'letras acentuadas) faz parte do texto cifrado como está, e por isso é gravado no disco. Para ler uma ' +
+      'entrada de novo é preciso o mapa que ela indica.',
     'privacy.from_now_on': 'Isso vale para as entradas adicionadas a partir de agora.',
     'privacy.existing': 'Entradas que já estão na conversa',
     'privacy.convert_button': 'Guardar só o texto cifrado nas entradas existentes…',
     'about.title': 'Sobre o Vestrane Desktop',
     'about.version': 'Versão',
     'about.data_folder': 'Pasta de dados',
-    'about.folder_text': 'A pasta de dados guarda a conversa (<code>thread.json</code>) e as configurações da janela (<code>settings.json</code>). Os mapas ficam só onde você os salvar.',
+    'about.folder_text': 'A pasta de dados guarda a conversa (<code>thread.json</code>) e as configurações da janela ' +
+      '(<code>settings.json</code>). Os mapas ficam só onde você os salvar.',
     'about.licence': 'Licença',
-    'about.licence_text': 'O Vestrane Desktop é software livre sob a licença MIT: você pode usá-lo, copiá-lo, alterá-lo e compartilhá-lo, e ele vem sem nenhuma garantia. O texto dela (em inglês):',
+    'about.licence_text': 'O Vestrane Desktop é software livre sob a licença MIT: você pode usá-lo, copiá-lo, alterá-lo e ' +
+      'compartilhá-lo, e ele vem sem nenhuma garantia. O texto dela (em inglês):',
     'about.credits': 'Créditos',
-    'about.credits_text': 'Escrito pelos desenvolvedores do Vestrane Desktop. Ele usa o wxWidgets para a janela, o mecanismo web do sistema para esta página (WebKitGTK no Linux, WebView2 no Windows, WKWebView no macOS) e a biblioteca padrão do C++. As tabelas de caracteres vêm da Unicode Character Database.',
+    'about.credits_text': 'Escrito pelos desenvolvedores do Vestrane Desktop. Ele usa o wxWidgets para a janela, o mecanismo ' +
+      'web do sistema para esta página (WebKitGTK no Linux, WebView2 no Windows, WKWebView no macOS) e a ' +
+      'biblioteca padrão do C++. As tabelas de caracteres vêm da Unicode Character Database.',
     'print.title': 'Imprimir a chave',
     'print.text': 'A folha traz os códigos do mapa, a impressão digital e a data de hoje. Acrescente uma etiqueta se quiser, por exemplo de quem é o mapa.',
     'print.label': 'Etiqueta (opcional)',
