@@ -34,7 +34,9 @@ program=$!
 
 box=
 for _ in $(seq 1 600); do
-  box=$(xdotool search --name 'cannot start$' 2>/dev/null | head -n 1) || true
+  # Only once it is mapped: wine names a window before it shows it, and
+  # focusing an unmapped window is an X error.
+  box=$(xdotool search --onlyvisible --name 'cannot start$' 2>/dev/null | head -n 1) || true
   [ -n "$box" ] && break
   kill -0 "$program" 2>/dev/null || break
   sleep 0.1
@@ -47,11 +49,14 @@ title=$(xdotool getwindowname "$box")
 [ "$title" = "Vestrane Desktop — cannot start" ] || fail "a box titled $title"
 if [ -n "${VESTRANE_SCREENSHOT:-}" ] && command -v import >/dev/null; then import -window root "$VESTRANE_SCREENSHOT"; fi
 
-# OK closes the box, and with it the program.
-xdotool windowfocus --sync "$box" key --clearmodifiers Return
-for _ in $(seq 1 100); do
-  kill -0 "$program" 2>/dev/null || break
-  sleep 0.1
+# OK closes the box, and with it the program. The key goes again while the
+# program runs: a box can still be taking its focus when the first arrives.
+for _ in $(seq 1 10); do
+  xdotool windowfocus --sync "$box" key --clearmodifiers Return 2>/dev/null || true
+  for _ in $(seq 1 20); do
+    kill -0 "$program" 2>/dev/null || break 2
+    sleep 0.1
+  done
 done
 status=0
 wait "$program" || status=$?
