@@ -156,6 +156,8 @@ test('the page\'s scripts hold no sentence of their own', () => {
       .filter((m) => !/class: [^,}]*$/.test(code.slice(m.index - 40, m.index))).map((m) => m[1] || m[2] || '');
     const sentences = literals.filter((text) => /[A-Za-z]{2,} [A-Za-z]{2,}/.test(text) && !allowed.has(text));
     assert.deepEqual(sentences, [], name);
+    // Numbers and dates are written in the chosen language, through the catalogue's formatting.
+    if (name !== 'i18n') assert.doesNotMatch(code, /\.toLocale(String|DateString|TimeString)\(/, name);
   }
 });
 

@@ -109,7 +109,7 @@
       const n = state.items.length;
       $.thread_empty.hidden = n > 0;
       dom.set_text($.thread_empty, t(state.keeps === 'encoded' ? 'thread.empty_encoded_only' : 'thread.empty_all'));
-      $.thread_count.textContent = n ? '(' + n.toLocaleString('en') + ')' : '';
+      $.thread_count.textContent = n ? '(' + i18n.number(n) + ')' : '';
       $.export_thread.disabled = n === 0;
       $.clear_thread.disabled = n === 0;
       $.thread_warning.hidden = state.store_ok;
@@ -117,7 +117,7 @@
       $.undo.hidden = state.undo.length === 0;
       const searching = filtering();
       dom.set_text($.search_count, searching ? search.count_text(view.length, n) : '');
-      dom.set_text($.search_count_short, searching ? view.length.toLocaleString('en') : '');
+      dom.set_text($.search_count_short, searching ? i18n.number(view.length) : '');
       $.search_none.hidden = !(searching && n > 0 && view.length === 0);
       if (!$.search_none.hidden) dom.set_text($.search_none, none_text());
       $.jump_oldest.disabled = view.length === 0;
