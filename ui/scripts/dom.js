@@ -45,5 +45,20 @@
     node.addEventListener(type, handler, options);
   }
 
-  return { by_id, el, on, parts, set_text, set_attr };
+  // Gives the focus back to `node` when it is still in the page and can take it.
+  function refocus(node) {
+    if (node && node.isConnected && node.focus && !node.disabled) node.focus();
+  }
+
+  // Opens a modal dialog with the focus on `first`; when it closes, by any
+  // means, the focus goes back to the control that had it.
+  function open_modal(dialog, first) {
+    if (dialog.open) return;
+    const back_to = document.activeElement;
+    dialog.showModal();
+    first.focus();
+    on(dialog, 'close', () => refocus(back_to), { once: true });
+  }
+
+  return { by_id, el, on, parts, set_text, set_attr, refocus, open_modal };
 });

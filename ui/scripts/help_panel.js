@@ -6,7 +6,7 @@
 (typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
   'help_panel', ['dom', 'i18n'], function (dom, i18n) {
   'use strict';
-  const { on, parts, set_text } = dom;
+  const { on, parts, set_text, open_modal } = dom;
   const { t } = i18n;
 
   // help, about: the two dialog elements; shortcuts: the status bar's list
@@ -16,18 +16,6 @@
   function create(help, about, shortcuts, ports) {
     const h = parts(help, ['help-close', 'help-about', 'help-keys-list', 'help-text']);
     const a = parts(about, ['about-close', 'about-version', 'about-folder', 'about-show-folder']);
-
-    // Opens the dialog with the focus on `first`; when it closes, by any
-    // means, the focus goes back to the control that had it.
-    function open_modal(dialog, first) {
-      if (dialog.open) return;
-      const back_to = document.activeElement;
-      dialog.showModal();
-      first.focus();
-      on(dialog, 'close', () => {
-        if (back_to && back_to.isConnected && back_to.focus && !back_to.disabled) back_to.focus();
-      }, { once: true });
-    }
 
     function open_help() {
       // The shortcuts as the status bar lists them now, without its ids.

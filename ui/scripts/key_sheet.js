@@ -92,7 +92,7 @@
     function give_focus_back() {
       const to = back_to;
       back_to = null;
-      if (to && to.isConnected && to.focus && !to.disabled) to.focus();
+      dom.refocus(to);
     }
 
     // Resolves with the label typed (maybe ''), or null when cancelled (Esc).

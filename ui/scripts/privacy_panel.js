@@ -25,13 +25,8 @@
 
     function open() {
       if (root.open) return;
-      const back_to = document.activeElement;
       show();
-      root.showModal();
-      (keeps === 'encoded' ? $.keeps_encoded : $.keeps_all).focus();
-      on(root, 'close', () => {
-        if (back_to && back_to.isConnected && back_to.focus && !back_to.disabled) back_to.focus();
-      }, { once: true });
+      dom.open_modal(root, keeps === 'encoded' ? $.keeps_encoded : $.keeps_all);
     }
 
     for (const radio of [$.keeps_all, $.keeps_encoded]) {
