@@ -339,31 +339,45 @@
 
     // ------------------------------------------------------------ the text
 
-    // Puts a text in the box: whole when it is short enough to lay out at
-    // once, else held (see HELD_LIMIT).
-    function put_text(text) {
-      const box = $.message_input;
-      if (text.length > HELD_LIMIT) {
-        held = text;
-        // Not cut inside a character written with two UTF-16 units.
-        let end = HELD_PREVIEW;
-        const last = text.charCodeAt(end - 1);
-        if (last >= 0xd800 && last <= 0xdbff) end--;
-        box.value = text.slice(0, end);
-        box.setAttribute('aria-readonly', 'true');
-        set_text($.held_note, t('message.held', { count: code_points(text), shown: end }));
-      } else {
-        held = null;
-        box.value = text;
-        box.removeAttribute('aria-readonly');
-      }
-      box.classList.toggle('held', held !== null);
-      $.held_note.hidden = held === null;
+    // The model's text, its count drawn at once.
+    function set_model_text(text) {
       model.text = text;
       clearTimeout(count_timer);
       count_timer = null;
       update();
     }
+
+    // The box holds `text` (see HELD_LIMIT), or, with null, edits again.
+    function set_held(text) {
+      held = text;
+      if (held === null) $.message_input.removeAttribute('aria-readonly');
+      else $.message_input.setAttribute('aria-readonly', 'true');
+      $.message_input.classList.toggle('held', held !== null);
+      $.held_note.hidden = held === null;
+    }
+
+    // Puts a text in the box: whole when it is short enough to lay out at
+    // once, else held (see HELD_LIMIT).
+    function put_text(text) {
+      const box = $.message_input;
+      if (text.length > HELD_LIMIT) {
+        // Not cut inside a character written with two UTF-16 units.
+        let end = HELD_PREVIEW;
+        const last = text.charCodeAt(end - 1);
+        if (last >= 0xd800 && last <= 0xdbff) end--;
+        box.value = text.slice(0, end);
+        set_text($.held_note, t('message.held', { count: code_points(text), shown: end }));
+        set_held(text);
+      } else {
+        box.value = text;
+        set_held(null);
+      }
+      set_model_text(text);
+    }
+
+    // Whether the box's selection is all that it shows; the next frame drawn.
+    const all_selected = (box) => box.selectionStart === 0 && box.selectionEnd === box.value.length;
+    const next_frame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
 
     function text_changed(event) {
       if (held !== null && event && event.isTrusted) {
@@ -372,13 +386,8 @@
         put_text(held);
         return;
       }
-      if (held !== null) {
-        // The box was set by a script: it holds the text now.
-        held = null;
-        $.message_input.removeAttribute('aria-readonly');
-        $.message_input.classList.remove('held');
-        $.held_note.hidden = true;
-      }
+      // The box was set by a script: it holds the text now.
+      if (held !== null) set_held(null);
       model.text = $.message_input.value;
       clearTimeout(count_timer);
       count_timer = setTimeout(() => { count_timer = null; update(); }, COUNT_DELAY_MS);
@@ -415,26 +424,22 @@
       if (held !== null) {
         // The held text's beginning is all the box shows: a paste over all
         // of it replaces the text, any other goes to its end.
-        const all = box.selectionStart === 0 && box.selectionEnd === box.value.length;
-        text = all ? pasted : held + pasted;
+        text = all_selected(box) ? pasted : held + pasted;
       } else {
         text = box.value.slice(0, box.selectionStart) + pasted + box.value.slice(box.selectionEnd);
         caret = box.selectionStart + pasted.length;
       }
       cancel_live();
-      model.text = text;
-      clearTimeout(count_timer);
-      count_timer = null;
-      update();
+      set_model_text(text);
       const long = { pressed, shown: Infinity, ignored: false };
       last_long = long;
-      const shown = new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)))
+      const shown = next_frame()
         .then(() => {
           put_text(text);
           if (held === null) box.setSelectionRange(caret, caret);
           else box.setSelectionRange(box.value.length, box.value.length);
           schedule_live(LIVE_DELAY_MS);
-          return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+          return next_frame();
         })
         .then(() => handlers.say(t(long.ignored ? 'message.pasted_one_ignored' : 'message.pasted',
           { count: code_points(pasted) })))
@@ -471,7 +476,7 @@
     function held_copy(event) {
       if (held === null || !event.clipboardData) return;
       const box = $.message_input;
-      const all = box.selectionStart === 0 && box.selectionEnd === box.value.length;
+      const all = all_selected(box);
       event.preventDefault();
       event.clipboardData.setData('text/plain', all ? held : box.value.slice(box.selectionStart, box.selectionEnd));
       if (event.type === 'cut' && all && !taking) clear_held();
