@@ -8,7 +8,7 @@
   'use strict';
   const { t } = i18n;
   const { el, on, parts, set_text, set_attr } = dom;
-  const { code_points } = wording;
+  const { code_points, head } = wording;
 
   const LIVE_DELAY_MS = 250;
   // Live output sums itself up on the status line (which is read out
@@ -144,10 +144,10 @@
       }
       if (!pieces) {
         const long = r.output.length > OUTPUT_PREVIEW;
-        $.output.replaceChildren(document.createTextNode(long ? r.output.slice(0, OUTPUT_PREVIEW) : r.output),
-          long ? el('span', { class: 'output-more', text: ' …' }) : null);
+        const shown = head(r.output, OUTPUT_PREVIEW);
+        $.output.replaceChildren(document.createTextNode(shown), long ? el('span', { class: 'output-more', text: ' …' }) : null);
         set_text($.inspector, long
-          ? t('message.output_preview', { shown: OUTPUT_PREVIEW, count: code_points(r.output) })
+          ? t('message.output_preview', { shown: code_points(shown), count: code_points(r.output) })
           : r.output.length > PIECES_LIMIT ? t('message.output_too_long') : t('message.output_no_pieces'));
         return;
       }
@@ -361,12 +361,9 @@
     function put_text(text) {
       const box = $.message_input;
       if (text.length > HELD_LIMIT) {
-        // Not cut inside a character written with two UTF-16 units.
-        let end = HELD_PREVIEW;
-        const last = text.charCodeAt(end - 1);
-        if (last >= 0xd800 && last <= 0xdbff) end--;
-        box.value = text.slice(0, end);
-        set_text($.held_note, t('message.held', { count: code_points(text), shown: end }));
+        const shown = head(text, HELD_PREVIEW);
+        box.value = shown;
+        set_text($.held_note, t('message.held', { count: code_points(text), shown: code_points(shown) }));
         set_held(text);
       } else {
         box.value = text;

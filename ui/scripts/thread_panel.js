@@ -34,7 +34,7 @@
   'use strict';
   const { el, on, parts } = dom;
   const { t } = i18n;
-  const { code_points } = wording;
+  const { code_points, head } = wording;
 
   // A thread entry shows at most this many characters of each text; copying
   // and exporting always use the whole text.
@@ -145,7 +145,7 @@
     }
 
     function preview(text) {
-      return text.length <= ENTRY_PREVIEW ? text : text.slice(0, ENTRY_PREVIEW) + '…';
+      return text.length <= ENTRY_PREVIEW ? text : head(text, ENTRY_PREVIEW) + '…';
     }
 
     function entry_element(item, now) {

@@ -18,6 +18,14 @@
     return n;
   }
 
+  // The beginning of `text`, at most `limit` UTF-16 units, never cut inside
+  // a character written with two.
+  function head(text, limit) {
+    if (text.length <= limit) return text;
+    const last = text.charCodeAt(limit - 1);
+    return text.slice(0, last >= 0xd800 && last <= 0xdbff ? limit - 1 : limit);
+  }
+
   // A message as a sentence: trimmed, starting with a capital, ending with a stop.
   function sentence(text) {
     let t = String(text == null ? '' : text).trim();
@@ -102,5 +110,5 @@
     return null;
   }
 
-  return { code_points, sentence, join, explain, failure, converted, file_converted, drop_verdict, unreadable_notice, save_outcome };
+  return { code_points, head, sentence, join, explain, failure, converted, file_converted, drop_verdict, unreadable_notice, save_outcome };
 });
