@@ -272,6 +272,20 @@ class Journey(unittest.TestCase):
         self.assertEqual(self.app.close(), 0)
         self.app = Harness(self.home, extra_env)
 
+    def restart_in(self, language, extra_env=None):
+        """Restarts the window with `language` chosen in its settings file,
+        written after the window has kept its own place there as it closed."""
+        self.assertEqual(self.app.close(), 0)
+        settings = os.path.join(self.home, ".vestrane", "settings.json")
+        kept = {}
+        if os.path.exists(settings):
+            with open(settings, encoding="utf-8") as f:
+                kept = json.load(f)
+        os.makedirs(os.path.dirname(settings), exist_ok=True)
+        with open(settings, "w", encoding="utf-8") as f:
+            json.dump(dict(kept, language=language), f)
+        self.app = Harness(self.home, extra_env)
+
     def assert_entries_drawn(self, expected, what):
         """Every entry's text that the list shows now is painted on the
         screen: its box has a size and holds more than one colour."""
@@ -1460,16 +1474,7 @@ class Journey(unittest.TestCase):
                                        " $('#language-choice').value, $('#help-button').textContent];"),
                          ["de", "ltr", "", "Hilfe"])
 
-        # The window keeps its place in the settings file as it closes: the
-        # choice is written after.
-        self.assertEqual(self.app.close(), 0)
-        kept = {}
-        if os.path.exists(settings):
-            with open(settings, encoding="utf-8") as f:
-                kept = json.load(f)
-        with open(settings, "w", encoding="utf-8") as f:
-            json.dump(dict(kept, language="en-XA"), f)
-        self.app = Harness(self.home, {"LC_ALL": "C.UTF-8", "LANG": "C"})
+        self.restart_in("en-XA", {"LC_ALL": "C.UTF-8", "LANG": "C"})
         self.assertEqual(self.app.eval("return await vestrane.system_language();"), "")
         shown = self.app.eval("""
           press('=', { ctrlKey: true });
@@ -1503,16 +1508,7 @@ class Journey(unittest.TestCase):
         panel. Codes, numbers, fingerprints, file names, the user's own text,
         keys on the keyboard and the licence (quoted in English) are not
         words of the page."""
-        settings = os.path.join(self.home, ".vestrane", "settings.json")
-        self.assertEqual(self.app.close(), 0)
-        kept = {}
-        if os.path.exists(settings):
-            with open(settings, encoding="utf-8") as f:
-                kept = json.load(f)
-        os.makedirs(os.path.dirname(settings), exist_ok=True)
-        with open(settings, "w", encoding="utf-8") as f:
-            json.dump(dict(kept, language="en-XA"), f)
-        self.app = Harness(self.home)
+        self.restart_in("en-XA")
         left = self.app.eval(PSEUDO_LEFT + """
           await click('#new-map');
           await until(() => /^[0-9A-F-]{8,}$/.test(fingerprint()), 'a map');
