@@ -181,11 +181,7 @@ def window_id():
                           text=True, check=True).stdout.split()[0]
 
 
-def resize_window(width, height):
-    subprocess.run(["xdotool", "windowsize", "--sync", window_id(), str(width), str(height)], check=True)
-
-
-def window_size(app, size):
+def resize_window(app, size):
     """Sizes the harness's window (found by its process: its title follows
     the page's language) and waits for the page to have that size."""
     for wid in subprocess.run(["xdotool", "search", "--pid", str(app.proc.pid)], capture_output=True,
@@ -907,9 +903,8 @@ class Journey(unittest.TestCase):
         self.assertEqual(typed, ["1 of 3,001", "31 of 3,001"])
         # At the minimum size the box still shows what is typed beside the
         # count, and the whole count is still what is read out.
-        resize_window(800, 700)
+        resize_window(self.app, (800, 700))
         narrow = self.app.eval("""
-          await until(() => innerWidth === 800, 'the minimum size');
           const box = $('#search-box'), short = $('#search-count-short');
           return [box.clientWidth >= 50, short.textContent, $('#search-count').textContent];""")
         self.assertEqual(narrow, [True, "31", "31 of 3,001"])
@@ -1564,9 +1559,8 @@ class Layout(unittest.TestCase):
                 with self.subTest(theme=theme, size=size), tempfile.TemporaryDirectory() as home:
                     app = Harness(home, {"GTK_THEME": theme})
                     try:
-                        resize_window(*size)
-                        app.eval("await until(() => innerWidth === %d && innerHeight === %d, 'the size');"
-                                 "await click('#new-map'); $('#live-toggle').click(); return true;" % size)
+                        resize_window(app, size)
+                        app.eval("await click('#new-map'); $('#live-toggle').click(); return true;")
                         added = 0
                         for count in (1, 5, 20):
                             shown = app.eval("""
@@ -1613,9 +1607,8 @@ class Layout(unittest.TestCase):
         with tempfile.TemporaryDirectory() as home:
             app = Harness(home)
             try:
-                resize_window(800, 700)
+                resize_window(app, (800, 700))
                 tops = app.eval("""
-                  await until(() => innerWidth === 800 && innerHeight === 700, 'the minimum size');
                   const tops = () => ['#output-label', '#output', '#thread-panel', '#thread-list']
                     .map((s) => Math.round($(s).getBoundingClientRect().top));
                   await click('#new-map');
@@ -1676,7 +1669,7 @@ class Layout(unittest.TestCase):
                         try:
                             self.assertEqual(app.eval("return [document.documentElement.lang, document.documentElement.dir,"
                                                       " $('#new-map').textContent];"), [tag, "ltr", new_map])
-                            window_size(app, size)
+                            resize_window(app, size)
                             found = app.eval("""
                               await click('#new-map');
                               for (let i = 0; i < 3; i++) { type('Eintrag ' + i); await click('#add-to-thread'); }
@@ -1736,9 +1729,8 @@ class Layout(unittest.TestCase):
                 with self.subTest(theme=theme, size=size), tempfile.TemporaryDirectory() as home:
                     app = Harness(home, {"GTK_THEME": theme})
                     try:
-                        resize_window(*size)
+                        resize_window(app, size)
                         found = app.eval("""
-                          await until(() => innerWidth === %d && innerHeight === %d, 'the size');
                           $('#live-toggle').click();
                           await click('#new-map');
                           for (let i = 0; i < 3; i++) { type('Entry ' + i); await click('#add-to-thread'); }
@@ -1751,12 +1743,12 @@ class Layout(unittest.TestCase):
                             await window.vestrane.zoom_page(bad).then(() => refused.push('taken: ' + bad), () => {});
                           }
                           press('0', { ctrlKey: true });
-                          await until(() => status() === 'Zoom 100%%.', 'zoom 100');
+                          await until(() => status() === 'Zoom 100%.', 'zoom 100');
                           for (let i = 0; i < 4; i++) press('-', { ctrlKey: true });
-                          await until(() => status() === 'Zoom 50%%.', 'zoom 50');
+                          await until(() => status() === 'Zoom 50%.', 'zoom 50');
                           for (const zoom of [50, 67, 80, 90, 100, 110, 125, 150, 175, 200]) {
                             if (zoom > 50) press('+', { ctrlKey: true });
-                            await until(() => status() === 'Zoom ' + zoom + '%%.', 'zoom ' + zoom);
+                            await until(() => status() === 'Zoom ' + zoom + '%.', 'zoom ' + zoom);
                             await sleep(100); // the new layout
                             for (const e of controls()) {
                               e.scrollIntoView({ block: 'center', inline: 'center' });
@@ -1782,7 +1774,7 @@ class Layout(unittest.TestCase):
                             }
                           }
                           return [refused, problems];
-                        """ % size)
+                        """)
                         self.maxDiff = None
                         self.assertEqual(found, [[], []])
                     finally:
