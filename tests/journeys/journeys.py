@@ -61,6 +61,13 @@ const status = () => $('#status').textContent;
 const alarm = () => $('#status-alert').textContent;
 const cells = () => $$('#map-grid .cell').map((c) => [c.querySelector('.cell-key').textContent, c.querySelector('.cell-code').textContent]);
 const fingerprint = () => $('#fingerprint-value').textContent;
+// Chooses in About's list ('' follows the system); resolves once the page speaks `lang`.
+async function choose_language(tag, lang) {
+  const c = $('#language-choice');
+  c.value = tag;
+  c.dispatchEvent(new Event('change'));
+  await until(() => document.documentElement.lang === lang);
+}
 """
 
 
@@ -1487,9 +1494,7 @@ class Journey(unittest.TestCase):
         # Back to "Same as the system": English at once, and kept.
         # The program answers calls in order: view_settings asked after the
         # choice was kept tells it.
-        kept = self.app.eval("const c = $('#language-choice'); c.value = '';"
-                             "c.dispatchEvent(new Event('change'));"
-                             "await until(() => document.documentElement.lang === 'en');"
+        kept = self.app.eval("await choose_language('', 'en');"
                              "return JSON.parse(await vestrane.view_settings()).language;")
         self.assertEqual(kept, "")
         self.assertEqual(self.app.eval("return $('label[for=\\'language-choice\\']').textContent;"), "Language")
@@ -1542,9 +1547,22 @@ class Journey(unittest.TestCase):
             with self.subTest(part=part):
                 self.assertEqual(texts, [], part)
         # Back to the system's language (English), so that closing is answered in it.
-        self.app.eval("const c = $('#language-choice'); c.value = '';"
-                      "c.dispatchEvent(new Event('change'));"
-                      "await until(() => document.documentElement.lang === 'en'); return true;")
+        self.app.eval("await choose_language('', 'en'); return true;")
+
+    def test_an_entrys_decode_button_is_named_in_the_pages_language_as_it_toggles(self):
+        # An entry that keeps only its encoded text, decoded and hidden again in German.
+        self.restart_in("de")
+        words = self.app.eval("""
+          $('#live-toggle').click(); await click('#privacy-button'); $('#keeps-encoded').click(); await idle();
+          $('#privacy-close').click(); await click('#new-map'); await until(() => cells().length);
+          type('Treffen um 7'); await click('#encode'); await click('#add-to-thread');
+          const b = $('#thread-list .entry-decode'), words = [b.textContent];
+          b.click(); await until(() => $('#thread-list .entry-revealed'), 'the message shown'); await idle();
+          words.push(b.textContent);
+          b.click(); await sleep(0); words.push(b.textContent);
+          await choose_language('', 'en');  // so that closing is answered in English
+          return words;""")
+        self.assertEqual(words, ["Entschlüsseln", "Ausblenden", "Entschlüsseln"])
 
 
 

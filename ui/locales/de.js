@@ -272,6 +272,7 @@
     'thread.copy': 'Kopieren',
     'thread.delete': 'Löschen',
     'thread.decode': 'Entschlüsseln',
+    'thread.hide': 'Ausblenden',
     'thread.message': 'Nachricht',
     'thread.encoded_text': 'Verschlüsselter Text',
     'thread.empty_text': '(leer)',

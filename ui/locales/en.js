@@ -264,6 +264,7 @@
     'thread.copy': 'Copy',
     'thread.delete': 'Delete',
     'thread.decode': 'Decode',
+    'thread.hide': 'Hide',
     'thread.message': 'Message',
     'thread.encoded_text': 'Encoded text',
     'thread.empty_text': '(empty)',

@@ -255,6 +255,7 @@
     'thread.copy': 'Copiar',
     'thread.delete': 'Eliminar',
     'thread.decode': 'Descifrar',
+    'thread.hide': 'Ocultar',
     'thread.message': 'Mensaje',
     'thread.encoded_text': 'Texto cifrado',
     'thread.empty_text': '(vacío)',

@@ -280,6 +280,7 @@
     'thread.copy': 'Copier',
     'thread.delete': 'Supprimer',
     'thread.decode': 'Déchiffrer',
+    'thread.hide': 'Masquer',
     'thread.message': 'Message',
     'thread.encoded_text': 'Texte chiffré',
     'thread.empty_text': '(vide)',

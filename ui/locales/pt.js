@@ -251,6 +251,7 @@
     'thread.copy': 'Copiar',
     'thread.delete': 'Excluir',
     'thread.decode': 'Decifrar',
+    'thread.hide': 'Ocultar',
     'thread.message': 'Mensagem',
     'thread.encoded_text': 'Texto cifrado',
     'thread.empty_text': '(vazio)',

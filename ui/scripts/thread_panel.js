@@ -236,7 +236,7 @@
         li.querySelector('.entry-block').after(part);
       }
       if (b) {
-        b.textContent = message === null ? 'Decode' : 'Hide';
+        b.textContent = t(message === null ? 'thread.decode' : 'thread.hide');
         b.setAttribute('aria-expanded', String(message !== null));
       }
       const item = state.items[index_of(Number(li.dataset.id))];
