@@ -224,9 +224,9 @@
       ]);
     }
 
-    // Shows the message that Decode gave under the encoded text (or takes
-    // it away when message is null).
-    function reveal(li, message) {
+    // Shows the message that Decode gave under the encoded text of the item's
+    // element (or takes it away when message is null).
+    function reveal(li, item, message) {
       const shown = li.querySelector('.entry-revealed');
       if (shown) shown.remove();
       const b = li.querySelector('.entry-decode');
@@ -239,8 +239,7 @@
         b.textContent = t(message === null ? 'thread.decode' : 'thread.hide');
         b.setAttribute('aria-expanded', String(message !== null));
       }
-      const item = state.items[index_of(Number(li.dataset.id))];
-      if (item) mark_map(li, item);
+      mark_map(li, item);
     }
 
     function button(action, text) {
@@ -274,22 +273,23 @@
       return places;
     }
 
+    // Whether the entry was made with the map now loaded.
+    const of_current_map = (entry) => !!state.map && fingerprint.same_map(entry.map, state.map);
+
     function mark_map(li, item) {
       const span = li.querySelector('.entry-map');
       if (!span) return;
-      const other = !!state.map && !fingerprint.same_map(item.entry.map, state.map);
+      const own = of_current_map(item.entry);
+      const other = !!state.map && !own;
       span.classList.toggle('other', other);
       span.title = other ? t('thread.map_other') : t('thread.map_used');
       const note = li.querySelector('.entry-note');
       if (!note) return;
-      const own = !!state.map && !other;
-      const decode = li.querySelector('.entry-decode');
       if (!own && li.querySelector('.entry-revealed')) {
-        reveal(li, null); // the message goes with its map
+        reveal(li, item, null); // the message goes with its map
         return;
       }
-      decode.hidden = !own;
-      const map = el('span', { class: 'mono', text: item.entry.map, attrs: { dir: 'ltr' } });
+      li.querySelector('.entry-decode').hidden = !own;
       if (li.querySelector('.entry-revealed')) {
         note.replaceChildren(t('thread.kept_encoded_shown'));
       } else if (own) {
@@ -298,6 +298,7 @@
         // The map's fingerprint goes where the sentence has {map}, as a
         // left-to-right island of its own.
         const [before, after] = t('thread.kept_encoded_needs_map').split('{map}');
+        const map = el('span', { class: 'mono', text: item.entry.map, attrs: { dir: 'ltr' } });
         note.replaceChildren(before, map, after || '');
       }
     }
@@ -495,14 +496,14 @@
         const item = state.items[index_of(id)];
         if (!item || !item.entry) return;
         if (li.querySelector('.entry-revealed')) {
-          reveal(li, null);
+          reveal(li, item, null);
           return;
         }
         Promise.resolve(handlers.decode(item.entry)).then((message) => {
           if (message === null || !li.isConnected) return;
           // The map may have changed while the entry was decoded.
-          if (!state.map || !fingerprint.same_map(item.entry.map, state.map)) return;
-          reveal(li, message);
+          if (!of_current_map(item.entry)) return;
+          reveal(li, item, message);
           li.scrollIntoView({ block: 'nearest' });
           handlers.say(t('thread.message_shown'));
         });
