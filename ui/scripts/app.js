@@ -474,13 +474,11 @@
 
   const language = language_choice.create(by_id('language-choice'), {
     system: () => call('system_language'),
-    view: () => host.report('view_settings'),
     remember: (tag) => remember_view({ language: tag }),
     changed: redraw,
   });
 
-  async function restore_view() {
-    const view = await host.report('view_settings');
+  async function restore_view(view) {
     if (view && typeof view.zoom_percent === 'number') await zoom_keys.restore_zoom(view.zoom_percent);
     if (view && typeof view.live_output === 'boolean') message.set_live(view.live_output);
     if (view && thread.KEEPS.includes(view.thread_keeps)) {
@@ -504,12 +502,13 @@
   thread_view.update();
   status.say(t('app.ready'));
   act(async () => {
-    await language.start();
+    const view = await host.report('view_settings');
+    await language.start(view);
     if (i18n.language() !== i18n.FALLBACK) {
       redraw();
       status.say(t('app.ready'));
     }
-    await restore_view();
+    await restore_view(view);
     await load_thread();
     // The first frame with the stored thread drawn (read by the window benchmark).
     requestAnimationFrame(() => { document.documentElement.dataset.threadShown = String(performance.now()); });

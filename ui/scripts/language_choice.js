@@ -8,7 +8,6 @@
   const { on, el } = dom;
 
   // select: the chooser; ports: {system() -> Promise<host reply>,
-  // view() -> Promise<{language?} | null> (the kept settings),
   // remember(tag) ("" follows the system), changed() (redraw the page)}.
   function create(select, ports) {
     const state = { chosen: '', system: '' };
@@ -32,9 +31,10 @@
       draw();
     }
 
-    // Once, before the page says anything.
-    async function start() {
-      const [view, system] = await Promise.all([ports.view(), ports.system()]);
+    // Once, before the page says anything, with the kept settings
+    // ({language?} | null).
+    async function start(view) {
+      const system = await ports.system();
       state.chosen = view && typeof view.language === 'string' ? view.language : '';
       state.system = system && system.kind === 'result' && typeof system.value === 'string' ? system.value : '';
       await apply();
