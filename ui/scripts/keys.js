@@ -31,9 +31,10 @@
     const ZOOM_KEYS = { '+': 1, '=': 1, '-': -1, '_': -1, '0': 0 };
 
     on(document, 'keydown', (event) => {
+      const mod = (mac ? event.metaKey : event.ctrlKey) && !event.altKey;
       // Zoom works with a question or dialog open too: it changes nothing but the
       // size of what is read.
-      if ((mac ? event.metaKey : event.ctrlKey) && !event.altKey && event.key in ZOOM_KEYS) {
+      if (mod && event.key in ZOOM_KEYS) {
         event.preventDefault();
         set_zoom(ZOOM_KEYS[event.key]);
         return;
@@ -44,8 +45,7 @@
         ports.help();
         return;
       }
-      const mod = mac ? event.metaKey : event.ctrlKey;
-      if (!mod || event.altKey) return;
+      if (!mod) return;
       const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
       const map_key = !event.shiftKey && { n: 'new_map', o: 'load_map', s: 'save_map', p: 'print_key', w: 'close' }[key];
       if (map_key) {
