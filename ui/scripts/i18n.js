@@ -1,7 +1,7 @@
 // The page's language: one catalogue per language (ui/locales/<tag>.js),
 // the sentences looked up by key with named placeholders, plurals by each
-// language's rules, numbers, dates and times formatted for the chosen
-// locale, and the static HTML filled from data-i18n attributes.
+// language's rules, numbers formatted for the chosen locale, and the
+// static HTML filled from data-i18n attributes.
 //
 // A catalogue registers itself on self.VestraneCatalogues in the page (the
 // page loads English with its scripts and the chosen one on demand, as a
@@ -163,10 +163,6 @@
     return number(fraction, { style: 'percent', maximumFractionDigits: 0 });
   }
 
-  function date_time(date, options) {
-    return new Intl.DateTimeFormat(locale(), options || { dateStyle: 'medium', timeStyle: 'short' }).format(date);
-  }
-
   // A list in the language's own words ("A, B and C").
   function list(items) {
     if (items.length <= 1) return items.join('');
@@ -269,8 +265,8 @@
   }
 
   return {
-    LANGUAGES, DRAFTS, PSEUDO, FALLBACK, PLACEHOLDER, RICH,
-    t, number, percent, date_time, list, quote, match, choose, pseudo, use, apply, offered,
+    LANGUAGES, DRAFTS, PSEUDO, FALLBACK, PLACEHOLDER,
+    t, number, percent, list, quote, match, choose, pseudo, use, apply, offered,
     catalogue: catalogue_of, locale,
     language: () => current.tag,
   };
