@@ -1564,6 +1564,22 @@ class Journey(unittest.TestCase):
           return words;""")
         self.assertEqual(words, ["Entschlüsseln", "Ausblenden", "Entschlüsseln"])
 
+    def test_the_note_on_a_held_text_follows_a_change_of_language(self):
+        notes = self.app.eval("""
+          const box = $('#message-input'), data = new DataTransfer();
+          data.setData('text/plain', 'word '.repeat(30000));
+          box.focus();
+          box.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+          await until(() => !$('#held-note').hidden, 'the text held'); await idle();
+          const notes = [$('#held-note').textContent];
+          await choose_language('de', 'de'); notes.push($('#held-note').textContent);
+          await choose_language('', 'en'); notes.push($('#held-note').textContent);
+          return notes;""")
+        english = ("This text has 150,000 characters; the box shows the first 20,000. "
+                   "Every action takes the whole text; Delete clears it.")
+        self.assertEqual(notes, [english, "Dieser Text hat 150.000 Zeichen; das Feld zeigt die ersten 20.000. "
+                                          "Jede Aktion nimmt den ganzen Text; Entf leert ihn.", english])
+
 
 
 class Layout(unittest.TestCase):

@@ -59,6 +59,7 @@
     let count_timer = null;
     const COUNT_DELAY_MS = 300;
     let held = null; // the whole text, while the box shows only its beginning
+    let held_counts = null; // {count, shown}: the held text's characters, and those the box shows
     let taking = null; // a long paste not yet shown: the promise of its frame
     let paste_key = null; // when the last paste key (Ctrl+V, Shift+Insert) was pressed
     let last_long = null; // the last long paste: {pressed, shown} (page times)
@@ -71,6 +72,7 @@
       // While the user types, the count waits for a pause: redrawing it on
       // every keystroke costs the window a full frame's paint.
       if (!count_timer) set_text($.input_count, t('wording.characters', { count: code_points(m.text) }));
+      if (held !== null) set_text($.held_note, t('message.held', held_counts));
       for (const action of ['encode', 'decode']) {
         const b = $[action];
         const on_it = m.direction === action;
@@ -363,7 +365,7 @@
       if (text.length > HELD_LIMIT) {
         const shown = head(text, HELD_PREVIEW);
         box.value = shown;
-        set_text($.held_note, t('message.held', { count: code_points(text), shown: code_points(shown) }));
+        held_counts = { count: code_points(text), shown: code_points(shown) };
         set_held(text);
       } else {
         box.value = text;
