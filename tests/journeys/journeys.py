@@ -1564,6 +1564,17 @@ class Journey(unittest.TestCase):
           return words;""")
         self.assertEqual(words, ["Entschlüsseln", "Ausblenden", "Entschlüsseln"])
 
+    def test_a_long_threads_show_earlier_button_speaks_the_chosen_language(self):
+        entries = [{"time": "2026-01-01T10:%02d:00.000Z" % i, "action": "encode", "input": "note %d" % i,
+                    "output": "q1zx %d" % i, "map": "7F3A-91C2-0B4E-55D1"} for i in range(45)]
+        with open(os.path.join(self.home, ".vestrane", "thread.json"), "w", encoding="utf-8") as f:
+            json.dump(entries, f)
+        self.restart_in("de")
+        shown = self.app.eval("const first = () => $('#thread-list .thread-more button').textContent;"
+                              "const words = [first()]; await choose_language('', 'en');"
+                              "return words.concat([first()]);")
+        self.assertEqual(shown, ["Frühere Einträge zeigen", "Show earlier entries"])
+
     def test_the_note_on_a_held_text_follows_a_change_of_language(self):
         notes = self.app.eval("""
           const box = $('#message-input'), data = new DataTransfer();

@@ -76,11 +76,13 @@
     let first_drawn = 0;
     let last_drawn = 0;
     let announce_timer = 0;
-    const row = (text, action) => el('li', { class: 'thread-more', attrs: { role: 'listitem' } }, [
-      el('button', { class: 'button small ghost', text, attrs: { type: 'button', 'data-action': action } }),
+    // The rows that draw earlier and later entries. They are in the list only
+    // while there is more to draw, so a change of language labels them itself.
+    const row = (key, action) => el('li', { class: 'thread-more', attrs: { role: 'listitem' } }, [
+      el('button', { class: 'button small ghost', text: t(key), attrs: { type: 'button', 'data-action': action, 'data-i18n': key } }),
     ]);
-    const more = row(t('thread.show_earlier'), 'more');
-    const later = row(t('thread.show_later'), 'later');
+    const more = row('thread.show_earlier', 'more');
+    const later = row('thread.show_later', 'later');
     const observer = typeof IntersectionObserver === 'function'
       ? new IntersectionObserver((seen) => {
         for (const s of seen) {
@@ -597,7 +599,11 @@
       update,
       add,
       // The language changed: the drawn entries are drawn again in it.
-      redraw: () => draw_range(first_drawn, last_drawn),
+      redraw() {
+        i18n.apply(more);
+        i18n.apply(later);
+        draw_range(first_drawn, last_drawn);
+      },
       // Undoes the last Delete or Clear while the Undo bar shows (Ctrl+Z);
       // false when there is nothing to undo.
       undo: () => put_back(1),
