@@ -87,6 +87,14 @@ json::Value thread_keeps_value(ThreadKeeps keeps) {
       std::string(keeps == ThreadKeeps::kEncoded ? KEEPS_ENCODED : KEEPS_ALL));
 }
 
+// The members of the page's view that `settings` has, as the file and view_settings() write them.
+void set_view_members(json::Object& out, const Settings& settings) {
+  if (settings.zoom_percent) out.set("zoom_percent", json::Value::integer(*settings.zoom_percent));
+  if (settings.live_output) out.set("live_output", json::Value::boolean(*settings.live_output));
+  if (settings.thread_keeps) out.set("thread_keeps", thread_keeps_value(*settings.thread_keeps));
+  if (settings.language) out.set("language", json::Value::string(*settings.language));
+}
+
 fs::path settings_file() {
   return THREAD_FILE.empty() ? fs::path() : THREAD_FILE.parent_path() / SETTINGS_FILE_NAME;
 }
@@ -155,10 +163,7 @@ std::string text(const Settings& settings) {
     window.set("maximized", json::Value::boolean(w.maximized));
     out.set("window", json::Value::object(std::move(window)));
   }
-  if (settings.zoom_percent) out.set("zoom_percent", json::Value::integer(*settings.zoom_percent));
-  if (settings.live_output) out.set("live_output", json::Value::boolean(*settings.live_output));
-  if (settings.thread_keeps) out.set("thread_keeps", thread_keeps_value(*settings.thread_keeps));
-  if (settings.language) out.set("language", json::Value::string(*settings.language));
+  set_view_members(out, settings);
   return json::write_indented(json::Value::object(std::move(out)), /*ascii_escaping=*/true) + "\n";
 }
 
@@ -198,10 +203,7 @@ namespace vestrane::bridge {
 std::string Bridge::view_settings() const {
   const settings::Settings now = settings::remembered();
   json::Object out;
-  if (now.zoom_percent) out.set("zoom_percent", json::Value::integer(*now.zoom_percent));
-  if (now.live_output) out.set("live_output", json::Value::boolean(*now.live_output));
-  if (now.thread_keeps) out.set("thread_keeps", settings::thread_keeps_value(*now.thread_keeps));
-  if (now.language) out.set("language", json::Value::string(*now.language));
+  settings::set_view_members(out, now);
   return json::write_compact(json::Value::object(std::move(out)));
 }
 
