@@ -16,23 +16,32 @@
 
 namespace vestrane::test_support {
 
+// The answer that null, a path or a list of paths stands for; nullopt for a
+// value of another kind. `field` names the request member in the message
+// thrown for a list that holds anything but paths.
+inline std::optional<bridge::DialogAnswer> path_answer(const json::Value& answer,
+                                                       std::string_view field) {
+  if (answer.is_null()) return bridge::DialogAnswer{};
+  if (answer.is_string()) return bridge::DialogAnswer(std::string(answer.as_string()));
+  if (!answer.is_array()) return std::nullopt;
+  std::vector<std::string> paths;
+  for (const json::Value& path : answer.as_array()) {
+    if (!path.is_string()) {
+      throw std::runtime_error("\"" + std::string(field) + "\" paths must be strings");
+    }
+    paths.emplace_back(path.as_string());
+  }
+  return bridge::DialogAnswer(std::move(paths));
+}
+
 // Sets the window's next answer; `field` names the request member in the
 // message thrown for an answer of the wrong form.
 inline void script_dialog(kit::ScriptedWindow& window, const json::Value* answer,
                           std::string_view field) {
-  if (answer == nullptr || answer->is_null()) {
+  if (answer == nullptr) {
     window.answer_with(bridge::DialogAnswer{});
-  } else if (answer->is_string()) {
-    window.answer_with(std::string(answer->as_string()));
-  } else if (answer->is_array()) {
-    std::vector<std::string> paths;
-    for (const json::Value& path : answer->as_array()) {
-      if (!path.is_string()) {
-        throw std::runtime_error("\"" + std::string(field) + "\" paths must be strings");
-      }
-      paths.emplace_back(path.as_string());
-    }
-    window.answer_with(std::move(paths));
+  } else if (std::optional<bridge::DialogAnswer> paths = path_answer(*answer, field)) {
+    window.answer_with(std::move(*paths));
   } else if (const json::Value* fail =
                  answer->is_object() ? answer->as_object().find("fail") : nullptr;
              fail != nullptr && fail->is_string()) {
@@ -46,23 +55,12 @@ inline void script_dialog(kit::ScriptedWindow& window, const json::Value* answer
 // An answer to a dialog after the next one (null, a path or a list of paths).
 inline void script_later_dialog(kit::ScriptedWindow& window, const json::Value& answer,
                                 std::string_view field) {
-  if (answer.is_null()) {
-    window.then_answer_with(bridge::DialogAnswer{});
-  } else if (answer.is_string()) {
-    window.then_answer_with(std::string(answer.as_string()));
-  } else if (answer.is_array()) {
-    std::vector<std::string> paths;
-    for (const json::Value& path : answer.as_array()) {
-      if (!path.is_string()) {
-        throw std::runtime_error("\"" + std::string(field) + "\" paths must be strings");
-      }
-      paths.emplace_back(path.as_string());
-    }
-    window.then_answer_with(std::move(paths));
-  } else {
+  std::optional<bridge::DialogAnswer> paths = path_answer(answer, field);
+  if (!paths) {
     throw std::runtime_error("\"" + std::string(field) +
                              "\" answers must be null, a path or a list of paths");
   }
+  window.then_answer_with(std::move(*paths));
 }
 
 inline json::Value describe_dialog(const std::optional<bridge::FileDialog>& asked) {
