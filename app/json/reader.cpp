@@ -540,13 +540,9 @@ class Reader {
   // Reads the four hex digits of a \u escape that starts at `at`.
   char32_t read_hex4(const char* at) {
     if (end_ - p_ >= 4) {
-      const auto value = [this](int i) {
-        return text::HEX_VALUES[static_cast<unsigned char>(p_[i])];
-      };
-      const unsigned digits[4] = {value(0), value(1), value(2), value(3)};
-      if (((digits[0] | digits[1] | digits[2] | digits[3]) & 0xf0) == 0) {
+      if (const char32_t cp = hex4_or_invalid(p_); cp <= 0xffff) {
         p_ += 4;
-        return static_cast<char32_t>(digits[0] << 12 | digits[1] << 8 | digits[2] << 4 | digits[3]);
+        return cp;
       }
     }
     char32_t cp = 0;
