@@ -196,35 +196,28 @@ Value Value::share(const Value& part) const {
   return Value(rep);
 }
 
+// The take_*() functions first give a read tree's part parts of its own, then
+// move them out.
 std::string Value::take_string() {
   if (rep_.kind() != Kind::kString) wrong_kind();
-  std::string out =
-      rep_.storage() == Storage::kOwned ? std::move(*rep_.text) : std::string(text_of(data()));
+  if (rep_.storage() != Storage::kOwned) *this = Value(owned_copy(data()));
+  std::string out = std::move(*rep_.text);
   release();
   return out;
 }
 
 Array Value::take_array() {
   if (rep_.kind() != Kind::kArray) wrong_kind();
-  Array out;
-  if (rep_.storage() == Storage::kOwned) {
-    out = std::move(*rep_.array);
-  } else {
-    const std::span<const Value> elements = as_array();
-    out.assign(elements.begin(), elements.end());
-  }
+  if (rep_.storage() != Storage::kOwned) *this = Value(owned_copy(data()));
+  Array out = std::move(*rep_.array);
   release();
   return out;
 }
 
 Object Value::take_object() {
   if (rep_.kind() != Kind::kObject) wrong_kind();
-  Object out;
-  if (rep_.storage() == Storage::kOwned) {
-    out = std::move(*rep_.object);
-  } else {
-    for (const Member& member : as_object().members()) out.append(member.first, member.second);
-  }
+  if (rep_.storage() != Storage::kOwned) *this = Value(owned_copy(data()));
+  Object out = std::move(*rep_.object);
   release();
   return out;
 }
