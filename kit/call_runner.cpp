@@ -36,6 +36,15 @@ std::optional<double> zoom_factor(std::span<const json::Value> args) {
   return factor;
 }
 
+// The reply of a window operation that takes no arguments: what `result`
+// answers, or the arity failure when arguments came (then `result` is not run).
+template <typename Result>
+bridge::Reply reply_without_arguments(const bridge::Call& call, Result result) {
+  const std::size_t given = call.args.as_array().size();
+  if (given != 0) return bridge::Reply{false, {}, bridge::wrong_arity(call.op, 0, given)};
+  return bridge::Reply{true, result(), {}};
+}
+
 }  // namespace
 
 CallRunner::CallRunner(const bridge::Bridge& host, CallRunnerPorts ports)
@@ -66,10 +75,7 @@ void CallRunner::take_call(std::uint64_t token, const std::string& message) {
   }
   if (call.op == CLOSE_WINDOW) {
     const bridge::Reply reply =
-        call.args.as_array().empty()
-            ? bridge::Reply{true, json::Value::boolean(true), {}}
-            : bridge::Reply{
-                  false, {}, bridge::wrong_arity(call.op, 0, call.args.as_array().size())};
+        reply_without_arguments(call, [] { return json::Value::boolean(true); });
     ports_.post_to_ui([this, token, ok = reply.ok, text = reply_text(reply)]() mutable {
       auto close = [this, token, ok, text = std::move(text)]() mutable {
         settle(token, Ready{std::string(CLOSE_WINDOW), std::move(text)});
@@ -99,27 +105,18 @@ void CallRunner::take_call(std::uint64_t token, const std::string& message) {
   }
   if (call.op == SHOW_DATA_FOLDER) {
     ports_.post_to_ui([this, token, call = std::move(call)]() mutable {
-      const bridge::Reply reply =
-          call.args.as_array().empty()
-              ? bridge::Reply{true,
-                              json::Value::boolean(ports_.show_data_folder &&
-                                                   ports_.show_data_folder()),
-                              {}}
-              : bridge::Reply{
-                    false, {}, bridge::wrong_arity(call.op, 0, call.args.as_array().size())};
+      const bridge::Reply reply = reply_without_arguments(call, [this] {
+        return json::Value::boolean(ports_.show_data_folder && ports_.show_data_folder());
+      });
       settle(token, Ready{std::string(SHOW_DATA_FOLDER), reply_text(reply)});
     });
     return;
   }
   if (call.op == ABOUT_FACTS) {
-    const bridge::Reply reply =
-        call.args.as_array().empty()
-            ? bridge::Reply{true,
-                            json::Value::string(about_facts_text(
-                                program_version(), bridge::THREAD_FILE.parent_path())),
-                            {}}
-            : bridge::Reply{
-                  false, {}, bridge::wrong_arity(call.op, 0, call.args.as_array().size())};
+    const bridge::Reply reply = reply_without_arguments(call, [] {
+      return json::Value::string(
+          about_facts_text(program_version(), bridge::THREAD_FILE.parent_path()));
+    });
     ports_.post_to_ui([this, token, text = reply_text(reply)]() mutable {
       settle(token, Ready{std::string(ABOUT_FACTS), std::move(text)});
     });
@@ -147,11 +144,8 @@ void CallRunner::take_call(std::uint64_t token, const std::string& message) {
     return;
   }
   if (call.op == SYSTEM_LANGUAGE) {
-    const bridge::Reply reply =
-        call.args.as_array().empty()
-            ? bridge::Reply{true, json::Value::string(ports_.system_language), {}}
-            : bridge::Reply{
-                  false, {}, bridge::wrong_arity(call.op, 0, call.args.as_array().size())};
+    const bridge::Reply reply = reply_without_arguments(
+        call, [this] { return json::Value::string(ports_.system_language); });
     ports_.post_to_ui([this, token, text = reply_text(reply)]() mutable {
       settle(token, Ready{std::string(SYSTEM_LANGUAGE), std::move(text)});
     });
