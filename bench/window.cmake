@@ -5,9 +5,7 @@ if(VESTRANE_GUI)
     COMMAND xvfb-run -a python3 ${CMAKE_CURRENT_LIST_DIR}/window_bench.py --bin ${CMAKE_BINARY_DIR}
     DEPENDS vestrane window_harness
     USES_TERMINAL)
-endif()
-# Whole texts in the window: a 1 MiB paste and a 1 MiB file encode.
-if(VESTRANE_GUI)
+  # Whole texts in the window: a 1 MiB paste and a 1 MiB file encode.
   add_custom_target(files_window_bench
     COMMAND xvfb-run -a python3 ${CMAKE_CURRENT_LIST_DIR}/files_window_bench.py --bin ${CMAKE_BINARY_DIR} --xclip
     DEPENDS window_harness
