@@ -10,6 +10,7 @@
 #include "app/bridge/map_argument.h"
 #include "app/bridge/save_record.h"
 #include "app/cipher/cipher.h"
+#include "app/text/utf8.h"
 
 namespace vestrane::bridge::text_files {
 namespace {
@@ -42,7 +43,7 @@ std::optional<std::string_view> without(std::string_view name, std::string_view 
 // Code points of well-formed UTF-8: every byte that does not continue one.
 std::uint64_t count_code_points(std::string_view text) {
   std::uint64_t count = 0;
-  for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  for (const char c : text) count += text::utf8::is_trail(static_cast<unsigned char>(c)) ? 0 : 1;
   return count;
 }
 
