@@ -1,7 +1,9 @@
-// Reader and writer throughput on a thread (bench/thread_text.h). The argument
-// is the size of the document in MiB, so linear growth shows.
+// Reader and writer throughput on a thread (bench/thread_text.h), and a read
+// object copied out of its tree. The argument is the size of the document in
+// MiB (the number of members for the copy), so linear growth shows.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 
 #include "app/json/json.h"
@@ -42,6 +44,18 @@ void BM_write_indented(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
 
+void BM_take_object(benchmark::State& state) {
+  std::string text = "{";
+  for (std::int64_t i = 0; i < state.range(0); ++i) {
+    if (i != 0) text += ", ";
+    text += "\"name " + std::to_string(i) + "\": " + std::to_string(i);
+  }
+  text += "}";
+  const json::Value read = json::parse(text);
+  for (auto _ : state) benchmark::DoNotOptimize(json::Value(read).take_object());
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 }  // namespace
 
 BENCHMARK(BM_parse)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
@@ -50,3 +64,4 @@ BENCHMARK(BM_write_indented)
     ->ArgsProduct({{1, 16}, {0, 1}})
     ->ArgNames({"MiB", "ascii"})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_take_object)->Arg(1 << 10)->Arg(1 << 16)->Unit(benchmark::kMillisecond);

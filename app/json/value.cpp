@@ -268,7 +268,10 @@ Object& Object::operator=(const Object& other) {
 void Object::append(std::string_view name, Value value) {
   auto bytes = std::make_unique_for_overwrite<char[]>(name.size());
   if (!name.empty()) std::memcpy(bytes.get(), name.data(), name.size());
-  names_.reserve(names_.size() + 1);
+  // Room for the name before the member goes in, so that nothing can throw
+  // after it; grown by doubling, as push_back grows, so that a large object
+  // is built in linear time.
+  if (names_.size() == names_.capacity()) names_.reserve(2 * names_.size() + 1);
   members_.push_back(Member{std::string_view(bytes.get(), name.size()), std::move(value)});
   names_.push_back(std::move(bytes));
 }
