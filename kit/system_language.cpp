@@ -68,15 +68,22 @@ std::string language_tag(std::string_view locale) {
 }
 
 std::string language_from_environment(const std::function<const char*(const char*)>& variable) {
-  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* value = variable(name);
-    if (value == nullptr) continue;
-    std::string_view text(value);
-    if (std::string_view(name) == "LANGUAGE") text = text.substr(0, text.find(':'));
-    std::string tag = language_tag(text);
-    if (!tag.empty()) return tag;
+  const auto value = [&variable](const char* name) {
+    const char* text = variable(name);
+    return text == nullptr ? std::string_view() : std::string_view(text);
+  };
+  // The messages locale: the first of these that is set and not empty.
+  std::string_view locale;
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    locale = value(name);
+    if (!locale.empty()) break;
   }
-  return "";
+  const std::string locale_tag = language_tag(locale);
+  // A "C" or "POSIX" messages locale means untranslated, whatever LANGUAGE says.
+  if (!locale.empty() && locale_tag.empty()) return "";
+  const std::string_view languages = value("LANGUAGE");
+  std::string tag = language_tag(languages.substr(0, languages.find(':')));
+  return tag.empty() ? locale_tag : tag;
 }
 
 }  // namespace vestrane::kit

@@ -20,10 +20,12 @@ namespace vestrane::kit {
 // is no language name.
 std::string language_tag(std::string_view locale);
 
-// The first variable that names a language, in the order gettext reads
-// them: LANGUAGE (the first entry of its colon-separated list), LC_ALL,
-// LC_MESSAGES, LANG. A variable set to "C" or "POSIX" or to no language is
-// passed over. `variable` returns the variable's value, or null when unset.
+// The language of messages as gettext picks it: the messages locale is the
+// first of LC_ALL, LC_MESSAGES and LANG that is set and not empty; when it is
+// "C" or "POSIX" (or names no language) the answer is empty, untranslated.
+// Otherwise the first entry of LANGUAGE's colon-separated list wins when it
+// names a language, else the locale's own. `variable` returns the variable's
+// value, or null when unset.
 std::string language_from_environment(const std::function<const char*(const char*)>& variable);
 
 // The running user's language, as the system tells it.

@@ -50,7 +50,11 @@ TEST(SystemLanguage, EnvironmentIsReadInGettextOrder) {
       {{{"LC_MESSAGES", "es_ES"}, {"LANG", "de_DE"}}, "es-ES"},
       {{{"LANGUAGE", ""}, {"LANG", "ar_EG.UTF-8"}}, "ar-EG"},
       {{{"LANGUAGE", ":de"}, {"LANG", "ar_EG.UTF-8"}}, "ar-EG"},
-      {{{"LC_ALL", "C.UTF-8"}, {"LANG", "el_GR.UTF-8"}}, "el-GR"},
+      {{{"LANGUAGE", "de"}}, "de"},
+      {{{"LC_ALL", ""}, {"LANG", "el_GR.UTF-8"}}, "el-GR"},
+      // A C locale is asked for untranslated messages: it wins over LANG and LANGUAGE.
+      {{{"LC_ALL", "C.UTF-8"}, {"LANG", "el_GR.UTF-8"}}, ""},
+      {{{"LANGUAGE", "de"}, {"LANG", "C"}}, ""},
       {{{"LC_ALL", "POSIX"}}, ""},
       {{}, ""},
   };
