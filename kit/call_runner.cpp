@@ -85,7 +85,7 @@ void CallRunner::take_call(std::uint64_t token, const std::string& message) {
       if (file_calls_.empty()) {
         close();
       } else {
-        deferred_close_ = std::move(close);
+        deferred_closes_.emplace_back(std::move(close));
       }
     });
     return;
@@ -190,8 +190,9 @@ void CallRunner::queue_dialog_task(std::function<void()> task) {
 
 void CallRunner::settle_text(std::uint64_t token, const std::string& op, std::string text) {
   settle(token, Ready{op, std::move(text)});
-  if (file_calls_.erase(token) != 0 && file_calls_.empty() && deferred_close_) {
-    std::exchange(deferred_close_, nullptr)();
+  if (file_calls_.erase(token) != 0 && file_calls_.empty()) {
+    // Each close made meanwhile is answered, in the order made.
+    for (auto& close : std::exchange(deferred_closes_, {})) close();
   }
 }
 

@@ -33,6 +33,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "app/bridge/bridge.h"
 #include "app/bridge/dispatcher.h"
@@ -100,7 +101,7 @@ class CallRunner {
   // File calls past their first step, and a close_window that waits for
   // them to end (UI thread only).
   std::unordered_set<std::uint64_t> file_calls_;
-  std::function<void()> deferred_close_;
+  std::vector<std::function<void()>> deferred_closes_;
   SerialWorker worker_;  // last: ends first, while the rest still stands
 };
 

@@ -300,7 +300,8 @@ class AnsweringWindow : public bridge::Window {
 
 // A file encoded through the runner: both dialogs on the UI thread, in turn
 // with a dialog call made meanwhile, the summary as the reply, and a
-// close_window made after it answered last.
+// close_window made after it (twice, as a double press makes it) answered
+// last, each once.
 TEST(CallRunner, FileCallsAskOnTheUiThreadAndAnswerOnce) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() /
@@ -317,8 +318,8 @@ TEST(CallRunner, FileCallsAskOnTheUiThreadAndAnswerOnce) {
   UiQueue ui;
   kit::CallRunnerPorts ports;
   ports.post_to_ui = [&ui](std::function<void()> job) { ui.post(std::move(job)); };
-  std::size_t answered_before_close = 0;
-  ports.on_close_window = [&] { answered_before_close = record.sent.size(); };
+  std::vector<std::size_t> answered_before_close;
+  ports.on_close_window = [&] { answered_before_close.push_back(record.sent.size()); };
   {
     kit::CallRunner runner(host, std::move(ports));
     runner.receive(R"({"op": "encode_file", "args": [")" + MAP + R"("]})",
@@ -327,7 +328,9 @@ TEST(CallRunner, FileCallsAskOnTheUiThreadAndAnswerOnce) {
                    std::make_unique<FakeAnswer>(record, 1));
     runner.receive(R"({"op": "close_window", "args": []})",
                    std::make_unique<FakeAnswer>(record, 2));
-    ASSERT_TRUE(ui.run_until([&] { return record.sent.size() == 3; }));
+    runner.receive(R"({"op": "close_window", "args": []})",
+                   std::make_unique<FakeAnswer>(record, 3));
+    ASSERT_TRUE(ui.run_until([&] { return record.sent.size() == 4; }));
   }
   bridge::remove_window(window);
   std::ifstream written(folder / "out.txt", std::ios::binary);
@@ -342,9 +345,10 @@ TEST(CallRunner, FileCallsAskOnTheUiThreadAndAnswerOnce) {
             window.asked.end());
   for (const std::thread::id& id : window.asked_on) EXPECT_EQ(id, std::this_thread::get_id());
   for (const Record::Sent& sent : record.sent) EXPECT_EQ(sent.thread, std::this_thread::get_id());
-  // close_window waited for the file call made before it.
-  EXPECT_EQ(record.sent.back().message, 2u);
-  EXPECT_EQ(answered_before_close, 3u);
+  // Both closes waited for the file call made before them.
+  EXPECT_EQ(record.sent[2].message, 2u);
+  EXPECT_EQ(record.sent[3].message, 3u);
+  EXPECT_EQ(answered_before_close, (std::vector<std::size_t>{3, 4}));
   const auto encoded = std::find_if(record.sent.begin(), record.sent.end(),
                                     [](const Record::Sent& s) { return s.message == 0; });
   ASSERT_NE(encoded, record.sent.end());
