@@ -86,7 +86,12 @@ test('a count picks its language’s plural form, and numbers are written the la
   await i18n.use('ar');
   const forms = [3, 11, 100].map((count) => i18n.t('wording.characters', { count }));
   assert.equal(new Set(forms).size, 3, 'few, many and other differ in Arabic: ' + forms.join(' | '));
-  assert.equal(i18n.percent(1.25), new Intl.NumberFormat('ar', { style: 'percent' }).format(1.25));
+  // Arabic counts, percentages and dates use the digits 0–9 of the codes and
+  // the map's keys, whatever an engine's default for "ar" is.
+  assert.equal(i18n.t('wording.characters', { count: 1234 }), '1,234 حرفًا');
+  assert.match(i18n.percent(1.25), /^125\D*%\D*$/);
+  assert.match(i18n.date_time(new Date(2026, 11, 16, 14, 5)), /16.*12.*2026/);
+  assert.doesNotMatch(i18n.date_time(new Date()), /[\u0660-\u0669\u06F0-\u06F9]/);
 });
 
 test('a key missing from a catalogue, or a language without one, falls back to English', async (t) => {

@@ -151,8 +151,13 @@
     return fill(value, params);
   }
 
+  // The locale that numbers, dates and times are written in: the language's,
+  // with the digits its catalogue names (`numbers`, a Unicode numbering
+  // system such as 'latn') where engines differ on its default.
   function locale() {
-    return current.tag === PSEUDO ? 'en' : current.tag;
+    if (current.tag === PSEUDO) return 'en';
+    const numbers = current.catalogue && current.catalogue.numbers;
+    return numbers ? current.tag + '-u-nu-' + numbers : current.tag;
   }
 
   function number(n, options) {
