@@ -20,10 +20,10 @@
 
   // The languages offered to the user, English first: adding a language is
   // its catalogue file and its tag here.
-  const LANGUAGES = ['en', 'de', 'fr', 'es', 'pt'];
+  const LANGUAGES = ['en', 'de', 'fr', 'es', 'pt', 'ar'];
   // Catalogues being written: checked by the tests like the offered ones,
   // but not offered until they cover the whole page.
-  const DRAFTS = ['ar'];
+  const DRAFTS = [];
   // The pseudo-locale: English, accented and longer, for finding text left
   // untranslated and layouts that break with longer words. Never offered.
   const PSEUDO = 'en-XA';
