@@ -155,7 +155,7 @@
     'about.folder_default': '\u2067المجلد \u2066.vestrane\u2069 في مجلد المنزل\u2069',
 
     'key_sheet.title': 'خريطة تشفير Vestrane',
-    'key_sheet.warning': 'هذه الخريطة هي مفتاحك الوحيد، لا غير. احفظها في مكان آمن.',
+    'key_sheet.warning': 'هذه الخريطة هي مفتاحك الوحيد. احفظها في مكان آمن.',
     'key_sheet.date': '{day} {month} {year}',
     'key_sheet.no_entries': 'لا إدخالات في هذه الخريطة، فلا مفتاح لطباعته.',
     'key_sheet.too_many': {
