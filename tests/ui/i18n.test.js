@@ -90,8 +90,7 @@ test('a count picks its language’s plural form, and numbers are written the la
   // the map's keys, whatever an engine's default for "ar" is.
   assert.equal(i18n.t('wording.characters', { count: 1234 }), '1,234 حرفًا');
   assert.match(i18n.percent(1.25), /^125\D*%\D*$/);
-  assert.match(i18n.date_time(new Date(2026, 11, 16, 14, 5)), /16.*12.*2026/);
-  assert.doesNotMatch(i18n.date_time(new Date()), /[\u0660-\u0669\u06F0-\u06F9]/);
+  assert.match(require('../../ui/scripts/key_sheet.js').date_text(new Date(2026, 11, 16)), /^16 \S+ 2026$/);
 });
 
 test('a key missing from a catalogue, or a language without one, falls back to English', async (t) => {

@@ -372,6 +372,7 @@
     'thread.copy': 'نسخ',
     'thread.delete': 'حذف',
     'thread.decode': 'فك التشفير',
+    'thread.hide': 'إخفاء',
     'thread.message': 'الرسالة',
     'thread.encoded_text': 'النص المشفّر',
     'thread.empty_text': '(فارغ)',
