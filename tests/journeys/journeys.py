@@ -1593,6 +1593,36 @@ class Journey(unittest.TestCase):
 
 
 
+# What a right-to-left page must show beyond fitting: the layout mirrored
+# (the map panel, first on the start side, on the right; labels on the far
+# side of their controls; the first button of a row on the right), while the
+# codes, cipher text and fingerprint stay left-to-right islands and the map
+# grid reads A-Z, 0-9 from left to right, row by row.
+MIRRORED = r"""
+function mirroring_problems() {
+  const problems = [];
+  const box = (e) => (typeof e === 'string' ? $(e) : e).getBoundingClientRect();
+  const direction = (e) => getComputedStyle(typeof e === 'string' ? $(e) : e).direction;
+  if (!(box('#map-panel').left > box('#message-panel').right - 1)) problems.push('the map panel is not on the right');
+  if (!(box('#output-label').left >= box('#copy-output').right - 0.5)) problems.push('the output\'s label is not right of its buttons');
+  if (!(box('#new-map').left >= box('#load-map').right - 0.5)) problems.push('the first map button is not on the right');
+  const live = $('#live-toggle').closest('.switch');
+  if (!(box(live.querySelector('.switch-text')).right <= box(live.querySelector('.switch-track')).left + 0.5)) {
+    problems.push('the switch\'s words are not left of it');
+  }
+  const islands = ['#output', '#fingerprint-value', '#map-grid', ...$$('#output .code'), ...$$('#thread-list .entry-text.mono')];
+  for (const e of islands) {
+    if (direction(e) !== 'ltr') problems.push('not left to right: ' + ((typeof e === 'string' && e) || e.className));
+  }
+  const keys = [...'ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789'];
+  const seen = $$('#map-grid .cell').map((c) => [box(c), c.querySelector('.cell-key').textContent])
+    .sort(([a], [b]) => (Math.abs(a.top - b.top) > 2 ? a.top - b.top : a.left - b.left)).map(([, key]) => key);
+  if (seen.join('') !== keys.join('')) problems.push('the grid does not read A-Z, 0-9 left to right: ' + seen.join(''));
+  return problems;
+}
+"""
+
+
 class Layout(unittest.TestCase):
     """The page fits the window at every size from the minimum up: the
     document is exactly as tall as the window whatever the thread holds;
@@ -1698,13 +1728,15 @@ class Layout(unittest.TestCase):
                     self.assertEqual(app.close(), 0)
 
     def test_in_each_offered_language_every_panel_fits_at_both_sizes(self):
-        """Started under LANG=de_DE.UTF-8 (fr_FR, es_ES, pt_BR) the page speaks
-        German (French, Spanish, Portuguese), and at both sizes and in both themes, with their longer
+        """Started under LANG=de_DE.UTF-8 (fr_FR, es_ES, pt_BR, ar_EG) the page speaks
+        German (French, Spanish, Portuguese, Arabic, mirrored), and at both sizes and in both themes, with their longer
         words, every control can be reached and is not covered, nothing
         reaches past its panel or is cut, the document stays the window's
         height, and Help, About and Thread privacy fit the window."""
         languages = [("de_DE.UTF-8", "de", "Neue Karte"), ("fr_FR.UTF-8", "fr", "Nouvelle grille"),
-                     ("es_ES.UTF-8", "es", "Mapa nuevo"), ("pt_BR.UTF-8", "pt", "Novo mapa")]
+                     ("es_ES.UTF-8", "es", "Mapa nuevo"), ("pt_BR.UTF-8", "pt", "Novo mapa"),
+                     ("ar_EG.UTF-8", "ar", "خريطة جديدة")]
+        right_to_left = {"ar"}
         for lang, tag, new_map in languages:
             for theme in ("Adwaita", "Adwaita:dark"):
                 for size in ((960, 900), (800, 700)):
@@ -1713,9 +1745,10 @@ class Layout(unittest.TestCase):
                         app = Harness(home, env)
                         try:
                             self.assertEqual(app.eval("return [document.documentElement.lang, document.documentElement.dir,"
-                                                      " $('#new-map').textContent];"), [tag, "ltr", new_map])
+                                                      " $('#new-map').textContent];"),
+                                             [tag, "rtl" if tag in right_to_left else "ltr", new_map])
                             resize_window(app, size)
-                            found = app.eval("""
+                            found = app.eval(MIRRORED + """
                               await click('#new-map');
                               for (let i = 0; i < 3; i++) { type('Eintrag ' + i); await click('#add-to-thread'); }
                               type('Hallo, Welt 1'); await click('#encode');
@@ -1746,6 +1779,7 @@ class Layout(unittest.TestCase):
                                 }
                               }
                               if (document.documentElement.scrollHeight > innerHeight) problems.push('the document grew');
+                              if (document.documentElement.dir === 'rtl') problems.push(...mirroring_problems());
                               for (const [open, dialog] of [[() => press('F1'), '#help'], [() => $('#help-about').click(), '#about'],
                                                             [() => { $('#about').close(); $('#help').close(); $('#privacy-button').click(); }, '#privacy']]) {
                                 open();

@@ -86,7 +86,11 @@ test('a count picks its language’s plural form, and numbers are written the la
   await i18n.use('ar');
   const forms = [3, 11, 100].map((count) => i18n.t('wording.characters', { count }));
   assert.equal(new Set(forms).size, 3, 'few, many and other differ in Arabic: ' + forms.join(' | '));
-  assert.equal(i18n.percent(1.25), new Intl.NumberFormat('ar', { style: 'percent' }).format(1.25));
+  // Arabic counts, percentages and dates use the digits 0–9 of the codes and
+  // the map's keys, whatever an engine's default for "ar" is.
+  assert.equal(i18n.t('wording.characters', { count: 1234 }), '1,234 حرفًا');
+  assert.match(i18n.percent(1.25), /^125\D*%\D*$/);
+  assert.match(require('../../ui/scripts/key_sheet.js').date_text(new Date(2026, 11, 16)), /^16 \S+ 2026$/);
 });
 
 test('a key missing from a catalogue, or a language without one, falls back to English', async (t) => {

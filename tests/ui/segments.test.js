@@ -3,7 +3,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { map_entries } = require('../../ui/scripts/json_text.js');
-const { segment, decoded_text, split_marks } = require('../../ui/scripts/segments.js');
+const { segment, decoded_text, split_marks, direction_runs } = require('../../ui/scripts/segments.js');
 
 const MAP = map_entries('{"H": "ab", "E": "c1", "L": "9dd", "O": "eeee", "1": "1f"}');
 
@@ -46,5 +46,23 @@ test('combining marks right after a code are split off to be drawn on their own'
     assert.deepEqual(pieces.map((p) => p.text), texts, JSON.stringify(text));
     assert.deepEqual(pieces.flatMap((p, i) => (p.mark ? [i] : [])), marks, JSON.stringify(text));
     assert.equal(pieces.map((p) => p.text).join(''), text);
+  }
+});
+
+test('cipher text is cut into runs of right-to-left words and the rest, which cover it in order', () => {
+  const rows = [
+    // [cipher text, the runs' texts, which are right to left]
+    ['نلتقي عند البوابة tmy الساعة 3k.', ['نلتقي عند البوابة', ' tmy ', 'الساعة', ' 3k.'], [0, 2]],
+    // Punctuation between Arabic words stays in their run; around them it does not.
+    ['(أ، ب) ab', ['(', 'أ، ب', ') ab'], [1]],
+    ['שלום ab', ['שלום', ' ab'], [0]],
+    ['ab\u2067cd\u2069', ['ab', '\u2067', 'cd', '\u2069'], [1, 3]],
+    ['ab, 12!', ['ab, 12!'], []],
+  ];
+  for (const [text, texts, rtl] of rows) {
+    const runs = direction_runs(text);
+    assert.deepEqual(runs.map(([a, b]) => text.slice(a, b)), texts, text);
+    assert.deepEqual(runs.flatMap(([, , r], i) => (r ? [i] : [])), rtl, text);
+    assert.equal(runs.map(([a, b]) => text.slice(a, b)).join(''), text);
   }
 });

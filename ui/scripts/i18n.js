@@ -20,10 +20,10 @@
 
   // The languages offered to the user, English first: adding a language is
   // its catalogue file and its tag here.
-  const LANGUAGES = ['en', 'de', 'fr', 'es', 'pt'];
+  const LANGUAGES = ['en', 'de', 'fr', 'es', 'pt', 'ar'];
   // Catalogues being written: checked by the tests like the offered ones,
   // but not offered until they cover the whole page.
-  const DRAFTS = ['ar'];
+  const DRAFTS = [];
   // The pseudo-locale: English, accented and longer, for finding text left
   // untranslated and layouts that break with longer words. Never offered.
   const PSEUDO = 'en-XA';
@@ -151,8 +151,13 @@
     return fill(value, params);
   }
 
+  // The locale that numbers, dates and times are written in: the language's,
+  // with the digits its catalogue names (`numbers`, a Unicode numbering
+  // system such as 'latn') where engines differ on its default.
   function locale() {
-    return current.tag === PSEUDO ? 'en' : current.tag;
+    if (current.tag === PSEUDO) return 'en';
+    const numbers = current.catalogue && current.catalogue.numbers;
+    return numbers ? current.tag + '-u-nu-' + numbers : current.tag;
   }
 
   function number(n, options) {

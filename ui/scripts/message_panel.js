@@ -26,10 +26,7 @@
   // HELD_PREVIEW characters, read only, until the text is cleared or replaced.
   const HELD_LIMIT = 100000;
   const HELD_PREVIEW = 20000;
-  // The right-to-left scripts (Hebrew to Arabic Extended-A, their
-  // presentation forms, and the historic ones beyond U+FFFF) and the
-  // direction marks and controls.
-  const RIGHT_TO_LEFT = /[\u0590-\u08FF\uFB1D-\uFDFF\uFE70-\uFEFE\u200E\u200F\u202A-\u202E\u2066-\u2069\u{10800}-\u{10FFF}\u{1E800}-\u{1EFFF}]/u;
+  const RIGHT_TO_LEFT = segments.RIGHT_TO_LEFT;
   // A direction's words are under message.<direction>.<what> in the catalogue.
   function words(direction, what, params) {
     return t('message.' + direction + '.' + what, params);

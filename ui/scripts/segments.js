@@ -96,5 +96,31 @@
     return out;
   }
 
-  return { segment, decoded_text, opens_code, reverse_map, split_marks };
+  // The right-to-left scripts (Hebrew to Arabic Extended-A, their
+  // presentation forms, and the historic ones beyond U+FFFF) and the
+  // direction marks and controls.
+  const RTL_CLASS = '[\\u0590-\\u08FF\\uFB1D-\\uFDFF\\uFE70-\\uFEFE\\u200E\\u200F\\u202A-\\u202E\\u2066-\\u2069' +
+    '\\u{10800}-\\u{10FFF}\\u{1E800}-\\u{1EFFF}]';
+  const RIGHT_TO_LEFT = new RegExp(RTL_CLASS, 'u');
+  // A stretch of right-to-left words: from a right-to-left character to the
+  // last one before a letter or digit of another script, with the spaces and
+  // punctuation between them.
+  const RIGHT_TO_LEFT_RUN = new RegExp(RTL_CLASS + '(?:(?:' + RTL_CLASS + '|[^\\p{L}\\p{N}])*' + RTL_CLASS + ')?', 'gu');
+
+  // The text cut into runs [start, end, right_to_left] that cover it in
+  // order: cipher text shows the right-to-left ones as islands of their own,
+  // so that a code after an Arabic word is not read as part of it.
+  function direction_runs(text) {
+    const runs = [];
+    let at = 0;
+    for (const m of text.matchAll(RIGHT_TO_LEFT_RUN)) {
+      if (m.index > at) runs.push([at, m.index, false]);
+      runs.push([m.index, m.index + m[0].length, true]);
+      at = m.index + m[0].length;
+    }
+    if (at < text.length || !runs.length) runs.push([at, text.length, false]);
+    return runs;
+  }
+
+  return { segment, decoded_text, opens_code, reverse_map, split_marks, RIGHT_TO_LEFT, direction_runs };
 });

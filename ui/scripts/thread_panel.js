@@ -29,8 +29,8 @@
 // on screen once it had been focused right after it was drawn, so it is not
 // used.
 (typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
-  'thread_panel', ['dom', 'thread', 'fingerprint', 'wording', 'search', 'i18n'],
-  function (dom, thread, fingerprint, wording, search, i18n) {
+  'thread_panel', ['dom', 'thread', 'fingerprint', 'wording', 'search', 'segments', 'i18n'],
+  function (dom, thread, fingerprint, wording, search, segments, i18n) {
   'use strict';
   const { el, on, parts } = dom;
   const { t } = i18n;
@@ -130,19 +130,25 @@
     }
 
     // Puts text in node, the parts that the search finds in <mark>s.
-    function fill(node, text) {
+    // The text in `node`, with the search's matches marked. In cipher text
+    // (islands) each run of right-to-left words is an island of its own, as
+    // in the output.
+    function fill(node, text, islands) {
       const found = search.ranges(text, state.query);
-      if (!found.length) {
-        node.append(text);
-        return node;
+      const runs = islands ? segments.direction_runs(text) : [[0, text.length, false]];
+      for (const [from, to, right_to_left] of runs) {
+        const into = right_to_left ? node.appendChild(el('bdi')) : node;
+        let at = from;
+        for (const [start, end] of found) {
+          const a = Math.max(start, from);
+          const b = Math.min(end, to);
+          if (a >= b) continue;
+          if (a > at) into.append(text.slice(at, a));
+          into.append(el('mark', { text: text.slice(a, b) }));
+          at = b;
+        }
+        if (at < to) into.append(text.slice(at, to));
       }
-      let at = 0;
-      for (const [start, end] of found) {
-        if (start > at) node.append(text.slice(at, start));
-        node.append(el('mark', { text: text.slice(start, end) }));
-        at = end;
-      }
-      if (at < text.length) node.append(text.slice(at));
       return node;
     }
 
@@ -160,7 +166,7 @@
             el('span', { class: 'toolbar-spacer' }),
             button('delete', t('thread.delete')),
           ]),
-          fill(el('pre', { class: 'entry-text mono' }), preview(item.raw)),
+          fill(el('pre', { class: 'entry-text mono', attrs: { dir: 'ltr' } }), preview(item.raw)),
         ]);
       } else if (thread.encoded_only(item.entry)) {
         li = encoded_only_element(item, now);
@@ -184,10 +190,14 @@
       return li;
     }
 
+    // A text beside its label. Encoded text (mono) reads left to right
+    // whatever it holds, as in the output; a message takes the direction of
+    // its own first letters, so its punctuation stays at its end.
     function block(label, text, mono) {
+      const attrs = { dir: mono ? 'ltr' : 'auto' };
       return el('div', { class: 'entry-block' }, [
         el('span', { class: 'entry-label', text: label }),
-        text ? fill(el('p', { class: 'entry-text' + (mono ? ' mono' : '') }), preview(text))
+        text ? fill(el('p', { class: 'entry-text' + (mono ? ' mono' : ''), attrs }), preview(text), mono)
           : el('p', { class: 'entry-text' + (mono ? ' mono' : ''), text: t('thread.empty_text') }),
         text.length > ENTRY_PREVIEW
           ? el('span', { class: 'entry-more', text: t('thread.text_in_all', { count: code_points(text) }) })
