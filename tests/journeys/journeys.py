@@ -1631,7 +1631,7 @@ class Layout(unittest.TestCase):
     def test_the_document_never_grows_past_the_window(self):
         for theme in ("Adwaita", "Adwaita:dark"):
             for size in ((960, 900), (800, 700)):
-                with self.subTest(theme=theme, size=size), tempfile.TemporaryDirectory() as home:
+                with self.subTest(theme=theme, size=size), tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as home:
                     app = Harness(home, {"GTK_THEME": theme})
                     try:
                         resize_window(app, size)
@@ -1679,7 +1679,7 @@ class Layout(unittest.TestCase):
                         self.assertEqual(app.close(), 0)
 
     def test_nothing_moves_when_a_note_or_a_longer_message_appears(self):
-        with tempfile.TemporaryDirectory() as home:
+        with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as home:
             app = Harness(home)
             try:
                 resize_window(app, (800, 700))
@@ -1704,7 +1704,7 @@ class Layout(unittest.TestCase):
 
     def test_the_thread_shows_three_entries_at_the_opening_size(self):
         for theme in ("Adwaita", "Adwaita:dark"):
-            with self.subTest(theme=theme), tempfile.TemporaryDirectory() as home:
+            with self.subTest(theme=theme), tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as home:
                 app = Harness(home, {"GTK_THEME": theme})
                 try:
                     shown = app.eval("""
@@ -1741,7 +1741,7 @@ class Layout(unittest.TestCase):
             for theme in ("Adwaita", "Adwaita:dark"):
                 for size in ((960, 900), (800, 700)):
                     env = {"LANGUAGE": "", "LC_ALL": "", "LC_MESSAGES": "", "LANG": lang, "GTK_THEME": theme}
-                    with self.subTest(lang=lang, theme=theme, size=size), tempfile.TemporaryDirectory() as home:
+                    with self.subTest(lang=lang, theme=theme, size=size), tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as home:
                         app = Harness(home, env)
                         try:
                             self.assertEqual(app.eval("return [document.documentElement.lang, document.documentElement.dir,"
@@ -1805,7 +1805,7 @@ class Layout(unittest.TestCase):
         its centre is the control), and nothing reaches past its panel."""
         for theme in ("Adwaita", "Adwaita:dark"):
             for size in ((960, 900), (800, 700)):
-                with self.subTest(theme=theme, size=size), tempfile.TemporaryDirectory() as home:
+                with self.subTest(theme=theme, size=size), tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as home:
                     app = Harness(home, {"GTK_THEME": theme})
                     try:
                         resize_window(app, size)

@@ -65,7 +65,7 @@ def shoot(path, size=None):
 
 def printed_key(out):
     """The key sheet as it comes out of the printer, A4 portrait, 72 dpi."""
-    with tempfile.TemporaryDirectory() as home:
+    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as home:
         pdf = os.path.join(home, "key.pdf")
         app = journeys.Harness(home, {"VESTRANE_HARNESS_PRINTS": "a4 portrait " + pdf})
         app.eval("await click('#new-map'); $('#print-key').click(); await until(() => $('#print-ask').open);"
@@ -85,7 +85,7 @@ def main():
     journeys.HARNESS = os.path.abspath(args.harness)
     journeys.DRIVER = os.path.abspath(args.driver)
     for theme, extra in [("light", {"GTK_THEME": "Adwaita"}), ("dark", {"GTK_THEME": "Adwaita:dark"})]:
-        with tempfile.TemporaryDirectory() as home:
+        with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as home:
             app = journeys.Harness(home, extra)
             app.eval(SCENE)
             app.eval("await sleep(300); return true;")
@@ -93,7 +93,7 @@ def main():
             shoot(os.path.join(args.out, "screenshot-%s-800x700.png" % theme), (800, 700))
             app.close()
         # Help and About at the opening size, each in one theme.
-        with tempfile.TemporaryDirectory() as home:
+        with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as home:
             app = journeys.Harness(home, extra)
             app.eval("await click('#new-map'); $('#message-input').focus(); press('F1'); return true;")
             if theme == "light":
@@ -106,7 +106,7 @@ def main():
     # A thread that keeps only the encoded text (light; one entry decoded
     # for the moment), and the Thread privacy dialog (dark).
     for theme, extra in [("light", {"GTK_THEME": "Adwaita"}), ("dark", {"GTK_THEME": "Adwaita:dark"})]:
-        with tempfile.TemporaryDirectory() as home:
+        with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as home:
             app = journeys.Harness(home, extra)
             app.eval(PRIVATE_SCENE)
             if theme == "light":
