@@ -1729,19 +1729,27 @@ class Layout(unittest.TestCase):
 
     def test_in_each_offered_language_every_panel_fits_at_both_sizes(self):
         """Started under LANG=de_DE.UTF-8 (fr_FR, es_ES, pt_BR, ar_EG) the page speaks
-        German (French, Spanish, Portuguese, Arabic, mirrored), and at both sizes and in both themes, with their longer
-        words, every control can be reached and is not covered, nothing
-        reaches past its panel or is cut, the document stays the window's
-        height, and Help, About and Thread privacy fit the window."""
+        German (French, Spanish, Portuguese, Arabic, mirrored), and with the
+        pseudo-locale chosen its accented English 40 % longer; at both sizes
+        and in both themes, with their longer words, every control can be
+        reached and is not covered, nothing reaches past its panel's sides or
+        below it or is cut short, the document stays the window's size, and
+        Help, About and Thread privacy fit the window."""
         languages = [("de_DE.UTF-8", "de", "Neue Karte"), ("fr_FR.UTF-8", "fr", "Nouvelle grille"),
                      ("es_ES.UTF-8", "es", "Mapa nuevo"), ("pt_BR.UTF-8", "pt", "Novo mapa"),
-                     ("ar_EG.UTF-8", "ar", "خريطة جديدة")]
+                     ("ar_EG.UTF-8", "ar", "خريطة جديدة"),
+                     # The pseudo-locale's longer words, chosen in the settings as a user would.
+                     (None, "en-XA", "⟦Ñéŵ ḿáṕ·⟧")]
         right_to_left = {"ar"}
         for lang, tag, new_map in languages:
             for theme in ("Adwaita", "Adwaita:dark"):
                 for size in ((960, 900), (800, 700)):
-                    env = {"LANGUAGE": "", "LC_ALL": "", "LC_MESSAGES": "", "LANG": lang, "GTK_THEME": theme}
-                    with self.subTest(lang=lang, theme=theme, size=size), tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as home:
+                    env = {"LANGUAGE": "", "LC_ALL": "", "LC_MESSAGES": "", "LANG": lang or "C.UTF-8", "GTK_THEME": theme}
+                    with self.subTest(lang=lang or tag, theme=theme, size=size), tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as home:
+                        if not lang:
+                            os.mkdir(os.path.join(home, ".vestrane"))
+                            with open(os.path.join(home, ".vestrane", "settings.json"), "w", encoding="utf-8") as f:
+                                json.dump({"language": tag}, f)
                         app = Harness(home, env)
                         try:
                             self.assertEqual(app.eval("return [document.documentElement.lang, document.documentElement.dir,"
@@ -1771,14 +1779,25 @@ class Layout(unittest.TestCase):
                                 const style = getComputedStyle(panel), box = panel.getBoundingClientRect();
                                 const start = box.left + parseFloat(style.paddingLeft) + parseFloat(style.borderLeftWidth);
                                 const end = box.right - parseFloat(style.paddingRight) - parseFloat(style.borderRightWidth);
+                                // A panel that does not scroll holds all it shows above its lower border.
+                                const bottom = style.overflowY === 'visible' ? box.bottom - parseFloat(style.borderBottomWidth) : Infinity;
                                 for (const e of panel.querySelectorAll('*')) {
                                   const r = e.getBoundingClientRect();
                                   if (r.width > 1 && (r.right > end + 0.5 || r.left < start - 0.5)) {
                                     problems.push('past the edge: ' + (e.id || e.className));
                                   }
+                                  if (r.height > 1 && r.bottom > bottom + 0.5 && !e.closest('.thread-list')) {
+                                    problems.push('below its panel: ' + (e.id || e.className));
+                                  }
                                 }
                               }
+                              // A text cut short with an ellipsis (the thread's entries shorten map fingerprints on purpose).
+                              for (const e of $$('.panel *, .status-bar *')) {
+                                if (getComputedStyle(e).textOverflow === 'ellipsis' && e.scrollWidth > e.clientWidth + 1 &&
+                                    e.getClientRects().length && !e.closest('.thread-list')) problems.push('cut: ' + (e.id || e.className));
+                              }
                               if (document.documentElement.scrollHeight > innerHeight) problems.push('the document grew');
+                              if (document.documentElement.scrollWidth > innerWidth) problems.push('the document grew sideways');
                               if (document.documentElement.dir === 'rtl') problems.push(...mirroring_problems());
                               for (const [open, dialog] of [[() => press('F1'), '#help'], [() => $('#help-about').click(), '#about'],
                                                             [() => { $('#about').close(); $('#help').close(); $('#privacy-button').click(); }, '#privacy']]) {
