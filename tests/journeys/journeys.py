@@ -1471,10 +1471,12 @@ class Journey(unittest.TestCase):
         settings = os.path.join(self.home, ".vestrane", "settings.json")
         self.restart({"LANGUAGE": "", "LC_ALL": "", "LC_MESSAGES": "", "LANG": "de_DE.UTF-8"})
         self.assertEqual(self.app.eval("return await vestrane.system_language();"), "de-DE")
-        # German is offered: the page speaks it, set to follow the system.
+        # German is offered: the page speaks it, set to follow the system,
+        # and names the keys as German keyboards do.
         self.assertEqual(self.app.eval("return [document.documentElement.lang, document.documentElement.dir,"
-                                       " $('#language-choice').value, $('#help-button').textContent];"),
-                         ["de", "ltr", "", "Hilfe"])
+                                       " $('#language-choice').value, $('#help-button').textContent,"
+                                       " $$('#shortcut-list dt')[1].textContent];"),
+                         ["de", "ltr", "", "Hilfe", "Strg+Umschalt+Eingabe"])
 
         self.restart_in("en-XA", {"LC_ALL": "C.UTF-8", "LANG": "C"})
         self.assertEqual(self.app.eval("return await vestrane.system_language();"), "")

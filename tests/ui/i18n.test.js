@@ -138,6 +138,43 @@ test('the pseudo-locale accents every letter, keeps placeholders and is about 40
   assert.match(said, /^⟦Šáṽéď áš map\.json\.·+⟧$/);
 });
 
+test('keys are named in each language\'s words, in the shortcut list and in sentences, and the system\'s name wins', async (t) => {
+  t.after(() => { i18n.use_system_keys({}); return i18n.use('en'); });
+  const cases = [
+    ['en', ['Ctrl', 'Shift', 'Enter', 'Esc'], 'press Ctrl+C.', '(<kbd>Esc</kbd> clears it)'],
+    ['de', ['Strg', 'Umschalt', 'Eingabe', 'Esc'], 'drücken Sie Strg+C.', '(<kbd>Esc</kbd> leert'],
+    ['fr', ['Ctrl', 'Maj', 'Entrée', 'Échap'], 'appuyez sur Ctrl+C.', '(<kbd>Échap</kbd> efface'],
+    ['es', ['Ctrl', 'Mayús', 'Intro', 'Esc'], 'pulse Ctrl+C.', '(<kbd>Esc</kbd> borra'],
+    ['pt', ['Ctrl', 'Shift', 'Enter', 'Esc'], 'pressione Ctrl+C.', '(<kbd>Esc</kbd> limpa'],
+    ['ar', ['Ctrl', 'Shift', 'Enter', 'Esc'], 'واضغط Ctrl+C.', '(<kbd>Esc</kbd> يمسحه)'],
+  ];
+  for (const [tag, names, copy_failed, search] of cases) {
+    await i18n.use(tag);
+    assert.deepEqual(['key.ctrl', 'key.shift', 'key.enter', 'key.esc'].map((key) => i18n.t(key)), names, tag);
+    assert.ok(i18n.t('message.copy_failed').endsWith(copy_failed), tag + ': ' + i18n.t('message.copy_failed'));
+    assert.ok(i18n.t('keys.search').includes(search), tag + ': ' + i18n.t('keys.search'));
+  }
+  // The English sentences read as they always have.
+  await i18n.use('en');
+  assert.equal(i18n.t('help.keys_text'), '<kbd>Tab</kbd> reaches every control and <kbd>Esc</kbd> closes a dialog. The shortcuts:');
+  assert.equal(i18n.t('message.copy_failed'), 'The output could not be copied. Select it and press Ctrl+C.');
+  // On macOS the system's ⌘ stands for Ctrl whatever the language.
+  i18n.use_system_keys({ 'key.ctrl': '⌘' });
+  await i18n.use('de');
+  assert.equal(i18n.t('key.ctrl'), '⌘');
+  assert.ok(i18n.t('message.copy_failed').endsWith('drücken Sie ⌘+C.'));
+  // No text of a catalogue writes a key's name itself: each names it by its placeholder.
+  const KEY_NAMES = /<kbd>(Ctrl|Strg|Shift|Umschalt|Maj|Mayús|Enter|Eingabe|Entrée|Intro|Esc|Échap|Tab)<\/kbd>|\b(Ctrl|Strg)\+/;
+  for (const tag of [...i18n.LANGUAGES, ...i18n.DRAFTS]) {
+    for (const [key, value] of Object.entries(i18n.catalogue(tag).messages)) {
+      if (key.startsWith('key.')) continue;
+      for (const text of typeof value === 'string' ? [value] : Object.values(value)) {
+        assert.doesNotMatch(text, KEY_NAMES, tag + ' ' + key);
+      }
+    }
+  }
+});
+
 // Scripts that may hold English of their own: the loader runs before any
 // catalogue and tells a page that could not start; dom names a part the
 // markup lacks (a fault of the page's own making); json_text describes a
@@ -168,11 +205,13 @@ test('the page\'s scripts hold no sentence of their own', () => {
 test('the page\'s static text is the English catalogue\'s, key by key', () => {
   const html = fs.readFileSync(path.join(__dirname, '..', '..', 'ui', 'index.html'), 'utf8');
   const unescape = (text) => text.replace(/&amp;/g, '&');
+  // A key's name in a text ({key_esc}) stands in the markup as English names it.
+  const named = (text) => text.replace(/\{key_([a-z]+)\}/g, (whole, name) => english.messages['key.' + name]);
   let seen = 0;
   for (const m of html.matchAll(/<(\w+)\b[^>]*?\sdata-i18n(-rich)?="([^"]+)"[^>]*>([\s\S]*?)<\/\1>/g)) {
     const [, , rich, key, inner] = m;
     if (!rich) assert.doesNotMatch(inner, /</, key + ' holds text only');
-    assert.equal(unescape(inner), english.messages[key], key);
+    assert.equal(unescape(inner), named(english.messages[key]), key);
     seen++;
   }
   for (const m of html.matchAll(/<\w+\b[^>]*?data-i18n-attr="([^"]+)"[^>]*>/g)) {

@@ -228,7 +228,7 @@
     'message.encode.not_done': 'The text was not encoded',
     'message.decode.not_done': 'The text was not decoded',
     'message.copied': 'Output copied.',
-    'message.copy_failed': 'The output could not be copied. Select it and press Ctrl+C.',
+    'message.copy_failed': 'The output could not be copied. Select it and press {key_ctrl}+C.',
     'message.held': {
       one: 'This text has {count} character; the box shows the first {shown}. Every action takes the whole text; Delete clears it.',
       other: 'This text has {count} characters; the box shows the first {shown}. Every action takes the whole text; Delete clears it.',
@@ -428,9 +428,16 @@
     'keys.close': 'Close the window',
     'keys.step': 'In the output: step through codes',
     'keys.undo': 'Outside the message: undo a thread Delete or Clear',
-    'keys.search': 'Search the thread (<kbd>Esc</kbd> clears it)',
+    'keys.search': 'Search the thread (<kbd>{key_esc}</kbd> clears it)',
     'keys.zoom': 'Zoom in, out, back',
     'keys.tab': 'Move between controls',
+    // Keys of the keyboard, as the language's keyboards and desktops name them.
+    'key.ctrl': 'Ctrl',
+    'key.shift': 'Shift',
+    'key.enter': 'Enter',
+    'key.esc': 'Esc',
+    'key.tab': 'Tab',
+    'key.f1': 'F1',
 
     'ui.about': 'About',
     'ui.close': 'Close',
@@ -467,7 +474,7 @@
       'the encoded text only. An entry that keeps only the encoded text shows a <b>Decode</b> button while ' +
       'its map is loaded; the message is then shown, not stored.',
     'help.keys': 'Keys',
-    'help.keys_text': '<kbd>Tab</kbd> reaches every control and <kbd>Esc</kbd> closes a dialog. The shortcuts:',
+    'help.keys_text': '<kbd>{key_tab}</kbd> reaches every control and <kbd>{key_esc}</kbd> closes a dialog. The shortcuts:',
     'help.safety': 'What the cipher protects, and what it does not',
     'help.safety_casual': 'It hides a message from a casual reader: someone who glances at it, or a program that looks for words.',
     'help.safety_analyst': 'It does not hide it from a determined analyst. Each letter always becomes the same code, and spaces ' +

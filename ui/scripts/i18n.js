@@ -12,6 +12,11 @@
 // without one, falls back to English.
 //
 //   t('map_check.code_empty', {key: '“A”'}) -> 'The code of “A” is empty: …'
+//
+// Keys of the keyboard are named by the catalogue too ("key.ctrl": "Strg"
+// in German): markup names them with data-i18n="key.ctrl", a sentence with
+// the placeholder {key_ctrl}, which is filled without being passed. Where
+// the system names a key its own way (⌘ on macOS) that name wins.
 (typeof module === 'object' ? require('./module.js').node(module) : self.VestraneUI.define)(
   'i18n', [], function () {
   'use strict';
@@ -30,8 +35,12 @@
   const FALLBACK = 'en';
   const PLACEHOLDER = /\{([a-z_]+)\}/g;
 
+  const KEY_PLACEHOLDER = /^key_([a-z]+)$/;
+
   const loaded = new Map();
   let current = { tag: FALLBACK, catalogue: null, plurals: null };
+  // Names of keys that the system gives whatever the language ("key.ctrl" -> "⌘").
+  let system_keys = {};
 
   function registry() {
     return (root.VestraneCatalogues = root.VestraneCatalogues || {});
@@ -127,7 +136,10 @@
 
   function fill(text, params) {
     return text.replace(PLACEHOLDER, (whole, name) => {
-      if (!params || !(name in params)) return whole;
+      if (!params || !(name in params)) {
+        const key = KEY_PLACEHOLDER.exec(name);
+        return key ? t('key.' + key[1]) : whole;
+      }
       const value = params[name];
       return typeof value === 'number' ? number(value) : String(value);
     });
@@ -136,6 +148,7 @@
   // The text of `key` in the current language with its placeholders filled;
   // numbers among the params are written in the language's own way.
   function t(key, params) {
+    if (key in system_keys) return system_keys[key];
     let value = current.catalogue ? current.catalogue.messages[key] : undefined;
     let rules = current.plurals;
     if (value === undefined) {
@@ -259,6 +272,13 @@
     return tag;
   }
 
+  // Names of keys as the system shows them, in place of the catalogue's
+  // ({"key.ctrl": "⌘"}); the page's text is filled anew with them.
+  function use_system_keys(names) {
+    system_keys = { ...names };
+    if (typeof document !== 'undefined' && document.documentElement) apply(document);
+  }
+
   function direction(tag) {
     const c = tag === FALLBACK ? english() : catalogue_of(tag);
     return c && c.dir === 'rtl' ? 'rtl' : 'ltr';
@@ -271,7 +291,7 @@
 
   return {
     LANGUAGES, DRAFTS, PSEUDO, FALLBACK, PLACEHOLDER,
-    t, number, percent, list, quote, match, choose, pseudo, use, apply, offered,
+    t, number, percent, list, quote, match, choose, pseudo, use, apply, offered, use_system_keys,
     catalogue: catalogue_of, locale,
     language: () => current.tag,
   };

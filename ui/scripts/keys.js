@@ -16,7 +16,7 @@
   //         say(text), alarm(text)}
   function create(ports) {
     const mac = /Mac|iPhone|iPad/.test(navigator.platform || '');
-    if (mac) for (const k of document.querySelectorAll('kbd[data-mod]')) k.textContent = '⌘';
+    if (mac) i18n.use_system_keys({ 'key.ctrl': '⌘' });
     let zoom = HOME;
 
     // The window zooms the page (the web engine's zoom), so the page is laid
