@@ -46,8 +46,8 @@
     'drop.question_open': 'Beantworten Sie zuerst die offene Frage. Nichts wurde geändert.',
 
     'thread_notice.unreadable': 'Der gespeicherte Verlauf konnte nicht gelesen werden',
-    'thread_notice.kept': 'Seine Datei wurde unverändert als {name} im Datenordner des Programms aufbewahrt. Neue Einträge beginnen einen neuen Verlauf.',
-    'thread_notice.not_kept': 'Seine Datei konnte nicht beiseitegelegt werden, daher wird nichts darüber gespeichert: Neue Einträge bleiben in diesem Fenster.',
+    'thread_notice.kept': 'Die Datei wurde unverändert als {name} im Datenordner des Programms aufbewahrt. Neue Einträge beginnen einen neuen Verlauf.',
+    'thread_notice.not_kept': 'Die Datei konnte nicht beiseitegelegt werden, daher wird nichts darüber gespeichert: Neue Einträge bleiben in diesem Fenster.',
 
     'save.map.saved': 'Gespeichert als {name}.',
     'save.map.cancelled': 'Keine Datei gewählt. Die Kartendatei wurde nicht gespeichert.',
@@ -141,7 +141,7 @@
     'thread.not_a_list': 'der gespeicherte Verlauf ist keine Liste',
 
     'export.title': 'Verlauf von Vestrane Desktop',
-    'export.exported': { one: 'Exportiert {time}, {count} Eintrag.', other: 'Exportiert {time}, {count} Einträge.' },
+    'export.exported': { one: 'Exportiert am {time}, {count} Eintrag.', other: 'Exportiert am {time}, {count} Einträge.' },
     'export.unknown': '{number}. Ein Eintrag in einer Form, die diese Version nicht kennt:',
     'export.heading.encode.full': '{number}. Verschlüsselt (Nachricht und Ergebnis) am {time} mit der Karte {map}',
     'export.heading.encode.encoded_only': '{number}. Verschlüsselt (nur verschlüsselter Text) am {time} mit der Karte {map}',
@@ -322,7 +322,7 @@
     'app.drop_unreadable': 'Das abgelegte Objekt ließ sich nicht als Kartendatei lesen.',
     'app.load_not_map': 'Das Programm hat auf das Laden mit etwas anderem als einer Karte geantwortet.',
     'app.map_loaded': 'Karte geladen, Fingerabdruck {fingerprint}.',
-    'app.map_loaded_unusual': 'Karte geladen, Fingerabdruck {fingerprint}. Sie ist nicht wie eine erzeugte Karte aufgebaut: Siehe die Hinweise darunter.',
+    'app.map_loaded_unusual': 'Karte geladen, Fingerabdruck {fingerprint}. Sie ist nicht wie eine erzeugte Karte aufgebaut: Siehe die Hinweise unter der Karte.',
     'app.no_card': 'Diese Karte lässt sich nicht als Kartenansicht zeichnen: {problem} Speichern Sie stattdessen die Kartendatei.',
     'app.card_saved': 'Kartenansicht gespeichert.',
     'app.card_is_picture': 'Eine Kartenansicht ist ein Bild der Karte: Bewahren Sie auch die Kartendatei auf, um die Karte wieder zu laden.',
@@ -402,7 +402,7 @@
     'ui.no_map': 'Noch keine Karte',
     'ui.no_map_text': 'Erstellen Sie eine neue Karte oder laden Sie eine Kartendatei, die Sie oder Ihr Gegenüber ' +
       'gespeichert haben. Sie beide brauchen dieselbe Karte.',
-    'ui.reminder': 'Die Karte ist der einzige Schlüssel zu ihren Nachrichten: Wer sie hat, kann sie lesen, und ohne sie ' +
+    'ui.reminder': 'Die Karte ist der einzige Schlüssel zu den damit verschlüsselten Nachrichten: Wer sie hat, kann sie lesen, und ohne sie ' +
       'lassen sie sich nicht entschlüsseln. Speichern Sie sie und bewahren Sie sie sicher auf.',
     'ui.drop_zone': 'Legen Sie die Kartendatei (.json) hier ab, um sie zu laden',
     'ui.message_heading': 'Nachricht',
@@ -533,7 +533,7 @@
     'print.title': 'Schlüssel drucken',
     'print.text': 'Das Blatt enthält die Codes der Karte, ihren Fingerabdruck und das heutige Datum. Fügen Sie nach ' +
       'Belieben eine Beschriftung hinzu, zum Beispiel, wem die Karte gehört.',
-    'print.label': 'Beschriftung (freiwillig)',
+    'print.label': 'Beschriftung (optional)',
     'print.go': 'Drucken…',
     'print.printed': 'Gedruckt',
     'ui.map_actions': 'Kartenaktionen',
