@@ -15,7 +15,7 @@ const path = require('path');
 // host.js calls the host it finds on the page's global object.
 globalThis.self = globalThis;
 const host = require('../../ui/scripts/host.js');
-const { classify, error_sentence, ERROR_PREFIXES, ERROR_MESSAGES, PREFIX_KEYS, MESSAGE_KEYS } =
+const { classify, error_sentence, describe, DESCRIPTIONS, ERROR_PREFIXES, ERROR_MESSAGES, PREFIX_KEYS, MESSAGE_KEYS } =
   require('../../ui/scripts/replies.js');
 const i18n = require('../../ui/scripts/i18n.js');
 const { read_json, MAX_DEPTH } = require('../../ui/scripts/json_text.js');
@@ -169,9 +169,9 @@ test('every error prefix is a sentence of every catalogue, with the back end\'s 
       const key = prefix ? PREFIX_KEYS[prefix] : MESSAGE_KEYS[message];
       assert.ok(key && key in catalogue, tag + ' has a sentence for ' + message);
       const shown = error_sentence(message);
-      if (prefix) assert.ok(shown.endsWith(message.slice(prefix.length)), tag + ': ' + shown);
-      if (tag === 'en') assert.equal(shown, message);
-      else assert.notEqual(shown, message, tag + ' translates ' + message);
+      if (prefix) assert.ok(shown.includes(describe(message.slice(prefix.length))), tag + ': ' + shown);
+      if (tag === 'en') assert.equal(i18n.plain(shown), message);
+      else assert.notEqual(i18n.plain(shown), message, tag + ' translates ' + message);
     }
   }
 });
@@ -192,4 +192,109 @@ test('the page reads JSON nested as deep as the back end does, and no deeper', {
   assert.throws(() => read_json(too_deep), /nesting deeper than/);
   assert.equal(read_json('{"a":' + nest(MAX_DEPTH - 2, '{}') + '}').kind, 'object');
   assert.throws(() => read_json(nest(MAX_DEPTH, '{}')), /nesting deeper than/);
+});
+
+// One fault per description the page recognises: the request (with `dialog`
+// as above) and the files it needs, and the catalogue key the page must
+// find for what bridge_driver answers. A thread's reason comes from
+// last_thread_load after load_thread, with `thread` as the stored file.
+const MIB = 1 << 20;
+const FAULTS = [
+  ['fault.json_end', { op: 'encode_text', args: ['hi', '{'] }],
+  ['fault.json_character', { op: 'encode_text', args: ['hi', '{x'] }],
+  ['fault.json_character', { op: 'encode_text', args: ['hi', '{é'] }],
+  ['fault.json_character', { op: 'load_json_file', args: [], dialog: 'HOME/bom.json' }],
+  ['fault.json_number', { op: 'encode_text', args: ['hi', '[-]'] }],
+  ['fault.json_control', { op: 'encode_text', args: ['hi', '["\u0001"]'] }],
+  ['fault.json_escape', { op: 'encode_text', args: ['hi', '["\\x"]'] }],
+  ['fault.json_unicode_escape', { op: 'decode_text', args: ['xk', '["\\u12zz"]'] }],
+  ['fault.json_surrogate', { op: 'encode_text', args: ['hi', '["\\udc00"]'] }],
+  ['fault.json_depth', { op: 'encode_text', args: ['hi', '['.repeat(MAX_DEPTH + 1)] }],
+  ['fault.message_not_text', { op: 'encode_text', args: [5, MAP] }],
+  ['fault.encoded_not_text', { op: 'decode_text', args: [5, MAP] }],
+  ['fault.map_not_object', { op: 'decode_text', args: ['xk', '[1]'] }],
+  ['fault.code_not_text', { op: 'encode_text', args: ['A', '{"A": 5}'] }],
+  ['fault.code_array', { op: 'decode_text', args: ['xk', '{"A": [1]}'] }],
+  ['fault.code_object', { op: 'decode_text', args: ['xk', '{"A ”»": {}}'] }],
+  ['fault.map_too_large', { op: 'load_json_file', args: [], dialog: 'HOME/huge.json' }],
+  ['fault.not_regular', { op: 'load_json_file', args: [], dialog: '/dev/null' }],
+  ['fault.os_missing', { op: 'load_json_file', args: [], dialog: MISSING_FOLDER + 'map.json' }],
+  ['fault.os_denied', { op: 'load_dropped_file', args: [], dialog: 'HOME/locked.json', unless_root: true }],
+  ['fault.os_directory', { op: 'load_json_file', args: [], dialog: 'HOME/' }],
+  ['fault.os_not_directory', { op: 'load_json_file', args: [], dialog: 'HOME/list.json/map.json' }],
+  ['fault.os_loop', { op: 'load_json_file', args: [], dialog: 'HOME/loop.json' }],
+  ['fault.os_name_too_long', { op: 'load_json_file', args: [], dialog: 'HOME/' + 'a'.repeat(300) + '.json' }],
+  ['fault.not_utf8', { thread: Buffer.from([0x5b, 0xff, 0x5d]) }],
+  ['fault.thread_empty', { thread: '' }],
+  ['fault.thread_bom', { thread: '\ufeff[]' }],
+  ['fault.thread_not_list', { thread: '{}' }],
+  ['fault.thread_not_json', { thread: '[{"a": 1}', nested: 'fault.json_end' }],
+  ['fault.thread_unreadable', { thread: 'a folder', nested: 'fault.os_directory' }],
+];
+// Descriptions of the window's own file conversion, which bridge_driver
+// does not run: their words are compared with the back end's source.
+const CONVERSION_ONLY = ['fault.text_too_large', 'fault.text_bom', 'fault.open_dialog', 'fault.save_dialog'];
+
+function prepare_fault_files(home) {
+  fs.writeFileSync(path.join(home, 'bom.json'), '\ufeff{"A": "xk"}');
+  fs.writeFileSync(path.join(home, 'huge.json'), ' '.repeat(MIB + 1));
+  fs.writeFileSync(path.join(home, 'list.json'), '[1, 2]');
+  fs.writeFileSync(path.join(home, 'locked.json'), MAP);
+  fs.chmodSync(path.join(home, 'locked.json'), 0);
+  fs.symlinkSync('loop.json', path.join(home, 'loop.json'));
+}
+
+// The back end's description for each fault, in FAULTS' order.
+function fault_descriptions() {
+  const requests = FAULTS.filter(([, f]) => f.op);
+  const answers = run_driver(
+    (home) => requests.map(([, { op, args, dialog }]) =>
+      (dialog === undefined ? { op, args } : { op, args, dialog: dialog.replace(/^HOME\//, home + '/') })),
+    prepare_fault_files);
+  const root = process.getuid && process.getuid() === 0;
+  return FAULTS.map(([, f]) => {
+    // Reading a file the user may not read is refused to everyone but root.
+    if (f.unless_root && root) return null;
+    if (f.op) {
+      const answer = answers[requests.findIndex(([, g]) => g === f)];
+      const message = classify(f.op, answer.ok);
+      assert.equal(message.kind, 'error', JSON.stringify(answer));
+      const prefix = Object.keys(PREFIX_KEYS).find((p) => message.message.startsWith(p));
+      return message.message.slice(prefix.length);
+    }
+    const [, found] = run_driver(() => [{ op: 'load_thread', args: [] }, { op: 'last_thread_load', args: [] }],
+      (home) => {
+        const file = path.join(home, '.vestrane', 'thread.json');
+        fs.mkdirSync(path.dirname(file));
+        if (f.thread === 'a folder') fs.mkdirSync(file);
+        else fs.writeFileSync(file, f.thread);
+      });
+    return JSON.parse(found.ok).reason;
+  });
+}
+
+test('every description the page recognises is what bridge_driver answers for its fault', { skip: SKIP }, async (t) => {
+  t.after(() => i18n.use('en'));
+  const descriptions = fault_descriptions();
+  const key_of = (d) => (DESCRIPTIONS.find(({ pattern }) => pattern.test(d)) || {}).key;
+  for (const [i, [key, fault]] of FAULTS.entries()) {
+    const d = descriptions[i];
+    if (d === null) continue;
+    assert.equal(key_of(d), key, JSON.stringify(d));
+    if (fault.nested) assert.equal(key_of(DESCRIPTIONS.find((x) => x.key === key).pattern.exec(d).groups.fault), fault.nested, d);
+    // English shows the back end's words as they are; every other language its own.
+    await i18n.use('en');
+    assert.equal(i18n.plain(describe(d)), d);
+    for (const tag of i18n.LANGUAGES.filter((l) => l !== 'en')) {
+      await i18n.use(tag);
+      const shown = describe(d);
+      assert.ok(!shown.includes('\u2066\u2066'), tag + ' says ' + d + ' in its own words: ' + shown);
+    }
+  }
+  const source = fs.readFileSync(path.join(__dirname, '..', '..', 'app', 'bridge', 'text_files.cpp'), 'utf8');
+  const english = i18n.catalogue('en').messages;
+  for (const key of CONVERSION_ONLY) assert.ok(source.includes('"' + english[key] + '"'), key);
+  // Every pattern has its fault here.
+  assert.deepEqual(DESCRIPTIONS.map((d) => d.key).sort(),
+    [...new Set([...FAULTS.map(([key]) => key), ...CONVERSION_ONLY])].sort());
 });

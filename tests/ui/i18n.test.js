@@ -185,17 +185,21 @@ const SCRIPTS = fs.readdirSync(path.join(__dirname, '..', '..', 'ui', 'scripts')
   .filter((f) => f.endsWith('.js')).map((f) => f.slice(0, -3)).filter((name) => !OWN_ENGLISH.includes(name));
 
 test('the page\'s scripts hold no sentence of their own', () => {
-  const { ERROR_PREFIXES, ERROR_MESSAGES } = require('../../ui/scripts/replies.js');
+  const { ERROR_PREFIXES, ERROR_MESSAGES, DESCRIPTIONS } = require('../../ui/scripts/replies.js');
   // The back end's replies are protocol, and the pseudo-locale's status is never shown.
   const allowed = new Set(['use strict', 'generated from English',
     ...Object.values(ERROR_PREFIXES).flat(), ...Object.values(ERROR_MESSAGES).flat()]);
+  // The back end's descriptions are recognised by patterns made of its words.
+  const in_a_pattern = (literal) =>
+    DESCRIPTIONS.some(({ pattern }) => pattern.source.includes(JSON.parse('"' + literal + '"')));
   for (const name of SCRIPTS) {
     const code = fs.readFileSync(path.join(__dirname, '..', '..', 'ui', 'scripts', name + '.js'), 'utf8')
       .split('\n').filter((line) => !/^\s*\/\//.test(line)).map((line) => line.replace(/\s\/\/.*$/, '')).join('\n');
     // Class names are no sentences.
     const literals = [...code.matchAll(/'((?:[^'\\\n]|\\.)*)'|`([^`]*)`/g)]
       .filter((m) => !/class: [^,}]*$/.test(code.slice(m.index - 40, m.index))).map((m) => m[1] || m[2] || '');
-    const sentences = literals.filter((text) => /[A-Za-z]{2,} [A-Za-z]{2,}/.test(text) && !allowed.has(text));
+    const sentences = literals.filter((text) => /[A-Za-z]{2,} [A-Za-z]{2,}/.test(text) && !allowed.has(text) &&
+      !(name === 'replies' && in_a_pattern(text)));
     assert.deepEqual(sentences, [], name);
     // Numbers and dates are written in the chosen language, through the catalogue's formatting.
     if (name !== 'i18n') assert.doesNotMatch(code, /\.toLocale(String|DateString|TimeString)\(/, name);

@@ -20,3 +20,61 @@ test('a text is cut before a character written with two UTF-16 units, never insi
     assert.equal(code_points(h), characters);
   }
 });
+
+const i18n = require('../../ui/scripts/i18n.js');
+const { failure, unreadable_notice } = require('../../ui/scripts/wording.js');
+
+test('a failure is told in the page\'s language, once, with the back end\'s description in it', async (t) => {
+  t.after(() => i18n.use('en'));
+  const error = (message) => ({ kind: 'error', message });
+  const cases = [
+    // The page's sentence and the prefix's say the same: one sentence with a colon.
+    ['en', 'app.map_not_loaded', 'Failed to load file: unexpected end of text at line 2, column 1', 'app.map_unchanged',
+      'The map file was not loaded: unexpected end of text at line 2, column 1. The current map is unchanged.'],
+    ['de', 'app.map_not_loaded', 'Failed to load file: unexpected end of text at line 2, column 1', 'app.map_unchanged',
+      'Die Kartendatei wurde nicht geladen: Unerwartetes Textende in Zeile 2, Spalte 1. Die aktuelle Karte ist unverändert.'],
+    ['fr', 'app.file_not_decoded', 'Decoding failed: the code of "A" is an array', 'app.nothing_saved',
+      'Le fichier n’a pas été déchiffré : le code de « \u2068A\u2069 » est un tableau. Rien n’a été enregistré.'],
+    // Different things: both sentences, the description translated.
+    ['de', 'app.file_not_encoded', 'Failed to read file: The file is not UTF-8 text.', 'app.nothing_saved',
+      'Die Datei wurde nicht verschlüsselt. Die Datei konnte nicht gelesen werden: Die Datei ist kein UTF-8-Text. Es wurde nichts gespeichert.'],
+    // A description the page does not know stays as it came, an English island.
+    ['ar', 'app.map_not_loaded', 'Failed to load file: Disk quota exceeded', 'app.map_unchanged',
+      'لم يُحمَّل ملف الخريطة: \u2066\u2066Disk quota exceeded\u2069\u2069. لم تتغير الخريطة الحالية.'],
+    ['de', 'app.no_new_map', 'Failed to generate map: the system\'s random source failed.', null,
+      'Es wurde keine neue Karte erstellt: \u2066\u2066the system\'s random source failed.\u2069\u2069'],
+  ];
+  for (const [tag, what, message, after, said] of cases) {
+    await i18n.use(tag);
+    const text = failure(i18n.t(what), error(message), after && i18n.t(after));
+    assert.equal(text, said, tag + ' ' + message);
+  }
+  // The stored thread's reason, with a nested JSON fault.
+  await i18n.use('de');
+  assert.ok(unreadable_notice('The file is not valid JSON (unexpected end of text at line 1, column 21).', null).startsWith(
+    'Der gespeicherte Verlauf konnte nicht gelesen werden. Die Datei ist kein gültiges JSON (Unerwartetes Textende in Zeile 1, Spalte 21). '));
+});
+
+test('an island of outside text becomes an isolated element, never markup', () => {
+  // Just enough of a document for dom.isolated_nodes.
+  const node = (fields) => Object.assign({ attrs: {}, setAttribute(n, v) { this.attrs[n] = v; } }, fields);
+  globalThis.document = {
+    createTextNode: (text) => node({ text }),
+    createElement: (tag) => Object.defineProperty(node({ tag }), 'textContent', { set(v) { this.text = v; } }),
+  };
+  try {
+    const dom = require('../../ui/scripts/dom.js');
+    const nodes = dom.isolated_nodes('تعذّر: \u2066\u2066<b>No</b> such file\u2069\u2069 في \u2068اسم.txt\u2069 و\u2066A\u2069.');
+    assert.deepEqual(nodes.map((n) => [n.tag || '#text', n.text, n.attrs]), [
+      ['#text', 'تعذّر: ', {}],
+      ['bdi', '<b>No</b> such file', { dir: 'ltr', lang: 'en' }],
+      ['#text', ' في ', {}],
+      ['bdi', 'اسم.txt', {}],
+      ['#text', ' و', {}],
+      ['bdi', 'A', { dir: 'ltr' }],
+      ['#text', '.', {}],
+    ]);
+  } finally {
+    delete globalThis.document;
+  }
+});

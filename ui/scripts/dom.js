@@ -60,5 +60,23 @@
     on(dialog, 'close', () => refocus(back_to), { once: true });
   }
 
-  return { by_id, el, on, parts, set_text, set_attr, refocus, open_modal };
+  // A text with Unicode isolates (see i18n.isolate and i18n.foreign) as
+  // nodes: each island becomes a <bdi> with its text, an LRI island
+  // dir="ltr", English from outside (LRI twice) also lang="en"; the rest
+  // stays text. Never parsed as HTML.
+  const ISLAND = /\u2066\u2066([^\u2066-\u2069]*)\u2069\u2069|([\u2066\u2068])([^\u2066-\u2069]*)\u2069/g;
+  function isolated_nodes(text) {
+    const nodes = [];
+    let last = 0;
+    for (const m of String(text).matchAll(ISLAND)) {
+      if (m.index > last) nodes.push(document.createTextNode(text.slice(last, m.index)));
+      const attrs = m[1] !== undefined ? { dir: 'ltr', lang: 'en' } : m[2] === '\u2066' ? { dir: 'ltr' } : {};
+      nodes.push(el('bdi', { text: m[1] !== undefined ? m[1] : m[3], attrs }));
+      last = m.index + m[0].length;
+    }
+    if (last < text.length) nodes.push(document.createTextNode(text.slice(last)));
+    return nodes;
+  }
+
+  return { by_id, el, isolated_nodes, on, parts, set_text, set_attr, refocus, open_modal };
 });

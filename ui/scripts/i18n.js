@@ -194,6 +194,35 @@
     return t('quote', { text });
   }
 
+  // ------------------------------------------------------------ isolates
+
+  // Outside text inside a sentence keeps its own direction and leaves the
+  // sentence's order alone when it stands between Unicode isolates: FSI
+  // (U+2068, direction by its first strong letter) around names, keys and
+  // quoted characters; two LRI (U+2066, left to right) and two PDI around
+  // English text that came from outside untranslated. A catalogue's own
+  // islands take one LRI, so the doubled pair tells the status line which
+  // island to mark English (dom.isolated_nodes); in plain text it reads as
+  // one left-to-right island. The text's own isolate marks are dropped, so
+  // that the island always ends where it should.
+  const FSI = '\u2068';
+  const LRI = '\u2066';
+  const PDI = '\u2069';
+  const ISOLATE_MARKS = /[\u2066-\u2069]/g;
+
+  function isolate(text) {
+    return FSI + String(text).replace(ISOLATE_MARKS, '') + PDI;
+  }
+
+  function foreign(text) {
+    return LRI + LRI + String(text).replace(ISOLATE_MARKS, '') + PDI + PDI;
+  }
+
+  // The text without its isolate marks.
+  function plain(text) {
+    return String(text).replace(ISOLATE_MARKS, '');
+  }
+
   // ------------------------------------------------------------ the page
 
   // Loads the catalogue's script in the page, from the page's own folder.
@@ -292,7 +321,7 @@
   return {
     LANGUAGES, DRAFTS, PSEUDO, FALLBACK, PLACEHOLDER,
     t, number, percent, list, quote, match, choose, pseudo, use, apply, offered, use_system_keys,
-    catalogue: catalogue_of, locale,
+    catalogue: catalogue_of, locale, isolate, foreign, plain, FSI, LRI, PDI,
     language: () => current.tag,
   };
 });

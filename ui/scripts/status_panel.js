@@ -48,7 +48,8 @@
     // then reports a child added to the live region, which screen readers
     // announce (a changed text alone is not reported by every web engine).
     function show(node, text) {
-      node.replaceChildren(...(text ? [dom.el('div', { class: 'status-text', text })] : []));
+      // Names and English from outside stand in it as isolated islands.
+      node.replaceChildren(...(text ? [dom.el('div', { class: 'status-text' }, dom.isolated_nodes(text))] : []));
     }
 
     function update() {

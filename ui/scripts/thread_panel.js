@@ -669,7 +669,7 @@
       // The notice about an unreadable stored thread; `folder`: its file was
       // kept in the data folder, which Show in folder opens.
       notice(text, folder) {
-        $.thread_notice_text.textContent = text;
+        $.thread_notice_text.replaceChildren(...dom.isolated_nodes(text));
         $.thread_notice_show.hidden = !folder;
         $.thread_notice.hidden = false;
       },

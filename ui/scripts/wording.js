@@ -26,12 +26,15 @@
     return text.slice(0, last >= 0xd800 && last <= 0xdbff ? limit - 1 : limit);
   }
 
-  // A message as a sentence: trimmed, starting with a capital, ending with a stop.
+  // A message as a sentence: trimmed, starting with a capital, ending with a
+  // stop. Isolate marks at either end count for neither: an island at the
+  // end that ends with a stop needs none after it.
   function sentence(text) {
     let t = String(text == null ? '' : text).trim();
-    if (!t) return '';
-    t = t[0].toUpperCase() + t.slice(1);
-    return /[.!?…]$/.test(t) ? t : t + '.';
+    if (!i18n.plain(t)) return '';
+    const start = /^[\u2066-\u2069]*/.exec(t)[0].length;
+    t = t.slice(0, start) + t.charAt(start).toUpperCase() + t.slice(start + 1);
+    return /[.!?…][\u2066-\u2069]*$/.test(t) ? t : t + '.';
   }
 
   function join(...sentences) {
@@ -40,20 +43,26 @@
 
   // The back end's message in words a person would say, where it has a
   // plainer way to put it; an error reply's English prefix as a sentence of
-  // the page's language, followed by the back end's description.
-  function explain(message) {
+  // the page's language, followed by the back end's description in it (see
+  // replies.error_sentence, which also takes `what`).
+  function explain(message, what) {
     const m = String(message);
     if (/U\+FEFF/.test(m)) return t('wording.bom');
     if (/not valid UTF-8/i.test(m)) return t('wording.not_utf8');
-    return replies.error_sentence(m);
+    return replies.error_sentence(m, what);
   }
 
-  // An error reply or a failed call: what did not happen, why, and what stays.
+  // An error reply or a failed call: what did not happen, why, and what
+  // stays. Where the reply's prefix says what `what` says, `what` takes the
+  // description itself ("The map file was not loaded: …").
   function failure(what, reply, after) {
-    if (reply.kind === 'error') return join(what, explain(reply.message), after);
+    if (reply.kind === 'error') {
+      if (replies.says_what(reply.message, what)) return join(explain(reply.message, what), after);
+      return join(what, explain(reply.message), after);
+    }
     const why = explain(reply.message);
-    if (why !== String(reply.message)) return join(what, why, after);
-    return join(what, t('wording.call_failed', { message: reply.message }), after);
+    if (i18n.plain(why) !== String(reply.message)) return join(what, why, after);
+    return join(what, t('wording.call_failed', { message: i18n.foreign(reply.message) }), after);
   }
 
   // A conversion's summary for the status line.
@@ -70,9 +79,9 @@
   // summary {source, characters, saved}.
   function file_converted(action, summary) {
     return t(action === 'encode' ? 'wording.file_encoded' : 'wording.file_decoded', {
-      source: summary.source,
+      source: i18n.isolate(summary.source),
       characters: t('wording.characters', { count: summary.characters }),
-      saved: summary.saved,
+      saved: i18n.isolate(summary.saved),
     });
   }
 
@@ -91,9 +100,9 @@
   // data folder, which the notice's Show in folder opens.
   function unreadable_notice(reason, kept_as) {
     const kept = typeof kept_as === 'string' && kept_as
-      ? t('thread_notice.kept', { name: kept_as.split(/[\\/]/).pop() })
+      ? t('thread_notice.kept', { name: i18n.isolate(kept_as.split(/[\\/]/).pop()) })
       : t('thread_notice.not_kept');
-    return join(t('thread_notice.unreadable'), reason, kept);
+    return join(t('thread_notice.unreadable'), reason ? replies.describe(reason) : '', kept);
   }
 
   // What a save through a dialog came to, by the program's last_save answer
@@ -101,11 +110,11 @@
   function save_outcome(kind, outcome) {
     const state = outcome && outcome.state;
     if (state === 'saved' && typeof outcome.name === 'string' && outcome.name) {
-      return t('save.' + kind + '.saved', { name: outcome.name });
+      return t('save.' + kind + '.saved', { name: i18n.isolate(outcome.name) });
     }
     if (state === 'cancelled') return t('save.' + kind + '.cancelled');
     if (state === 'failed' && typeof outcome.reason === 'string' && outcome.reason) {
-      return join(t('save.' + kind + '.failed', { reason: outcome.reason }));
+      return join(t('save.' + kind + '.failed', { reason: i18n.foreign(outcome.reason) }));
     }
     return null;
   }
