@@ -436,7 +436,8 @@ class Journey(unittest.TestCase):
         # A file that is not JSON: the back end's own error, told as such.
         self.app.dialog(self.file("broken.json", "{not json"))
         said = self.app.eval("await click('#load-map'); await until(alarm); return alarm();")
-        self.assertTrue(said.startswith("The map file was not loaded. Failed to load file: "), said)
+        self.assertEqual(said, "The map file was not loaded: unexpected character 'n' at line 1, column 2. "
+                               "The current map is unchanged.")
         # No file chosen: nothing changes, and the page says so politely.
         self.app.dialog(None)
         said = self.app.eval("await click('#load-map'); return [status(), alarm(), cells()];")
@@ -631,7 +632,7 @@ class Journey(unittest.TestCase):
         self.app.dialog(self.file("list-code.json", '{"A": ["x"], "B": "bb"}'))
         said = self.app.eval("await click('#load-map'); $('#live-toggle').click(); type('bb');"
                              "await click('#decode'); await until(alarm); return [alarm(), $('#output').textContent];")
-        self.assertTrue(said[0].startswith("The text was not decoded. Decoding failed: "), said[0])
+        self.assertEqual(said[0], 'The text was not decoded: the code of "A" is an array.')
         self.assertEqual(said[1], "The encoded or decoded text appears here.")
         # A decoded text that merely looks like an error reply of another kind is a result.
         self.app.dialog(self.file("plain.json", '{"A": "zz", "B": "yy"}'))
@@ -950,6 +951,40 @@ class Journey(unittest.TestCase):
         said = self.app.eval("await click('#save-card'); await until(alarm); return alarm();")
         self.assertEqual(said, "This map cannot be drawn as a card: the code of “B” is not text. Save the map file instead.")
         self.assertIsNone(self.app.asked())
+
+    def test_in_arabic_a_broken_map_file_is_told_in_arabic_and_an_unknown_reason_stays_an_english_island(self):
+        self.restart_in("ar")
+        # A JSON fault the page knows: said in Arabic, the quoted character an isolated island.
+        self.app.dialog(self.file("broken.json", "{not json"))
+        said = self.app.eval("await click('#load-map'); await until(alarm);"
+                             "return [alarm(), $$('#status-alert bdi').map((b) => [b.textContent, b.dir, b.lang])];")
+        self.assertEqual(said[0], "لم يُحمَّل ملف الخريطة: محرف غير متوقع 'n' في السطر 1، العمود 2. لم يتغير شيء.")
+        self.assertEqual(said[1], [["'n'", "", ""]])
+        # A reason the page does not know (a socket cannot be opened as a file):
+        # the system's English words as an element of their own, left to right
+        # and marked English, standing to the left of the Arabic sentence that
+        # leads to it and to the right of the one after it.
+        import socket
+        sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.addCleanup(sock.close)
+        sock.bind(self.file("socket.json"))
+        self.app.dialog(self.file("socket.json"))
+        said = self.app.eval("""await click('#load-map'); await until(alarm);
+            const line = $('#status-alert .status-text');
+            const box = (node) => { const r = document.createRange(); r.selectNodeContents(node);
+                                    const b = r.getBoundingClientRect(); return [b.left, b.right, b.top]; };
+            return [alarm(), Array.from(line.childNodes).map((n) => [n.nodeName, n.textContent,
+                    n.nodeType === 1 ? [n.dir, n.lang] : null, box(n)])];""")
+        text, parts = said
+        self.assertEqual(text, "لم يُحمَّل ملف الخريطة: No such device or address. لم يتغير شيء.")
+        self.assertEqual([p[:3] for p in parts], [
+            ["#text", "لم يُحمَّل ملف الخريطة: ", None],
+            ["BDI", "No such device or address", ["ltr", "en"]],
+            ["#text", ". لم يتغير شيء.", None]])
+        lead, island, rest = (p[3] for p in parts)
+        self.assertEqual(lead[2], island[2], "one line")
+        self.assertLessEqual(island[1], lead[0] + 1, "the island stands left of the sentence before it")
+        self.assertLessEqual(rest[1], island[0] + 1, "and right of the one after it")
 
     def test_the_shortcuts_popover_closes_with_escape_and_outside_clicks_and_zoom_keys_work(self):
         shown = self.app.eval("""

@@ -45,11 +45,15 @@
   // plainer way to put it; an error reply's English prefix as a sentence of
   // the page's language, followed by the back end's description in it (see
   // replies.error_sentence, which also takes `what`).
+  function plainer(message) {
+    if (/U\+FEFF/.test(message)) return t('wording.bom');
+    if (/not valid UTF-8/i.test(message)) return t('wording.not_utf8');
+    return null;
+  }
+
   function explain(message, what) {
     const m = String(message);
-    if (/U\+FEFF/.test(m)) return t('wording.bom');
-    if (/not valid UTF-8/i.test(m)) return t('wording.not_utf8');
-    return replies.error_sentence(m, what);
+    return plainer(m) || replies.error_sentence(m, what);
   }
 
   // An error reply or a failed call: what did not happen, why, and what
@@ -57,8 +61,9 @@
   // description itself ("The map file was not loaded: …").
   function failure(what, reply, after) {
     if (reply.kind === 'error') {
-      if (replies.says_what(reply.message, what)) return join(explain(reply.message, what), after);
-      return join(what, explain(reply.message), after);
+      const m = String(reply.message);
+      if (!plainer(m) && replies.says_what(m, what)) return join(explain(m, what), after);
+      return join(what, explain(m), after);
     }
     const why = explain(reply.message);
     if (i18n.plain(why) !== String(reply.message)) return join(what, why, after);
