@@ -32,7 +32,7 @@ test('a failure is told in the page\'s language, once, with the back end\'s desc
     ['en', 'app.map_not_loaded', 'Failed to load file: unexpected end of text at line 2, column 1', 'app.map_unchanged',
       'The map file was not loaded: unexpected end of text at line 2, column 1. The current map is unchanged.'],
     ['de', 'app.map_not_loaded', 'Failed to load file: unexpected end of text at line 2, column 1', 'app.map_unchanged',
-      'Die Kartendatei wurde nicht geladen: Unerwartetes Textende in Zeile 2, Spalte 1. Die aktuelle Karte ist unverändert.'],
+      'Die Kartendatei wurde nicht geladen: unerwartetes Textende in Zeile 2, Spalte 1. Die aktuelle Karte ist unverändert.'],
     ['fr', 'app.file_not_decoded', 'Decoding failed: the code of "A" is an array', 'app.nothing_saved',
       'Le fichier n’a pas été déchiffré : le code de « \u2068A\u2069 » est un tableau. Rien n’a été enregistré.'],
     // Different things: both sentences, the description translated.
@@ -52,7 +52,7 @@ test('a failure is told in the page\'s language, once, with the back end\'s desc
   // The stored thread's reason, with a nested JSON fault.
   await i18n.use('de');
   assert.ok(unreadable_notice('The file is not valid JSON (unexpected end of text at line 1, column 21).', null).startsWith(
-    'Der gespeicherte Verlauf konnte nicht gelesen werden. Die Datei ist kein gültiges JSON (Unerwartetes Textende in Zeile 1, Spalte 21). '));
+    'Der gespeicherte Verlauf konnte nicht gelesen werden. Die Datei ist kein gültiges JSON (unerwartetes Textende in Zeile 1, Spalte 21). '));
 });
 
 test('an island of outside text becomes an isolated element, never markup', () => {
