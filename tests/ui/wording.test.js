@@ -49,6 +49,10 @@ test('a failure is told in the page\'s language, once, with the back end\'s desc
     const text = failure(i18n.t(what), error(message), after && i18n.t(after));
     assert.equal(text, said, tag + ' ' + message);
   }
+  // An error of the page's own is in the page's language already: no island.
+  await i18n.use('ar');
+  const own = failure(i18n.t('message.encode.not_done'), error(i18n.t('message.no_map_yet')));
+  assert.equal(own, i18n.plain(own));
   // The stored thread's reason, with a nested JSON fault.
   await i18n.use('de');
   assert.ok(unreadable_notice('The file is not valid JSON (unexpected end of text at line 1, column 21).', null).startsWith(

@@ -136,7 +136,7 @@
 
   // An error reply's message in the page's language: its prefix as the
   // sentence of its key with the description after it, described; a fixed
-  // message as its sentence; any other text as it came, isolated. With
+  // message as its sentence; any other text as it is. With
   // `what`, the page's sentence about the failure, a prefix that says the
   // same is left out and `what` takes the description.
   function error_sentence(message, what) {
@@ -150,7 +150,8 @@
       }
       return i18n.t(key, { description });
     }
-    return i18n.foreign(m);
+    // Not the back end's: an error of the page's own, in its language.
+    return m;
   }
 
   // Whether error_sentence(message, what) says `what` itself.
