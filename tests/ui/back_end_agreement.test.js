@@ -15,7 +15,7 @@ const path = require('path');
 // host.js calls the host it finds on the page's global object.
 globalThis.self = globalThis;
 const host = require('../../ui/scripts/host.js');
-const { classify, error_sentence, describe, DESCRIPTIONS, ERROR_PREFIXES, ERROR_MESSAGES, PREFIX_KEYS, MESSAGE_KEYS } =
+const { classify, error_sentence, describe, describe_reason, DESCRIPTIONS, ERROR_PREFIXES, ERROR_MESSAGES, PREFIX_KEYS, MESSAGE_KEYS } =
   require('../../ui/scripts/replies.js');
 const i18n = require('../../ui/scripts/i18n.js');
 const { read_json, MAX_DEPTH } = require('../../ui/scripts/json_text.js');
@@ -230,6 +230,11 @@ const FAULTS = [
   ['fault.thread_not_list', { thread: '{}' }],
   ['fault.thread_not_json', { thread: '[{"a": 1}', nested: 'fault.json_end' }],
   ['fault.thread_unreadable', { thread: 'a folder', nested: 'fault.os_directory' }],
+  // Why a save failed, from last_save after it; the system's message with a small first letter.
+  ['fault.no_save_dialog', { save: { op: 'save_json', args: [MAP], dialog: { fail: 'no window' } } }],
+  ['fault.map_unreadable', { save: { op: 'save_svg', args: ['{'] } }],
+  ['fault.not_a_card', { save: { op: 'save_svg', args: ['{"A": 7}'] } }],
+  ['fault.os_missing', { save: { op: 'save_json', args: [MAP], dialog: MISSING_FOLDER + 'map.json' } }],
 ];
 // Descriptions of the window's own file conversion, which bridge_driver
 // does not run: their words are compared with the back end's source.
@@ -262,6 +267,10 @@ function fault_descriptions() {
       const prefix = Object.keys(PREFIX_KEYS).find((p) => message.message.startsWith(p));
       return message.message.slice(prefix.length);
     }
+    if (f.save) {
+      const [, saved] = run_driver(() => [f.save, { op: 'last_save', args: [] }]);
+      return JSON.parse(saved.ok).reason;
+    }
     const [, found] = run_driver(() => [{ op: 'load_thread', args: [] }, { op: 'last_thread_load', args: [] }],
       (home) => {
         const file = path.join(home, '.vestrane', 'thread.json');
@@ -280,14 +289,16 @@ test('every description the page recognises is what bridge_driver answers for it
   for (const [i, [key, fault]] of FAULTS.entries()) {
     const d = descriptions[i];
     if (d === null) continue;
-    assert.equal(key_of(d), key, JSON.stringify(d));
+    const say = fault.save ? describe_reason : describe;
+    const capital = d.charAt(0).toUpperCase() + d.slice(1);
+    assert.equal(key_of(d) || (fault.save && key_of(capital)), key, JSON.stringify(d));
     if (fault.nested) assert.equal(key_of(DESCRIPTIONS.find((x) => x.key === key).pattern.exec(d).groups.fault), fault.nested, d);
     // English shows the back end's words as they are; every other language its own.
     await i18n.use('en');
-    assert.equal(i18n.plain(describe(d)), d);
+    assert.equal(i18n.plain(say(d)), d);
     for (const tag of i18n.LANGUAGES.filter((l) => l !== 'en')) {
       await i18n.use(tag);
-      const shown = describe(d);
+      const shown = say(d);
       assert.ok(!shown.includes('\u2066\u2066'), tag + ' says ' + d + ' in its own words: ' + shown);
     }
   }

@@ -69,6 +69,9 @@
     'fault.thread_not_list': 'يحوي الملف JSON، لكنه ليس قائمة بإدخالات المحادثة.',
     'fault.thread_not_json': 'الملف ليس JSON صالحًا ({fault}).',
     'fault.thread_unreadable': 'تعذّرت قراءة الملف ({fault}).',
+    'fault.no_save_dialog': 'تعذّر عرض نافذة الحفظ',
+    'fault.map_unreadable': 'تعذّرت قراءة الخريطة',
+    'fault.not_a_card': 'لا يمكن رسم الخريطة على شكل بطاقة',
 
     'wording.bom': 'يبدأ الملف بعلامة ترتيب البايتات (BOM)، وهي غير مسموح بها في ملف الخريطة. احفظه مرة أخرى بترميز UTF-8 دون BOM',
     'wording.not_utf8': 'الملف ليس نصًا بترميز UTF-8، لذا لا يمكن أن يكون ملف خريطة',

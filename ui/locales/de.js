@@ -62,6 +62,9 @@
     'fault.thread_not_list': 'Die Datei enthält JSON, aber keine Liste von Verlaufseinträgen.',
     'fault.thread_not_json': 'Die Datei ist kein gültiges JSON ({fault}).',
     'fault.thread_unreadable': 'Die Datei konnte nicht gelesen werden ({fault}).',
+    'fault.no_save_dialog': 'Der Dialog zum Speichern konnte nicht angezeigt werden',
+    'fault.map_unreadable': 'Die Karte ließ sich nicht lesen',
+    'fault.not_a_card': 'Die Karte lässt sich nicht als Kartenansicht zeichnen',
 
     'wording.bom': 'Die Datei beginnt mit einer Byte-Order-Markierung (BOM), die eine Kartendatei nicht haben darf. ' +
       'Speichern Sie sie erneut als UTF-8 ohne BOM',

@@ -64,6 +64,9 @@
     'fault.thread_not_list': 'The file holds JSON, but not a list of thread entries.',
     'fault.thread_not_json': 'The file is not valid JSON ({fault}).',
     'fault.thread_unreadable': 'The file could not be read ({fault}).',
+    'fault.no_save_dialog': 'the save dialog could not be shown',
+    'fault.map_unreadable': 'the map could not be read',
+    'fault.not_a_card': 'the map cannot be drawn as a card',
 
     'wording.bom': 'The file begins with a byte order mark (BOM), which a map file may not have. Save it again as UTF-8 without a BOM',
     'wording.not_utf8': 'The file is not UTF-8 text, so it cannot be a map file',

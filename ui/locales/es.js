@@ -63,6 +63,9 @@
     'fault.thread_not_list': 'El archivo contiene JSON, pero no una lista de entradas del hilo.',
     'fault.thread_not_json': 'El archivo no es JSON válido ({fault}).',
     'fault.thread_unreadable': 'No se pudo leer el archivo ({fault}).',
+    'fault.no_save_dialog': 'no se pudo mostrar el diálogo para guardar',
+    'fault.map_unreadable': 'no se pudo leer el mapa',
+    'fault.not_a_card': 'el mapa no se puede dibujar como tarjeta',
 
     'wording.bom': 'El archivo empieza con una marca de orden de bytes (BOM), que un archivo de mapa no puede tener. Vuelva a guardarlo como UTF-8 sin BOM',
     'wording.not_utf8': 'El archivo no es texto UTF-8, así que no puede ser un archivo de mapa',

@@ -63,6 +63,9 @@
     'fault.thread_not_list': 'Le fichier contient du JSON, mais pas une liste d’entrées de fil.',
     'fault.thread_not_json': 'Le fichier n’est pas du JSON valide ({fault}).',
     'fault.thread_unreadable': 'Le fichier n’a pas pu être lu ({fault}).',
+    'fault.no_save_dialog': 'la fenêtre d’enregistrement n’a pas pu s’afficher',
+    'fault.map_unreadable': 'la grille n’a pas pu être lue',
+    'fault.not_a_card': 'la grille ne peut pas être dessinée en carte',
 
     'wording.bom': 'Le fichier commence par une marque d’ordre des octets (BOM), qu’un fichier de grille ne peut pas ' +
       'avoir. Enregistrez-le à nouveau en UTF-8 sans BOM',

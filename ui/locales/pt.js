@@ -63,6 +63,9 @@
     'fault.thread_not_list': 'O arquivo contém JSON, mas não uma lista de entradas da conversa.',
     'fault.thread_not_json': 'O arquivo não é um JSON válido ({fault}).',
     'fault.thread_unreadable': 'Não foi possível ler o arquivo ({fault}).',
+    'fault.no_save_dialog': 'não foi possível mostrar a janela para salvar',
+    'fault.map_unreadable': 'não foi possível ler o mapa',
+    'fault.not_a_card': 'o mapa não pode ser desenhado como cartão',
 
     'wording.bom': 'O arquivo começa com uma marca de ordem de bytes (BOM), que um arquivo de mapa não pode ter. Salve-o de novo como UTF-8 sem BOM',
     'wording.not_utf8': 'O arquivo não é texto UTF-8, por isso não pode ser um arquivo de mapa',

@@ -99,6 +99,10 @@
     ['fault.thread_not_list', 'The file holds JSON, but not a list of thread entries\\.'],
     ['fault.thread_not_json', 'The file is not valid JSON \\((?<fault>.*)\\)\\.'],
     ['fault.thread_unreadable', 'The file could not be read \\((?<fault>.*)\\)\\.'],
+    // Why a save through a dialog failed (besides the system's messages).
+    ['fault.no_save_dialog', 'the save dialog could not be shown'],
+    ['fault.map_unreadable', 'the map could not be read'],
+    ['fault.not_a_card', 'the map cannot be drawn as a card'],
   ].map(([key, pattern]) => ({ key, pattern: new RegExp('^' + pattern + '$') }));
   const ISOLATED = ['character', 'key'];
   const NESTED = ['fault'];
@@ -122,6 +126,18 @@
       return i18n.t(key, params);
     }
     return i18n.foreign(d);
+  }
+
+  // Why a save failed, as the back end tells it after the save: its own
+  // reasons, or the system's message with a small first letter, which is
+  // described as the message and, in English, kept as it came.
+  function describe_reason(reason) {
+    const r = String(reason);
+    const described = describe(r);
+    if (!described.startsWith(i18n.LRI)) return described;
+    const capital = describe(r.charAt(0).toUpperCase() + r.slice(1));
+    if (capital.startsWith(i18n.LRI)) return described;
+    return capital.charAt(0).toLowerCase() + capital.slice(1) === r ? r : capital;
   }
 
   // Page sentences that already say what a prefix says ("The map file was
@@ -186,5 +202,5 @@
     return message === null ? { kind: 'result', value: reply } : { kind: 'error', message };
   }
 
-  return { classify, error_message, error_sentence, describe, says_what, ERROR_PREFIXES, ERROR_MESSAGES, PREFIX_KEYS, MESSAGE_KEYS, DESCRIPTIONS, SAID_BY };
+  return { classify, error_message, error_sentence, describe, describe_reason, says_what, ERROR_PREFIXES, ERROR_MESSAGES, PREFIX_KEYS, MESSAGE_KEYS, DESCRIPTIONS, SAID_BY };
 });

@@ -119,7 +119,7 @@
     }
     if (state === 'cancelled') return t('save.' + kind + '.cancelled');
     if (state === 'failed' && typeof outcome.reason === 'string' && outcome.reason) {
-      return join(t('save.' + kind + '.failed', { reason: i18n.foreign(outcome.reason) }));
+      return join(t('save.' + kind + '.failed', { reason: replies.describe_reason(outcome.reason) }));
     }
     return null;
   }
