@@ -1612,6 +1612,23 @@ class Journey(unittest.TestCase):
                               "return words.concat([first()]);")
         self.assertEqual(shown, ["Frühere Einträge zeigen", "Show earlier entries"])
 
+    def test_clear_after_a_delete_asks_and_tells_the_count_it_clears(self):
+        # Three entries, one deleted (Undo still offers it), then Clear: the
+        # question and the Undo bar both count the two that Clear takes.
+        self.restart_in("de")
+        said = self.app.eval("""
+          await click('#new-map'); await until(() => cells().length);
+          for (const m of ['eins', 'zwei', 'drei']) { type(m); await click('#add-to-thread'); }
+          $$('#thread-list .entry-delete').pop().click(); await idle();
+          $('#clear-thread').click(); await until(() => $('#confirm').open, 'the question');
+          const asked = $('#confirm-text').textContent;
+          $('#confirm-ok').click(); await idle();
+          const told = $('#undo-text').textContent;
+          await choose_language('', 'en');  // so that closing is answered in English
+          return [asked, told];""")
+        self.assertEqual(said, ["Beide Einträge werden gelöscht. Exportieren Sie den Verlauf vorher, "
+                                "wenn Sie eine Kopie behalten möchten.", "Verlauf geleert (2 Einträge)."])
+
     def test_the_note_on_a_held_text_follows_a_change_of_language(self):
         notes = self.app.eval("""
           const box = $('#message-input'), data = new DataTransfer();

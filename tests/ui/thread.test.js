@@ -149,7 +149,8 @@ test('the Undo bar says how many entries it can bring back', () => {
     [[del(1)], 'Entry deleted.'],
     [[del(3), del(2), del(1)], '3 entries deleted.'],
     [[thread.clear_step(mk(1))], 'Thread cleared (1 entry).'],
-    [[del(2), thread.clear_step(mk(1200))], 'Thread cleared (1,201 entries).'],
+    // A Clear counts what it took, as its question did, not the deletes before it.
+    [[del(2), thread.clear_step(mk(1200))], 'Thread cleared (1,200 entries).'],
   ]) assert.equal(thread.undo_text(steps), text);
 });
 

@@ -405,6 +405,7 @@
       one: '{count} Eintrag wird gelöscht. Exportieren Sie den Verlauf vorher, wenn Sie eine Kopie behalten möchten.',
       other: 'Alle {count} Einträge werden gelöscht. Exportieren Sie den Verlauf vorher, wenn Sie eine Kopie behalten möchten.',
     },
+    'clear.text_both': 'Beide Einträge werden gelöscht. Exportieren Sie den Verlauf vorher, wenn Sie eine Kopie behalten möchten.',
     'clear.ok': 'Verlauf leeren',
     'clear.cancel': 'Einträge behalten',
 

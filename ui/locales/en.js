@@ -398,6 +398,8 @@
       one: 'All {count} entry will be deleted. Export the thread first if you want to keep a copy.',
       other: 'All {count} entries will be deleted. Export the thread first if you want to keep a copy.',
     },
+    // Said in place of clear.text when the thread holds exactly two entries.
+    'clear.text_both': 'Both entries will be deleted. Export the thread first if you want to keep a copy.',
     'clear.ok': 'Clear thread',
     'clear.cancel': 'Keep entries',
 

@@ -394,6 +394,7 @@
       many: 'Se eliminarán las {count} entradas. Exporte antes el hilo si quiere conservar una copia.',
       other: 'Se eliminarán las {count} entradas. Exporte antes el hilo si quiere conservar una copia.',
     },
+    'clear.text_both': 'Se eliminarán las dos entradas. Exporte antes el hilo si quiere conservar una copia.',
     'clear.ok': 'Vaciar hilo',
     'clear.cancel': 'Conservar entradas',
     'privacy.now_encoded_only': 'Las nuevas entradas guardan solo el texto cifrado; el mensaje no se guarda.',

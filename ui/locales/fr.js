@@ -416,6 +416,7 @@
       many: 'Les {count} entrées seront supprimées. Exportez d’abord le fil si vous voulez en garder une copie.',
       other: 'Les {count} entrées seront supprimées. Exportez d’abord le fil si vous voulez en garder une copie.',
     },
+    'clear.text_both': 'Les deux entrées seront supprimées. Exportez d’abord le fil si vous voulez en garder une copie.',
     'clear.ok': 'Vider le fil',
     'clear.cancel': 'Garder les entrées',
 

@@ -393,6 +393,7 @@
       many: 'Todas as {count} entradas serão excluídas. Exporte a conversa antes se quiser guardar uma cópia.',
       other: 'Todas as {count} entradas serão excluídas. Exporte a conversa antes se quiser guardar uma cópia.',
     },
+    'clear.text_both': 'As duas entradas serão excluídas. Exporte a conversa antes se quiser guardar uma cópia.',
     'clear.ok': 'Esvaziar conversa',
     'clear.cancel': 'Manter entradas',
     'privacy.now_encoded_only': 'As novas entradas guardam só o texto cifrado; a mensagem não é salva.',

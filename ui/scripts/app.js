@@ -305,7 +305,8 @@
     if (!n) return;
     const ok = await confirm.ask({
       title: t('clear.title'),
-      text: t('clear.text', { count: n }),
+      // Two entries are "both" in many languages, whose plural rules have no form for two.
+      text: n === 2 ? t('clear.text_both') : t('clear.text', { count: n }),
       ok: t('clear.ok'),
       cancel: t('clear.cancel'),
       danger: true,

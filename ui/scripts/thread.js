@@ -284,10 +284,14 @@
   }
 
   // What the Undo bar says: "Entry deleted.", "3 entries deleted.",
-  // "Thread cleared (12 entries).".
+  // "Thread cleared (12 entries).". After a Clear it counts the entries the
+  // Clear took, as its question did; entries deleted before it are not
+  // counted again, though Undo brings them back too.
   function undo_text(steps) {
-    const n = steps.reduce((sum, step) => sum + step.removed.length, 0);
-    if (steps.some((step) => step.kind === 'clear')) return t('undo.cleared', { count: n });
+    const removed = (list) => list.reduce((sum, step) => sum + step.removed.length, 0);
+    const clears = steps.filter((step) => step.kind === 'clear');
+    if (clears.length) return t('undo.cleared', { count: removed(clears) });
+    const n = removed(steps);
     return n === 1 ? t('undo.entry_deleted') : t('undo.deleted', { count: n });
   }
 
