@@ -825,6 +825,26 @@ class Journey(unittest.TestCase):
         self.app.eval("type('six'); await click('#add-to-thread'); await click('#undo-button'); return true;")
         self.assertEqual(inputs(), ["one", "two", "three", "four", "five", "six"])
 
+    def test_a_double_click_on_add_to_thread_adds_one_entry_until_something_changes(self):
+        self.new_map()
+        seen = self.app.eval("""
+          const b = $('#add-to-thread'), n = () => $$('#thread-list .entry').length;
+          const look = () => [n(), b.getAttribute('aria-disabled')];
+          type('Hello'); b.click(); b.click(); await sleep(0); await idle();
+          const seen = [look(), status()];
+          b.click(); await idle(); seen.push(look());
+          // Another text, then the first again: each is added.
+          type('Hello!'); await click('#add-to-thread'); type('Hello'); await click('#add-to-thread');
+          seen.push(look());
+          // The other direction, or the newest entry deleted: it is added again.
+          await click('#decode'); await click('#add-to-thread'); seen.push(look());
+          $$('#thread-list .entry-delete').pop().click(); await idle();
+          seen.push(look());
+          await click('#add-to-thread'); seen.push(look());
+          return seen;""")
+        self.assertEqual(seen, [[1, "true"], "This output is already the newest entry of the thread.", [1, "true"],
+                                [3, "true"], [4, "true"], [3, "false"], [4, "true"]])
+
     def test_a_double_enter_on_delete_deletes_one_entry_and_ctrl_z_brings_it_back(self):
         self.new_map()
         self.app.eval("$('#live-toggle').click(); for (const t of ['one', 'two', 'three']) {"

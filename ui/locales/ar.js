@@ -393,6 +393,7 @@
       other: 'جارٍ لصق {count} حرف…',
     },
     'message.held_cleared': 'مُسح النص الطويل.',
+    'message.already_in_thread': 'هذا الناتج هو بالفعل أحدث إدخال في المحادثة.',
     'message.held_typing': 'يعرض المربع جزءًا من نص طويل: اضغط Delete لمسحه، أو الصق لتضيف إليه.',
     'message.encode.output_is_input': 'صار الناتج هو المدخل، ليُشفَّر.',
     'message.decode.output_is_input': 'صار الناتج هو المدخل، ليُفك تشفيره.',

@@ -289,6 +289,7 @@
     },
     'message.pasting': { one: '{count} Zeichen werden eingefügt…', other: '{count} Zeichen werden eingefügt…' },
     'message.held_cleared': 'Der lange Text wurde geleert.',
+    'message.already_in_thread': 'Diese Ausgabe ist schon der neueste Eintrag im Verlauf.',
     'message.held_typing': 'Das Feld zeigt einen Teil eines langen Textes: Drücken Sie Entf, um ihn zu leeren, oder fügen Sie etwas ein, um ihn zu ergänzen.',
     'message.encode.output_is_input': 'Das Ergebnis ist jetzt die Eingabe und wird verschlüsselt.',
     'message.decode.output_is_input': 'Das Ergebnis ist jetzt die Eingabe und wird entschlüsselt.',

@@ -283,6 +283,7 @@
     },
     'message.pasting': { one: 'Pasting {count} character…', other: 'Pasting {count} characters…' },
     'message.held_cleared': 'The long text was cleared.',
+    'message.already_in_thread': 'This output is already the newest entry of the thread.',
     'message.held_typing': 'The box shows part of a long text: press Delete to clear it, or paste to add to it.',
     'message.encode.output_is_input': 'The output is now the input, to be encoded.',
     'message.decode.output_is_input': 'The output is now the input, to be decoded.',

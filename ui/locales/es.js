@@ -275,6 +275,7 @@
     },
     'message.pasting': { one: 'Pegando {count} carácter…', many: 'Pegando {count} caracteres…', other: 'Pegando {count} caracteres…' },
     'message.held_cleared': 'Se ha borrado el texto largo.',
+    'message.already_in_thread': 'Esta salida ya es la entrada más reciente del hilo.',
     'message.held_typing': 'El cuadro muestra parte de un texto largo: pulse Supr para borrarlo, o pegue para añadirle algo.',
     'message.encode.output_is_input': 'El resultado es ahora el texto de entrada, para cifrarlo.',
     'message.decode.output_is_input': 'El resultado es ahora el texto de entrada, para descifrarlo.',

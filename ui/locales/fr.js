@@ -298,6 +298,7 @@
     },
     'message.pasting': { one: 'Collage de {count} caractère…', many: 'Collage de {count} caractères…', other: 'Collage de {count} caractères…' },
     'message.held_cleared': 'Le long texte a été effacé.',
+    'message.already_in_thread': 'Cette sortie est déjà la dernière entrée du fil.',
     'message.held_typing': 'La zone montre une partie d’un long texte : appuyez sur Suppr pour l’effacer, ou collez pour le compléter.',
     'message.encode.output_is_input': 'Le résultat est maintenant l’entrée, à chiffrer.',
     'message.decode.output_is_input': 'Le résultat est maintenant l’entrée, à déchiffrer.',

@@ -271,6 +271,7 @@
     },
     'message.pasting': { one: 'Colando {count} caractere…', many: 'Colando {count} caracteres…', other: 'Colando {count} caracteres…' },
     'message.held_cleared': 'O texto longo foi apagado.',
+    'message.already_in_thread': 'Esta saída já é a entrada mais recente da conversa.',
     'message.held_typing': 'A caixa mostra parte de um texto longo: pressione Delete para apagá-lo, ou cole para acrescentar algo.',
     'message.encode.output_is_input': 'O resultado agora é a entrada, para ser cifrado.',
     'message.decode.output_is_input': 'O resultado agora é a entrada, para ser decifrado.',

@@ -50,6 +50,7 @@
     busy: status.busy_output,
     copy: copy_text,
     add: add_to_thread,
+    in_thread: (item) => thread_view.state.items[thread_view.state.items.length - 1] === item,
     say: status.say,
     alarm: status.alarm,
     failure,
@@ -58,7 +59,8 @@
   });
   const thread_view = thread_panel.create(by_id('thread-panel'), {
     copy: copy_text,
-    changed: store_thread,
+    // A delete or an undo may make the output addable again.
+    changed: () => { message.update(); store_thread(); },
     say: status.say,
     alarm: status.alarm,
     export: act(export_thread),
@@ -293,11 +295,14 @@
     stores.request();
   }
 
+  // Adds the result to the thread; gives the item made of it.
   function add_to_thread(r) {
     const keeps = privacy.keeps();
-    thread_view.add(thread.make_item(thread.entry_for(keeps, r.action, r.input, r.output, map.state.map.fingerprint)));
+    const item = thread.make_item(thread.entry_for(keeps, r.action, r.input, r.output, map.state.map.fingerprint));
+    thread_view.add(item);
     status.say(t('app.added', { count: thread_view.state.items.length }));
     store_thread();
+    return item;
   }
 
   async function clear_thread() {
@@ -314,6 +319,7 @@
     });
     if (!ok) return status.say(t('app.thread_kept'));
     thread_view.clear();
+    message.update();
     status.say(t('app.thread_cleared'));
     store_thread();
   }

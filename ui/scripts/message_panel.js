@@ -60,6 +60,10 @@
     let taking = null; // a long paste not yet shown: the promise of its frame
     let paste_key = null; // when the last paste key (Ctrl+V, Shift+Insert) was pressed
     let last_long = null; // the last long paste: {pressed, shown} (page times)
+    // The result last added to the thread and the thread's item made of it:
+    // while that item is the thread's newest and the output is still that
+    // result, adding again would only repeat it.
+    let added = null;
 
     // ------------------------------------------------------------ drawing
 
@@ -86,6 +90,9 @@
       $.copy_output.disabled = !usable;
       $.use_output.disabled = !usable;
       $.add_to_thread.disabled = !usable;
+      // Marked unavailable rather than disabled, so that the focus stays on
+      // it after Enter or Space added the entry.
+      set_attr($.add_to_thread, 'aria-disabled', String(usable && in_thread()));
       const stale = !!m.result && plan.do !== 'act';
       $.output.classList.toggle('stale', stale);
       // While live output is about to catch up, the dimmed output says enough.
@@ -109,6 +116,10 @@
         set_text($.offer_switch, offer.button);
       }
       if (drawn !== m.result) draw_output();
+    }
+
+    function in_thread() {
+      return !!added && model.current() && added.result === model.result && handlers.in_thread(added.item);
     }
 
     function draw_output() {
@@ -485,7 +496,13 @@
       handlers.say(words(model.direction, 'output_is_input'));
     }));
 
-    const add = counted(() => with_output((r) => handlers.add(r)));
+    // A second press (a double click, or one while the first still converts)
+    // adds nothing while the newest entry is this result.
+    const add = counted(() => with_output((r) => {
+      if (in_thread()) return handlers.say(t('message.already_in_thread'));
+      added = { result: r, item: handlers.add(r) };
+      return update();
+    }));
 
     function set_direction(direction) {
       model.direction = direction;
