@@ -627,6 +627,33 @@ class Journey(unittest.TestCase):
                              " $('#message-input').hasAttribute('aria-readonly')];")
         self.assertEqual(said, ["hi", True, False])
 
+    def test_an_emptied_message_leaves_its_old_output_dimmed_after_a_new_map(self):
+        # A held text cleared with Delete, and a short text emptied by hand:
+        # after a new map either old output stays dimmed, with the note that
+        # there is no text, not shown as the output of the empty box.
+        self.new_map()
+        seen = self.app.eval("""
+          const box = $('#message-input'), data = new DataTransfer();
+          const look = () => [$('#output').classList.contains('stale'), $('#stale-note').hidden,
+                              $('#stale-note').textContent, $('#input-count').textContent];
+          const replace_map = async () => {
+            $('#new-map').click(); await until(() => $('#confirm').open, 'the question');
+            $('#confirm-ok').click(); await sleep(0); await idle();
+          };
+          data.setData('text/plain', 'word '.repeat(30000));
+          box.focus();
+          box.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+          await until(() => !$('#held-note').hidden, 'the text held'); await idle();
+          await click('#encode');
+          box.focus(); press('Delete'); await idle();
+          await replace_map();
+          const seen = [look()];
+          type('Hello'); await sleep(300); await idle(); type(''); await idle();
+          await replace_map();
+          return seen.concat([look()]);""")
+        emptied = [True, False, "Type or paste a text first.", "0 characters"]
+        self.assertEqual(seen, [emptied, emptied])
+
     def test_an_error_reply_and_a_failed_call_are_told_apart(self):
         # A map whose code is a list: the decoder fails and answers with an error reply.
         self.app.dialog(self.file("list-code.json", '{"A": ["x"], "B": "bb"}'))

@@ -94,6 +94,9 @@
       // it after Enter or Space added the entry.
       set_attr($.add_to_thread, 'aria-disabled', String(usable && in_thread()));
       const stale = !!m.result && plan.do !== 'act';
+      // Drawn first: a result drawn anew (for a new map, say) is dimmed as
+      // much as the one it replaces when it is not the box's output.
+      if (drawn !== m.result) draw_output();
       $.output.classList.toggle('stale', stale);
       // While live output is about to catch up, the dimmed output says enough.
       // The notes share one row: an offer first, then why the output is not
@@ -115,7 +118,6 @@
         set_text($.offer_text, offer.text);
         set_text($.offer_switch, offer.button);
       }
-      if (drawn !== m.result) draw_output();
     }
 
     function in_thread() {
@@ -127,7 +129,6 @@
       drawn = r;
       codes = [];
       active = -1;
-      $.output.classList.remove('stale');
       if (!r) {
         $.output.classList.remove('cipher');
         $.output.removeAttribute('dir');
