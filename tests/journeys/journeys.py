@@ -1585,6 +1585,21 @@ class Journey(unittest.TestCase):
         with open(settings, encoding="utf-8") as f:
             self.assertEqual(json.load(f).get("language"), "")
 
+    def test_the_language_chooser_names_each_language_in_itself(self):
+        self.restart_in("de")
+        shown = self.app.eval("""
+          const options = () => Array.from($('#language-choice').options).map((o) => [o.textContent, o.lang, o.dir]);
+          press('F1'); await until(() => $('#help').open, 'Help open');
+          await click('#help-about'); await until(() => $('#about').open, 'About open');
+          await until(() => !options().some(([name, lang]) => name === lang), 'every language named');
+          const shown = [options()];
+          await choose_language('ar', 'ar'); shown.push(options());
+          await choose_language('', 'en');  // so that closing is answered in English
+          return shown;""")
+        named = [["English", "en", "ltr"], ["Deutsch", "de", "ltr"], ["Français", "fr", "ltr"],
+                 ["Español", "es", "ltr"], ["Português", "pt", "ltr"], ["العربية", "ar", "rtl"]]
+        self.assertEqual(shown, [[["Wie im System", "", ""]] + named, [["لغة النظام", "", ""]] + named])
+
     def test_in_the_pseudo_locale_no_text_on_screen_is_left_in_english(self):
         """In the pseudo-locale every text the user sees or hears is accented:
         the main view with a map, an output and a thread entry, the shortcut

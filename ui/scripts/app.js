@@ -444,6 +444,7 @@
   // Help and About; the version and the data folder come from the program.
   const help = help_panel.create(by_id('help'), by_id('about'), by_id('shortcut-list'), {
     facts: () => host.report('about_facts'),
+    about_opens: () => language.name_all(),
     show_folder: act(show_data_folder),
   });
   dom.on(by_id('help-button'), 'click', () => help.open_help());

@@ -12,6 +12,7 @@
   // help, about: the two dialog elements; shortcuts: the status bar's list
   // of shortcuts, which the guide shows as its own (one list to keep);
   // ports: {facts() -> Promise<{version, data_folder} | null>,
+  //         about_opens() (the language chooser names every language),
   //         show_folder() (opens the data folder in the file manager)}.
   function create(help, about, shortcuts, ports) {
     const h = parts(help, ['help-close', 'help-about', 'help-keys-list', 'help-text']);
@@ -26,6 +27,7 @@
     }
 
     async function open_about() {
+      ports.about_opens();
       open_modal(about, a.about_close);
       const facts = await ports.facts();
       set_text(a.about_version, facts && typeof facts.version === 'string' ? facts.version : t('about.version_unknown'));

@@ -313,14 +313,28 @@
     return c && c.dir === 'rtl' ? 'rtl' : 'ltr';
   }
 
-  // The offered languages with their own names, for the chooser.
+  // The offered languages, each with its own name and direction as its
+  // catalogue gives them (the tag, left to right, where it is not at hand).
   function offered() {
-    return LANGUAGES.map((tag) => ({ tag, name: (catalogue_of(tag) || {}).name || tag }));
+    return LANGUAGES.map((tag) => {
+      const c = catalogue_of(tag) || {};
+      return { tag, name: c.name || tag, dir: c.dir === 'rtl' ? 'rtl' : 'ltr' };
+    });
+  }
+
+  // The same once every offered catalogue is at hand: the page loads only
+  // the one it speaks, and the chooser loads the others when it is shown.
+  // A language's name comes from its own catalogue, which its translator
+  // writes as the language does; the engine's Intl.DisplayNames depends on
+  // the ICU data it was built with and writes some names in lower case.
+  async function offered_named() {
+    await Promise.all(LANGUAGES.filter((tag) => tag !== FALLBACK).map(load_script));
+    return offered();
   }
 
   return {
     LANGUAGES, DRAFTS, PSEUDO, FALLBACK, PLACEHOLDER,
-    t, number, percent, list, quote, match, choose, pseudo, use, apply, offered, use_system_keys,
+    t, number, percent, list, quote, match, choose, pseudo, use, apply, offered, offered_named, use_system_keys,
     catalogue: catalogue_of, locale, isolate, foreign, plain, FSI, LRI, PDI,
     language: () => current.tag,
   };

@@ -10,20 +10,32 @@
   // select: the chooser; ports: {system() -> Promise<host reply>,
   // remember(tag) ("" follows the system), changed() (redraw the page)}.
   function create(select, ports) {
-    const state = { chosen: '', system: '' };
+    const state = { chosen: '', system: '', languages: i18n.offered() };
 
+    // Each language is named in itself, marked with its language and
+    // direction so that a screen reader speaks it in its own voice.
     function draw() {
-      const options = [{ tag: '', name: i18n.t('language.system') }, ...i18n.offered()];
+      const options = [{ tag: '', name: i18n.t('language.system') }, ...state.languages];
       // A kept choice that is not offered (the pseudo-locale, say) stays shown.
       if (state.chosen && !options.some((o) => o.tag === state.chosen)) {
-        options.push({ tag: state.chosen, name: state.chosen });
+        options.push({ tag: state.chosen, name: state.chosen, dir: 'ltr' });
       }
       select.replaceChildren(...options.map((o) => {
         const option = el('option', { text: o.name, attrs: { value: o.tag } });
-        if (o.tag) option.lang = o.tag;
+        if (o.tag) {
+          option.lang = o.tag;
+          option.dir = o.dir;
+        }
         return option;
       }));
       select.value = state.chosen;
+    }
+
+    // Before the chooser is shown: the names of the languages whose
+    // catalogues the page has not loaded yet.
+    async function name_all() {
+      state.languages = await i18n.offered_named();
+      draw();
     }
 
     async function apply() {
@@ -47,7 +59,7 @@
       ports.changed();
     });
 
-    return { start, chosen: () => state.chosen };
+    return { start, name_all, chosen: () => state.chosen };
   }
 
   return { create };
