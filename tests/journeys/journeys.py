@@ -1600,6 +1600,29 @@ class Journey(unittest.TestCase):
                  ["Español", "es", "ltr"], ["Português", "pt", "ltr"], ["العربية", "ar", "rtl"]]
         self.assertEqual(shown, [[["Wie im System", "", ""]] + named, [["لغة النظام", "", ""]] + named])
 
+    def test_after_a_change_of_language_no_note_stays_in_the_old_one(self):
+        # The status line, the Undo bar and the warning that the thread is
+        # not stored (a folder where its file belongs) all shown in German,
+        # then Arabic chosen: none keeps a German sentence.
+        os.mkdir(os.path.join(self.home, ".vestrane", "thread.json"))
+        self.restart_in("de")
+        shown = self.app.eval("""
+          const notes = () => [status() + alarm(), $('#undo-text').textContent, $('#thread-warning-text').textContent];
+          await click('#new-map'); await until(() => cells().length);
+          for (const m of ['eins', 'zwei']) { type(m); await click('#add-to-thread'); }
+          $$('#thread-list .entry-delete').pop().click(); await idle();
+          await click('#add-to-thread'); await until(() => !$('#thread-warning').hidden, 'the warning');
+          const shown = [notes()];
+          await choose_language('ar', 'ar'); await idle(); shown.push(notes());
+          await choose_language('', 'en');  // so that closing is answered in English
+          return shown;""")
+        self.assertEqual(shown[0][:2], ["Zum Verlauf hinzugefügt (2 Einträge).", "Eintrag gelöscht."])
+        self.assertIn("Verlauf nicht gespeichert", shown[0][2])
+        self.assertEqual(shown[1][0], "اللغة: العربية.")
+        for text in shown[1]:
+            self.assertRegex(text, "[\u0600-\u06ff]")
+            self.assertNotRegex(text, "[A-Za-zäöüß]{3,}")
+
     def test_in_the_pseudo_locale_no_text_on_screen_is_left_in_english(self):
         """In the pseudo-locale every text the user sees or hears is accented:
         the main view with a map, an output and a thread entry, the shortcut

@@ -13,7 +13,7 @@ function harness({ ready = async () => true, reply = { kind: 'result', value: tr
     ready,
     text: () => h.thread,
     persist: (text) => new Promise((resolve) => { h.persisted.push(text); h.waiting.push(() => resolve(reply)); }),
-    stored: (ok, warning) => h.stored.push([ok, warning]),
+    stored: (ok, warning) => h.stored.push([ok, warning ? warning() : '']),
     later: (fn) => fn(),
     track: (n) => { h.tracked += n; },
   });

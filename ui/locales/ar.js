@@ -19,6 +19,7 @@
 
     'language.label': 'اللغة',
     'language.system': 'لغة النظام',
+    'language.now': 'اللغة: {name}.',
 
     'reply.generate_failed': 'تعذّر إنشاء الخريطة: {description}',
     'reply.invalid_map': 'الخريطة ليست JSON صالحًا: {description}',

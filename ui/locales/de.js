@@ -16,6 +16,7 @@
 
     'language.label': 'Sprache',
     'language.system': 'Wie im System',
+    'language.now': 'Sprache: {name}.',
 
     'reply.generate_failed': 'Die Karte konnte nicht erstellt werden: {description}',
     'reply.invalid_map': 'Die Karte ist kein gültiges JSON: {description}',

@@ -16,6 +16,7 @@
 
     'language.label': 'Language',
     'language.system': 'Same as the system',
+    'language.now': 'Language: {name}.',
 
     'reply.generate_failed': 'Failed to generate map: {description}',
     'reply.invalid_map': 'Invalid cipher map JSON: {description}',

@@ -16,6 +16,7 @@
 
     'language.label': 'Idioma',
     'language.system': 'El del sistema',
+    'language.now': 'Idioma: {name}.',
 
     'reply.generate_failed': 'No se pudo crear el mapa: {description}',
     'reply.invalid_map': 'El mapa no es un JSON válido: {description}',

@@ -16,6 +16,7 @@
 
     'language.label': 'Langue',
     'language.system': 'Celle du système',
+    'language.now': 'Langue : {name}.',
 
     'reply.generate_failed': 'La grille n’a pas pu être créée : {description}',
     'reply.invalid_map': 'La grille n’est pas un JSON valide : {description}',

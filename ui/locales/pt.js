@@ -16,6 +16,7 @@
 
     'language.label': 'Idioma',
     'language.system': 'O do sistema',
+    'language.now': 'Idioma: {name}.',
 
     'reply.generate_failed': 'Não foi possível criar o mapa: {description}',
     'reply.invalid_map': 'O mapa não é um JSON válido: {description}',

@@ -268,7 +268,7 @@
         // the reply is unusable
       }
     }
-    thread_view.stored(false, t('app.thread_unreadable'));
+    thread_view.stored(false, () => t('app.thread_unreadable'));
     return false;
   }
 
@@ -277,7 +277,7 @@
   async function tell_thread_load() {
     const found = await host.report('last_thread_load');
     if (found && found.state === 'unreadable') {
-      thread_view.notice(wording.unreadable_notice(found.reason, found.kept_as), !!found.kept_as);
+      thread_view.notice(() => wording.unreadable_notice(found.reason, found.kept_as), !!found.kept_as);
     }
   }
 
@@ -480,10 +480,17 @@
     thread_view.redraw();
   }
 
+  // A language chosen in About: the page is drawn again in it, and the
+  // status line, whose last sentence was in the language before, names it.
+  function language_changed() {
+    redraw();
+    status.say(t('language.now', { name: i18n.catalogue(i18n.language()).name }));
+  }
+
   const language = language_choice.create(by_id('language-choice'), {
     system: () => call('system_language'),
     remember: (tag) => remember_view({ language: tag }),
-    changed: redraw,
+    changed: language_changed,
   });
 
   async function restore_view(view) {

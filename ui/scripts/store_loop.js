@@ -10,7 +10,7 @@
 
   // ports: {ready() -> Promise<bool> (the stored thread has been read, reading
   //         it now if not), text() -> the thread's JSON text,
-  //         persist(text) -> Promise<reply>, stored(ok, warning),
+  //         persist(text) -> Promise<reply>, stored(ok, warning() -> text | null),
   //         later(fn) (runs fn once the change is on screen),
   //         track(+1 | -1) (work in flight, for idle())}
   function create(ports) {
@@ -24,8 +24,9 @@
           if (!(await ports.ready())) break;
           const reply = await ports.persist(ports.text());
           const ok = reply.kind === 'result' && reply.value === true;
-          ports.stored(ok, ok ? '' : reply.kind === 'failed'
-            ? t('store.failed', { reason: reply.message }) : t('store.not_written'));
+          // The warning is a function of the page's language, which may change while it shows.
+          ports.stored(ok, ok ? null : reply.kind === 'failed'
+            ? () => t('store.failed', { reason: reply.message }) : () => t('store.not_written'));
         }
       } finally {
         running = false;

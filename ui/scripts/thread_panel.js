@@ -60,7 +60,7 @@
       items: [], // see thread.js
       map: null, // the current map's fingerprint
       store_ok: true,
-      warning: '',
+      warning: null, // () -> why the thread is not stored, in the page's language
       undo: [], // the steps the Undo bar can undo (see thread.js)
       query: '', // the search, folded (search.js); '' shows every entry
       only_map: false, // only the current map's entries
@@ -70,6 +70,7 @@
     // the thread's order. Of these, view[first_drawn .. last_drawn) are drawn.
     let view = state.items;
     let undo_timer = 0;
+    let notice_text = null; // () -> the notice's text, in the page's language
     let undo_expired = false; // the bar's time is up; it goes when the focus leaves it
     let last_delete = -Infinity; // performance.now() of the last Delete
     const drawn = new Map(); // item id -> li
@@ -115,7 +116,7 @@
       $.export_thread.disabled = n === 0;
       $.clear_thread.disabled = n === 0;
       $.thread_warning.hidden = state.store_ok;
-      if (!state.store_ok) $.thread_warning_text.textContent = state.warning;
+      if (!state.store_ok) $.thread_warning_text.textContent = state.warning ? state.warning() : '';
       $.undo.hidden = state.undo.length === 0;
       const searching = filtering();
       dom.set_text($.search_count, searching ? search.count_text(view.length, n) : '');
@@ -612,7 +613,10 @@
       redraw() {
         i18n.apply(more);
         i18n.apply(later);
+        if (state.undo.length) $.undo_text.textContent = thread.undo_text(state.undo);
+        if (notice_text) $.thread_notice_text.replaceChildren(...dom.isolated_nodes(notice_text()));
         draw_range(first_drawn, last_drawn);
+        update();
       },
       // Undoes the last Delete or Clear while the Undo bar shows (Ctrl+Z);
       // false when there is nothing to undo.
@@ -665,11 +669,14 @@
         $.search_box.focus();
         $.search_box.select();
       },
-      stored(ok, warning) { state.store_ok = ok; state.warning = warning || ''; update(); },
-      // The notice about an unreadable stored thread; `folder`: its file was
+      // ok: the thread is stored; else warning() says why not.
+      stored(ok, warning) { state.store_ok = ok; state.warning = ok ? null : warning; update(); },
+      // The notice about an unreadable stored thread (text() gives it in the
+      // page's language); `folder`: its file was
       // kept in the data folder, which Show in folder opens.
       notice(text, folder) {
-        $.thread_notice_text.replaceChildren(...dom.isolated_nodes(text));
+        notice_text = text;
+        $.thread_notice_text.replaceChildren(...dom.isolated_nodes(text()));
         $.thread_notice_show.hidden = !folder;
         $.thread_notice.hidden = false;
       },
