@@ -1623,6 +1623,28 @@ class Journey(unittest.TestCase):
             self.assertRegex(text, "[\u0600-\u06ff]")
             self.assertNotRegex(text, "[A-Za-zäöüß]{3,}")
 
+    def test_in_arabic_each_key_combination_reads_left_to_right(self):
+        # The shortcut list of the status bar and Help's copy of it, in the
+        # mirrored page: each combination's first key is left of its last.
+        self.restart_in("ar")
+        reversed_ = self.app.eval("""
+          const reversed = (list) => $$(list + ' dt').flatMap((dt) => {
+            const groups = dt.querySelectorAll('.keys');
+            return Array.from(groups.length ? groups : [dt]).filter((g) => {
+              const k = g.querySelectorAll('kbd');
+              return k.length > 1 && k[0].getBoundingClientRect().left >= k[k.length - 1].getBoundingClientRect().left;
+            }).map((g) => g.textContent);
+          });
+          $('#shortcuts').open = true; await sleep(50);
+          const found = reversed('#shortcut-list');
+          $('#shortcuts').open = false;
+          press('F1'); await until(() => $('#help').open, 'Help open'); await sleep(50);
+          found.push(...reversed('#help-keys-list'));
+          $('#help').close();
+          await choose_language('', 'en');  // so that closing is answered in English
+          return found;""")
+        self.assertEqual(reversed_, [])
+
     def test_in_the_pseudo_locale_no_text_on_screen_is_left_in_english(self):
         """In the pseudo-locale every text the user sees or hears is accented:
         the main view with a map, an output and a thread entry, the shortcut
