@@ -1623,11 +1623,22 @@ class Journey(unittest.TestCase):
             self.assertRegex(text, "[\u0600-\u06ff]")
             self.assertNotRegex(text, "[A-Za-zäöüß]{3,}")
 
-    def test_in_arabic_each_key_combination_reads_left_to_right(self):
+    def test_in_arabic_key_combinations_and_technical_names_read_left_to_right(self):
         # The shortcut list of the status bar and Help's copy of it, in the
-        # mirrored page: each combination's first key is left of its last.
+        # mirrored page: each combination's first key is left of its last;
+        # in About "C++" and the file names keep their order too.
         self.restart_in("ar")
         reversed_ = self.app.eval("""
+          const first_left = (node, needle) => {
+            const walker = document.createTreeWalker(node, NodeFilter.SHOW_TEXT);
+            for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+              const i = n.data.indexOf(needle);
+              if (i < 0) continue;
+              const x = (k) => { const r = document.createRange(); r.setStart(n, k); r.setEnd(n, k + 1); return r.getBoundingClientRect().left; };
+              return x(i) < x(i + needle.length - 1);
+            }
+            return false;
+          };
           const reversed = (list) => $$(list + ' dt').flatMap((dt) => {
             const groups = dt.querySelectorAll('.keys');
             return Array.from(groups.length ? groups : [dt]).filter((g) => {
@@ -1640,6 +1651,12 @@ class Journey(unittest.TestCase):
           $('#shortcuts').open = false;
           press('F1'); await until(() => $('#help').open, 'Help open'); await sleep(50);
           found.push(...reversed('#help-keys-list'));
+          await click('#help-about'); await until(() => $('#about').open, 'About open');
+          for (const [node, name] of [[$('[data-i18n="about.credits_text"]'), 'C++'],
+              ...$$('#about code').map((c) => [c, c.textContent])]) {
+            if (!first_left(node, name)) found.push(name);
+          }
+          $('#about').close();
           $('#help').close();
           await choose_language('', 'en');  // so that closing is answered in English
           return found;""")

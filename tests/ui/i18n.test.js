@@ -93,6 +93,19 @@ test('a count picks its language’s plural form, and numbers are written the la
   assert.match(require('../../ui/scripts/key_sheet.js').date_text(new Date(2026, 11, 16)), /^16 \S+ 2026$/);
 });
 
+test('in right-to-left texts a Latin name that begins or ends with a sign is an isolated island', () => {
+  // Else the sign takes the sentence's direction: "C++" shows as "++C",
+  // ".json" as "json.". Marked-up code and keys are islands of their own.
+  for (const tag of ALL.filter((tag) => i18n.catalogue(tag).dir === 'rtl')) {
+    for (const [key, value] of Object.entries(i18n.catalogue(tag).messages)) {
+      for (const text of typeof value === 'string' ? [value] : Object.values(value)) {
+        const bare = text.replace(/\u2066[^\u2069]*\u2069|<(code|kbd)>[^<]*<\/\1>|\{[a-z_]+\}/g, '');
+        assert.doesNotMatch(bare, /[A-Za-z][+#*]|[.][A-Za-z]{2,4}\b/, tag + ' ' + key);
+      }
+    }
+  }
+});
+
 test('a key missing from a catalogue, or a language without one, falls back to English', async (t) => {
   t.after(() => i18n.use('en'));
   globalThis.VestraneCatalogues = { xx: { language: 'xx', name: 'X', dir: 'ltr', status: 'test',
