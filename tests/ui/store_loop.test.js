@@ -40,7 +40,8 @@ test('changes made while a store runs are stored once more, with the latest thre
 
 test('a failed store warns in plain words; a refused one too', async () => {
   for (const [reply, words] of [
-    [{ kind: 'failed', message: 'the disk is full' }, /^Thread not saved: the disk is full\. Your entries stay/],
+    // The reason comes from outside the page: an isolated island in any language's sentence.
+    [{ kind: 'failed', message: 'the disk is full' }, /^Thread not saved: \u2066\u2066the disk is full\u2069\u2069\. Your entries stay/],
     [{ kind: 'result', value: false }, /^Thread not saved: the thread file could not be written\./],
   ]) {
     const h = harness({ reply });

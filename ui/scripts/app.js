@@ -25,7 +25,7 @@
       pending++;
       return Promise.resolve()
         .then(() => fn(...args))
-        .catch((e) => status.alarm(t('app.page_fault', { reason: e && e.message ? e.message : String(e) })))
+        .catch((e) => status.alarm(t('app.page_fault', { reason: i18n.foreign(e && e.message ? e.message : String(e)) })))
         .finally(() => { pending--; });
     };
   }

@@ -26,7 +26,7 @@
           const ok = reply.kind === 'result' && reply.value === true;
           // The warning is a function of the page's language, which may change while it shows.
           ports.stored(ok, ok ? null : reply.kind === 'failed'
-            ? () => t('store.failed', { reason: reply.message }) : () => t('store.not_written'));
+            ? () => t('store.failed', { reason: i18n.foreign(reply.message) }) : () => t('store.not_written'));
         }
       } finally {
         running = false;
