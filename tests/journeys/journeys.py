@@ -1771,6 +1771,109 @@ class Journey(unittest.TestCase):
 
 
 
+# The offered languages, as the system names them (None: the pseudo-locale,
+# chosen in the settings), the page's tag for each, and its New map button.
+LANGUAGES = [("C.UTF-8", "en", "New map"),
+             ("de_DE.UTF-8", "de", "Neue Karte"), ("fr_FR.UTF-8", "fr", "Nouvelle grille"),
+             ("es_ES.UTF-8", "es", "Mapa nuevo"), ("pt_BR.UTF-8", "pt", "Novo mapa"),
+             ("ar_EG.UTF-8", "ar", "خريطة جديدة"),
+             (None, "en-XA", "⟦Ñéŵ ḿáṕ·⟧")]
+RIGHT_TO_LEFT = {"ar"}
+
+
+def start_in(home, lang, tag, theme):
+    """The window started under LANG=`lang` (the pseudo-locale `tag` chosen
+    in the settings when `lang` is None) and the GTK theme."""
+    if not lang:
+        os.makedirs(os.path.join(home, ".vestrane"), exist_ok=True)
+        with open(os.path.join(home, ".vestrane", "settings.json"), "w", encoding="utf-8") as f:
+            json.dump({"language": tag}, f)
+    return Harness(home, {"LANGUAGE": "", "LC_ALL": "", "LC_MESSAGES": "", "LANG": lang or "C.UTF-8",
+                          "GTK_THEME": theme})
+
+
+# What does not fit the page as it is now, in words: a control that cannot
+# be scrolled to or is covered where it shows; a button, a text cut short by
+# an ellipsis or a box's placeholder that is cut; anything past its panel's
+# sides, or under a panel's scroll bar; anything below a panel that does not
+# scroll, or below the visible end of one that does, scrolled to its end; a
+# status line whose words need more room than the bar gives; a document
+# wider than the window, or taller in the two-column layout (where the
+# panels stack, at a large zoom, the page scrolls).
+FITS = r"""
+async function fit_problems() {
+  const problems = [];
+  const name = (e) => e.id || (typeof e.className === 'string' && e.className) || e.tagName;
+  const controls = $$('button, textarea, summary, #output, .switch, input[type=search]')
+    .filter((e) => e.getClientRects().length && !e.closest('[hidden], dialog, .thread-more'));
+  for (const e of controls) {
+    e.scrollIntoView({ block: 'center', inline: 'center' });
+    const r = e.getBoundingClientRect();
+    const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+    if (!hit || !(e.contains(hit) || hit.contains(e) && hit.tagName === 'LABEL')) {
+      problems.push('not reachable: ' + (e.id || e.className || e.textContent));
+    }
+    if (e.tagName === 'BUTTON' && e.scrollWidth > e.clientWidth + 1) problems.push('cut: ' + (e.id || e.textContent));
+  }
+  for (const input of $$('input[placeholder]').filter((e) => e.getClientRects().length && !e.value)) {
+    const style = getComputedStyle(input);
+    const probe = document.createElement('span');
+    probe.style.cssText = 'position:absolute;white-space:pre;visibility:hidden;font:' + style.font;
+    probe.textContent = input.placeholder;
+    document.body.append(probe);
+    const room = input.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+    if (probe.getBoundingClientRect().width > room + 0.5) problems.push('placeholder cut: ' + input.placeholder);
+    probe.remove();
+  }
+  for (const panel of $$('.panel')) {
+    const style = getComputedStyle(panel), box = panel.getBoundingClientRect();
+    const scrolls = style.overflowY !== 'visible';
+    const kept = panel.scrollTop;
+    if (scrolls) panel.scrollTop = panel.scrollHeight;
+    // The inside of the panel's border and scroll bars (client sizes are
+    // whole pixels: a difference under 2 is rounding at a fractional zoom).
+    const [top, right, down, left] = ['Top', 'Right', 'Bottom', 'Left'].map((s) => parseFloat(style['border' + s + 'Width']));
+    const across = panel.offsetWidth - panel.clientWidth - left - right, bar = across > 2 ? across : 0;
+    const bar_left = panel.clientLeft - left > 2 ? bar : 0;
+    const under = panel.offsetHeight - panel.clientHeight - top - down;
+    const start = box.left + left + bar_left + parseFloat(style.paddingLeft);
+    const end = box.right - right - (bar - bar_left) - parseFloat(style.paddingRight);
+    const bottom = box.bottom - down - (scrolls && under > 2 ? under : 0);
+    if (panel.scrollWidth > panel.clientWidth + 1) problems.push('scrolls sideways: ' + panel.id);
+    for (const e of panel.querySelectorAll('*')) {
+      const r = e.getBoundingClientRect();
+      if (r.width > 1 && (r.right > end + 0.5 || r.left < start - 0.5)) problems.push('past the edge: ' + name(e));
+      if (r.height > 1 && r.bottom > bottom + 0.5 && !e.closest('.thread-list')) problems.push('below its panel: ' + name(e));
+    }
+    panel.scrollTop = kept;
+  }
+  // A text cut short with an ellipsis (the thread's entries shorten map fingerprints on purpose).
+  for (const e of $$('.panel *, .status-bar *')) {
+    if (getComputedStyle(e).textOverflow === 'ellipsis' && e.scrollWidth > e.clientWidth + 1 &&
+        e.getClientRects().length && !e.closest('.thread-list')) problems.push('cut: ' + name(e));
+  }
+  for (const e of $$('.map-grid *, .fingerprint-value')) {
+    if (e.getBoundingClientRect().width > 1 && e.scrollWidth > e.clientWidth + 1) problems.push('cut: ' + name(e)); // 1: rounding at fractional zoom
+  }
+  const status = $('#status');
+  if (status.scrollHeight > status.clientHeight + 1) problems.push('the status is cut');
+  const bar = $('.status-bar').getBoundingClientRect();
+  for (const e of $$('.status-bar *').filter((e) => e.getClientRects().length && !e.closest('.shortcut-list'))) {
+    const r = e.getBoundingClientRect();
+    if (r.width > 1 && (r.left < bar.left - 0.5 || r.right > bar.right + 0.5 || r.bottom > bar.bottom + 0.5)) {
+      problems.push('outside the status bar: ' + name(e));
+    }
+  }
+  const stacked = matchMedia('(max-width: 789px), (max-height: 689px)').matches;
+  // (the client sizes, not innerWidth: at a fractional zoom both round the same way)
+  const page = document.documentElement;
+  if (!stacked && page.scrollHeight > page.clientHeight) problems.push('the document grew');
+  if (page.scrollWidth > page.clientWidth) problems.push('the document grew sideways');
+  return problems;
+}
+"""
+
+
 # What a right-to-left page must show beyond fitting: the layout mirrored
 # (the map panel, first on the start side, on the right; labels on the far
 # side of their controls; the first button of a row on the right), while the
@@ -1909,73 +2012,38 @@ class Layout(unittest.TestCase):
         """Started under LANG=de_DE.UTF-8 (fr_FR, es_ES, pt_BR, ar_EG) the page speaks
         German (French, Spanish, Portuguese, Arabic, mirrored), and with the
         pseudo-locale chosen its accented English 40 % longer; at both sizes
-        and in both themes, with their longer words, every control can be
-        reached and is not covered, nothing reaches past its panel's sides or
-        below it or is cut short, the document stays the window's size, and
-        Help, About and Thread privacy fit the window."""
-        languages = [("de_DE.UTF-8", "de", "Neue Karte"), ("fr_FR.UTF-8", "fr", "Nouvelle grille"),
-                     ("es_ES.UTF-8", "es", "Mapa nuevo"), ("pt_BR.UTF-8", "pt", "Novo mapa"),
-                     ("ar_EG.UTF-8", "ar", "خريطة جديدة"),
-                     # The pseudo-locale's longer words, chosen in the settings as a user would.
-                     (None, "en-XA", "⟦Ñéŵ ḿáṕ·⟧")]
-        right_to_left = {"ar"}
-        for lang, tag, new_map in languages:
+        and in both themes, with their longer words, the page fits (see
+        FITS): first with the notice about an unreadable stored thread over
+        an empty thread, then with a map, entries and an output; Help, About
+        and Thread privacy fit the window."""
+        for lang, tag, new_map in LANGUAGES[1:]:
             for theme in ("Adwaita", "Adwaita:dark"):
                 for size in ((960, 900), (800, 700)):
-                    env = {"LANGUAGE": "", "LC_ALL": "", "LC_MESSAGES": "", "LANG": lang or "C.UTF-8", "GTK_THEME": theme}
                     with self.subTest(lang=lang or tag, theme=theme, size=size), tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as home:
-                        if not lang:
-                            os.mkdir(os.path.join(home, ".vestrane"))
-                            with open(os.path.join(home, ".vestrane", "settings.json"), "w", encoding="utf-8") as f:
-                                json.dump({"language": tag}, f)
-                        app = Harness(home, env)
+                        os.mkdir(os.path.join(home, ".vestrane"))
+                        with open(os.path.join(home, ".vestrane", "thread.json"), "w", encoding="utf-8") as f:
+                            f.write('[{"time": "2026-01-01T00:00:00Z",\n  oops')
+                        app = start_in(home, lang, tag, theme)
                         try:
                             self.assertEqual(app.eval("return [document.documentElement.lang, document.documentElement.dir,"
                                                       " $('#new-map').textContent];"),
-                                             [tag, "rtl" if tag in right_to_left else "ltr", new_map])
+                                             [tag, "rtl" if tag in RIGHT_TO_LEFT else "ltr", new_map])
                             resize_window(app, size)
-                            found = app.eval(MIRRORED + """
+                            found = app.eval(FITS + MIRRORED + """
+                              await until(() => !$('#thread-notice').hidden, 'the notice');
+                              const problems = (await fit_problems()).map((p) => 'with the notice: ' + p);
+                              // The kept file's name is not broken across lines, and the
+                              // notice's words have the row's width, not a column beside its buttons.
+                              const name = $('#thread-notice-text .file-name');
+                              if (!name || name.getClientRects().length !== 1) problems.push('the kept file\\'s name is broken');
+                              const words = $('#thread-notice-text').getBoundingClientRect().width;
+                              if (words < 0.6 * $('#thread-notice').clientWidth) problems.push('the notice\\'s words are squeezed: ' + words);
+                              $('#thread-notice-close').click();
                               await click('#new-map');
                               for (let i = 0; i < 3; i++) { type('Eintrag ' + i); await click('#add-to-thread'); }
                               type('Hallo, Welt 1'); await click('#encode');
                               await sleep(100);
-                              const problems = [];
-                              const controls = $$('button, textarea, summary, #output, .switch, input[type=search]')
-                                .filter((e) => e.getClientRects().length && !e.closest('[hidden], dialog, .thread-more'));
-                              for (const e of controls) {
-                                e.scrollIntoView({ block: 'center', inline: 'center' });
-                                const r = e.getBoundingClientRect();
-                                const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
-                                if (!hit || !(e.contains(hit) || hit.contains(e) && hit.tagName === 'LABEL')) {
-                                  problems.push('not reachable: ' + (e.id || e.className || e.textContent));
-                                }
-                                if (e.tagName === 'BUTTON' && e.scrollWidth > e.clientWidth + 1) {
-                                  problems.push('cut: ' + (e.id || e.textContent));
-                                }
-                              }
-                              for (const panel of $$('.panel')) {
-                                const style = getComputedStyle(panel), box = panel.getBoundingClientRect();
-                                const start = box.left + parseFloat(style.paddingLeft) + parseFloat(style.borderLeftWidth);
-                                const end = box.right - parseFloat(style.paddingRight) - parseFloat(style.borderRightWidth);
-                                // A panel that does not scroll holds all it shows above its lower border.
-                                const bottom = style.overflowY === 'visible' ? box.bottom - parseFloat(style.borderBottomWidth) : Infinity;
-                                for (const e of panel.querySelectorAll('*')) {
-                                  const r = e.getBoundingClientRect();
-                                  if (r.width > 1 && (r.right > end + 0.5 || r.left < start - 0.5)) {
-                                    problems.push('past the edge: ' + (e.id || e.className));
-                                  }
-                                  if (r.height > 1 && r.bottom > bottom + 0.5 && !e.closest('.thread-list')) {
-                                    problems.push('below its panel: ' + (e.id || e.className));
-                                  }
-                                }
-                              }
-                              // A text cut short with an ellipsis (the thread's entries shorten map fingerprints on purpose).
-                              for (const e of $$('.panel *, .status-bar *')) {
-                                if (getComputedStyle(e).textOverflow === 'ellipsis' && e.scrollWidth > e.clientWidth + 1 &&
-                                    e.getClientRects().length && !e.closest('.thread-list')) problems.push('cut: ' + (e.id || e.className));
-                              }
-                              if (document.documentElement.scrollHeight > innerHeight) problems.push('the document grew');
-                              if (document.documentElement.scrollWidth > innerWidth) problems.push('the document grew sideways');
+                              problems.push(...await fit_problems());
                               if (document.documentElement.dir === 'rtl') problems.push(...mirroring_problems());
                               for (const [open, dialog] of [[() => press('F1'), '#help'], [() => $('#help-about').click(), '#about'],
                                                             [() => { $('#about').close(); $('#help').close(); $('#privacy-button').click(); }, '#privacy']]) {
@@ -1997,60 +2065,44 @@ class Layout(unittest.TestCase):
                             self.assertEqual(app.close(), 0)
 
     def test_every_zoom_step_keeps_every_control_reachable_and_inside_its_panel(self):
-        """From 50 % to 200 %, at both sizes and in both themes: each control
-        can be scrolled to and is then on screen and not covered (the point at
-        its centre is the control), and nothing reaches past its panel."""
-        for theme in ("Adwaita", "Adwaita:dark"):
+        """At each zoom step, at both sizes, the page fits (see FITS): in
+        English at every step from 50 % to 200 % in both themes; in each
+        other offered language and the pseudo-locale, whose longer words are
+        what the largest zooms squeeze, at 100 %, 175 % and 200 % in the
+        light theme (the dark one has the same sizes). Zoom factors that are
+        not steps are refused."""
+        every_step = [50, 67, 80, 90, 100, 110, 125, 150, 175, 200]
+        runs = [(LANGUAGES[0], theme, every_step) for theme in ("Adwaita", "Adwaita:dark")]
+        runs += [(language, "Adwaita", [100, 175, 200]) for language in LANGUAGES[1:]]
+        for (lang, tag, _), theme, zooms in runs:
             for size in ((960, 900), (800, 700)):
-                with self.subTest(theme=theme, size=size), tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as home:
-                    app = Harness(home, {"GTK_THEME": theme})
+                with self.subTest(lang=lang or tag, theme=theme, size=size), tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as home:
+                    app = start_in(home, lang, tag, theme)
                     try:
                         resize_window(app, size)
-                        found = app.eval("""
+                        found = app.eval(FITS + """
                           $('#live-toggle').click();
                           await click('#new-map');
                           for (let i = 0; i < 3; i++) { type('Entry ' + i); await click('#add-to-thread'); }
                           type('Hello, World 1'); await click('#encode');
-                          const controls = () => $$('button, textarea, summary, #output, .switch')
-                            .filter((e) => e.getClientRects().length && !e.closest('[hidden], dialog, .thread-more'));
-                          const problems = [];
                           const refused = [];
                           for (const bad of [7, 0.1, '1', null]) {
                             await window.vestrane.zoom_page(bad).then(() => refused.push('taken: ' + bad), () => {});
                           }
+                          const problems = [];
+                          const steps = %s, wanted = %s;
                           press('0', { ctrlKey: true });
-                          await until(() => status() === 'Zoom 100%.', 'zoom 100');
-                          for (let i = 0; i < 4; i++) press('-', { ctrlKey: true });
-                          await until(() => status() === 'Zoom 50%.', 'zoom 50');
-                          for (const zoom of [50, 67, 80, 90, 100, 110, 125, 150, 175, 200]) {
-                            if (zoom > 50) press('+', { ctrlKey: true });
-                            await until(() => status() === 'Zoom ' + zoom + '%.', 'zoom ' + zoom);
+                          for (let i = 0; i < steps.indexOf(100); i++) press('-', { ctrlKey: true });
+                          for (let at = 0; at < steps.length; at++) {
+                            if (at > 0) press('+', { ctrlKey: true });
+                            const zoom = steps[at];
+                            await until(() => Math.abs(innerWidth - %d * 100 / zoom) < 2, 'zoom ' + zoom);
+                            if (!wanted.includes(zoom)) continue;
                             await sleep(100); // the new layout
-                            for (const e of controls()) {
-                              e.scrollIntoView({ block: 'center', inline: 'center' });
-                              const r = e.getBoundingClientRect();
-                              const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
-                              if (!hit || !(e.contains(hit) || hit.contains(e) && hit.tagName === 'LABEL')) {
-                                problems.push(zoom + ' not reachable: ' + (e.id || e.className || e.textContent));
-                              }
-                            }
-                            for (const panel of $$('.panel')) {
-                              const style = getComputedStyle(panel), box = panel.getBoundingClientRect();
-                              const edge = box.right - parseFloat(style.paddingRight) - parseFloat(style.borderRightWidth);
-                              for (const e of panel.querySelectorAll('*')) {
-                                if (e.getBoundingClientRect().width > 1 && e.getBoundingClientRect().right > edge + 0.5) {
-                                  problems.push(zoom + ' past the edge: ' + (e.id || e.className));
-                                }
-                              }
-                            }
-                            for (const e of $$('.map-grid *, .fingerprint-value')) {
-                              if (e.getBoundingClientRect().width > 1 && e.scrollWidth > e.clientWidth + 1) { // 1: rounding at fractional zoom
-                                problems.push(zoom + ' cut: ' + e.className + ' ' + e.scrollWidth + '>' + e.clientWidth);
-                              }
-                            }
+                            problems.push(...(await fit_problems()).map((p) => zoom + ' ' + p));
                           }
                           return [refused, problems];
-                        """)
+                        """ % (json.dumps(every_step), json.dumps(zooms), size[0]))
                         self.maxDiff = None
                         self.assertEqual(found, [[], []])
                     finally:
