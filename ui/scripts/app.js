@@ -277,7 +277,8 @@
   async function tell_thread_load() {
     const found = await host.report('last_thread_load');
     if (found && found.state === 'unreadable') {
-      thread_view.notice(() => wording.unreadable_notice(found.reason, found.kept_as), !!found.kept_as);
+      const kept = typeof found.kept_as === 'string' ? found.kept_as.split(/[\\/]/).pop() : '';
+      thread_view.notice(() => wording.unreadable_notice(found.reason, found.kept_as), kept);
     }
   }
 

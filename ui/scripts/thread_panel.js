@@ -71,12 +71,23 @@
     let view = state.items;
     let undo_timer = 0;
     let notice_text = null; // () -> the notice's text, in the page's language
+    let notice_name = ''; // the name the unreadable thread's file was kept under
     let undo_expired = false; // the bar's time is up; it goes when the focus leaves it
     let last_delete = -Infinity; // performance.now() of the last Delete
     const drawn = new Map(); // item id -> li
     let first_drawn = 0;
     let last_drawn = 0;
     let announce_timer = 0;
+
+    // The notice's text, with the kept file's name marked: it keeps to one
+    // line where it can (it holds hyphens, where a line may otherwise break).
+    function show_notice() {
+      $.thread_notice_text.replaceChildren(...dom.isolated_nodes(notice_text()));
+      for (const island of $.thread_notice_text.querySelectorAll('bdi')) {
+        if (notice_name && island.textContent === notice_name) island.classList.add('file-name');
+      }
+    }
+
     // The rows that draw earlier and later entries. They are in the list only
     // while there is more to draw, so a change of language labels them itself.
     const row = (key, action) => el('li', { class: 'thread-more', attrs: { role: 'listitem' } }, [
@@ -614,7 +625,7 @@
         i18n.apply(more);
         i18n.apply(later);
         if (state.undo.length) $.undo_text.textContent = thread.undo_text(state.undo);
-        if (notice_text) $.thread_notice_text.replaceChildren(...dom.isolated_nodes(notice_text()));
+        if (notice_text) show_notice();
         draw_range(first_drawn, last_drawn);
         update();
       },
@@ -672,12 +683,13 @@
       // ok: the thread is stored; else warning() says why not.
       stored(ok, warning) { state.store_ok = ok; state.warning = ok ? null : warning; update(); },
       // The notice about an unreadable stored thread (text() gives it in the
-      // page's language); `folder`: its file was
-      // kept in the data folder, which Show in folder opens.
-      notice(text, folder) {
+      // page's language); `kept`: the name its file was kept under in the
+      // data folder, which Show in folder opens.
+      notice(text, kept) {
         notice_text = text;
-        $.thread_notice_text.replaceChildren(...dom.isolated_nodes(text()));
-        $.thread_notice_show.hidden = !folder;
+        notice_name = kept || '';
+        show_notice();
+        $.thread_notice_show.hidden = !kept;
         $.thread_notice.hidden = false;
       },
     };
