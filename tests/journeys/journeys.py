@@ -1815,15 +1815,12 @@ async function fit_problems() {
     }
     if (e.tagName === 'BUTTON' && e.scrollWidth > e.clientWidth + 1) problems.push('cut: ' + (e.id || e.textContent));
   }
+  // A box's placeholder, measured as the box's own text for a moment (no
+  // event: the page does not see it).
   for (const input of $$('input[placeholder]').filter((e) => e.getClientRects().length && !e.value)) {
-    const style = getComputedStyle(input);
-    const probe = document.createElement('span');
-    probe.style.cssText = 'position:absolute;white-space:pre;visibility:hidden;font:' + style.font;
-    probe.textContent = input.placeholder;
-    document.body.append(probe);
-    const room = input.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
-    if (probe.getBoundingClientRect().width > room + 0.5) problems.push('placeholder cut: ' + input.placeholder);
-    probe.remove();
+    input.value = input.placeholder;
+    if (input.scrollWidth > input.clientWidth + 1) problems.push('placeholder cut: ' + input.placeholder); // 1: rounding
+    input.value = '';
   }
   for (const panel of $$('.panel')) {
     const style = getComputedStyle(panel), box = panel.getBoundingClientRect();
