@@ -1001,12 +1001,12 @@ class Journey(unittest.TestCase):
 
     def test_in_arabic_a_broken_map_file_is_told_in_arabic_and_an_unknown_reason_stays_an_english_island(self):
         self.restart_in("ar")
-        # A JSON fault the page knows: said in Arabic, the quoted character an isolated island.
+        # A JSON fault the page knows: said in Arabic, the character in Arabic quotes and an isolated island.
         self.app.dialog(self.file("broken.json", "{not json"))
         said = self.app.eval("await click('#load-map'); await until(alarm);"
                              "return [alarm(), $$('#status-alert bdi').map((b) => [b.textContent, b.dir, b.lang])];")
-        self.assertEqual(said[0], "لم يُحمَّل ملف الخريطة: محرف غير متوقع 'n' في السطر 1، العمود 2. لم يتغير شيء.")
-        self.assertEqual(said[1], [["'n'", "", ""]])
+        self.assertEqual(said[0], "لم يُحمَّل ملف الخريطة: محرف غير متوقع «n» في السطر 1، العمود 2. لم يتغير شيء.")
+        self.assertEqual(said[1], [["n", "", ""]])
         # A reason the page does not know (a socket cannot be opened as a file):
         # the system's English words as an element of their own, left to right
         # and marked English, standing to the left of the Arabic sentence that

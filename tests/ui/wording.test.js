@@ -35,6 +35,11 @@ test('a failure is told in the page\'s language, once, with the back end\'s desc
       'Die Kartendatei wurde nicht geladen: unerwartetes Textende in Zeile 2, Spalte 1. Die aktuelle Karte ist unverändert.'],
     ['fr', 'app.file_not_decoded', 'Decoding failed: the code of "A" is an array', 'app.nothing_saved',
       'Le fichier n’a pas été déchiffré : le code de « \u2068A\u2069 » est un tableau. Rien n’a été enregistré.'],
+    // A quoted character takes the language's quotes; English keeps the back end's.
+    ['de', 'app.map_not_loaded', "Failed to load file: unexpected character 'o' at line 1, column 2", null,
+      'Die Kartendatei wurde nicht geladen: unerwartetes Zeichen „\u2068o\u2069“ in Zeile 1, Spalte 2.'],
+    ['en', 'app.map_not_loaded', "Failed to load file: unexpected character 'o' at line 1, column 2", null,
+      "The map file was not loaded: unexpected character '\u2068o\u2069' at line 1, column 2."],
     // Different things: both sentences, the description translated.
     ['de', 'app.file_not_encoded', 'Failed to read file: The file is not UTF-8 text.', 'app.nothing_saved',
       'Die Datei wurde nicht verschlüsselt. Die Datei konnte nicht gelesen werden: Die Datei ist kein UTF-8-Text. Es wurde nichts gespeichert.'],

@@ -29,6 +29,7 @@
 
     'reply.because': '{what}: {description}',
     'fault.json_end': 'unerwartetes Textende in Zeile {line}, Spalte {column}',
+    'fault.quoted_character': '„{character}“',
     'fault.json_character': 'unerwartetes Zeichen {character} in Zeile {line}, Spalte {column}',
     'fault.json_number': 'ungültige Zahl in Zeile {line}, Spalte {column}',
     'fault.json_control': 'Steuerzeichen {character} in einer Zeichenkette in Zeile {line}, Spalte {column}',
@@ -168,7 +169,7 @@
     'about.version_unknown': 'unbekannt',
     'about.folder_default': 'der Ordner .vestrane in Ihrem Persönlichen Ordner',
 
-    'key_sheet.title': 'Vestrane-Schlüsselkarte',
+    'key_sheet.title': 'Vestrane-Chiffrierkarte',
     'key_sheet.warning': 'Diese Karte ist Ihr EINZIGER Schlüssel. Bewahren Sie sie sicher auf.',
     'key_sheet.date': '{day}. {month} {year}',
     'key_sheet.no_entries': 'Diese Karte hat keine Einträge, es gibt also keinen Schlüssel zu drucken.',
@@ -434,8 +435,8 @@
     'host.not_offered': 'diese Version des Programms bietet „{operation}“ nicht an',
 
     'ui.skip': 'Zur Nachricht springen',
-    'ui.tagline': 'Schlüsselkarten und Nachrichten, ganz auf diesem Computer.',
-    'ui.map_heading': 'Schlüsselkarte',
+    'ui.tagline': 'Chiffrierkarten und Nachrichten, ganz auf diesem Computer.',
+    'ui.map_heading': 'Chiffrierkarte',
     'ui.fingerprint': 'Fingerabdruck',
     'ui.new_map': 'Neue Karte',
     'ui.load_map': 'Kartendatei laden…',
@@ -511,7 +512,7 @@
     'help.share_check': 'Vergleichen Sie dann gemeinsam den <b>Fingerabdruck</b> neben der Karte: Lesen Sie ihn am Telefon ' +
       'oder persönlich vor, nicht in der Nachricht, mit der die Datei kam. Dieselbe Karte ergibt immer ' +
       'denselben Fingerabdruck; stimmen Ihre überein, haben Sie dieselbe Karte, und niemand hat sie ' +
-      'unterwegs verändert. Wer die Karte erstellt hat, sagt er nicht.',
+      'unterwegs verändert. Wer die Karte erstellt hat, verrät der Fingerabdruck nicht.',
     'help.encode': 'Verschlüsseln',
     'help.encode_text': 'Tippen oder fügen Sie die Nachricht ein und drücken Sie <b>Verschlüsseln</b>. Buchstaben werden zu ' +
       'Großbuchstaben, jeder Buchstabe und jede Ziffer wird zu ihrem Code, und alles andere (Leerzeichen, ' +
@@ -539,7 +540,7 @@
       'einem Programm, das nach Wörtern sucht.',
     'help.safety_analyst': 'Sie verbirgt sie nicht vor einem entschlossenen Analytiker. Jeder Buchstabe wird immer zum selben ' +
       'Code, und Leerzeichen und Satzzeichen bleiben, wo sie sind; die Muster der Sprache bleiben also ' +
-      'erhalten. Wer zählt, wie oft jeder Code vorkommt (Häufigkeitsanalyse), bricht sie bei genug Text. ' +
+      'erhalten. Wer zählt, wie oft jeder Code vorkommt (Häufigkeitsanalyse), knackt sie, wenn genug Text vorliegt. ' +
       'Vertrauen Sie ihr kein Geheimnis an, das jemand mit Mühe aufdecken würde.',
     'help.safety_key': 'Die Karte ist der einzige Schlüssel. Wer die Karte hat, kann jede damit erstellte Nachricht lesen; ' +
       'ohne sie kann niemand sie entschlüsseln, auch dieses Programm nicht.',

@@ -31,6 +31,7 @@
     // ui/scripts/replies.js); English has the back end's own words.
     'reply.because': '{what}: {description}',
     'fault.json_end': 'unexpected end of text at line {line}, column {column}',
+    'fault.quoted_character': "'{character}'",
     'fault.json_character': 'unexpected character {character} at line {line}, column {column}',
     'fault.json_number': 'invalid number at line {line}, column {column}',
     'fault.json_control': 'control character {character} in string at line {line}, column {column}',

@@ -29,6 +29,7 @@
 
     'reply.because': '{what}: {description}',
     'fault.json_end': 'fin inesperado del texto en la línea {line}, columna {column}',
+    'fault.quoted_character': '«{character}»',
     'fault.json_character': 'carácter inesperado {character} en la línea {line}, columna {column}',
     'fault.json_number': 'número no válido en la línea {line}, columna {column}',
     'fault.json_control': 'carácter de control {character} en una cadena en la línea {line}, columna {column}',

@@ -29,6 +29,7 @@
 
     'reply.because': '{what} : {description}',
     'fault.json_end': 'fin inattendue du texte à la ligne {line}, colonne {column}',
+    'fault.quoted_character': '« {character} »',
     'fault.json_character': 'caractère inattendu {character} à la ligne {line}, colonne {column}',
     'fault.json_number': 'nombre non valide à la ligne {line}, colonne {column}',
     'fault.json_control': 'caractère de contrôle {character} dans une chaîne à la ligne {line}, colonne {column}',

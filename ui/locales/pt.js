@@ -29,6 +29,7 @@
 
     'reply.because': '{what}: {description}',
     'fault.json_end': 'fim inesperado do texto na linha {line}, coluna {column}',
+    'fault.quoted_character': '“{character}”',
     'fault.json_character': 'caractere inesperado {character} na linha {line}, coluna {column}',
     'fault.json_number': 'número inválido na linha {line}, coluna {column}',
     'fault.json_control': 'caractere de controle {character} em uma string na linha {line}, coluna {column}',

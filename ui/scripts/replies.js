@@ -116,7 +116,10 @@
       if (!m) continue;
       const params = {};
       for (const [name, value] of Object.entries(m.groups || {})) {
-        if (ISOLATED.includes(name)) params[name] = i18n.isolate(value);
+        // A character the back end quotes ('o') takes the language's own quotes.
+        if (name === 'character' && /^'.+'$/su.test(value)) {
+          params[name] = i18n.t('fault.quoted_character', { character: i18n.isolate(value.slice(1, -1)) });
+        } else if (ISOLATED.includes(name)) params[name] = i18n.isolate(value);
         else if (NESTED.includes(name)) params[name] = describe(value);
         else params[name] = value;
         // A number in the text chooses the sentence's plural form, and is
