@@ -36,6 +36,10 @@ std::optional<double> zoom_factor(std::span<const json::Value> args) {
   return factor;
 }
 
+// Why dialog_texts refuses its argument (the limits of page_calls.h).
+constexpr std::string_view DIALOG_TEXTS_REFUSED =
+    "dialog_texts takes one object of at most 64 texts of at most 256 bytes";
+
 // The reply of a window operation that takes no arguments: what `result`
 // answers, or the arity failure when arguments came (then `result` is not run).
 template <typename Result>
@@ -148,6 +152,18 @@ void CallRunner::take_call(std::uint64_t token, const std::string& message) {
         call, [this] { return json::Value::string(ports_.system_language); });
     ports_.post_to_ui([this, token, text = reply_text(reply)]() mutable {
       settle(token, Ready{std::string(SYSTEM_LANGUAGE), std::move(text)});
+    });
+    return;
+  }
+  if (call.op == DIALOG_TEXTS) {
+    std::optional<DialogTexts> texts = read_dialog_texts(call.args.as_array());
+    const bridge::Reply reply = texts ? bridge::Reply{true, json::Value::boolean(true), {}}
+                                      : bridge::Reply{false, {}, std::string(DIALOG_TEXTS_REFUSED)};
+    ports_.post_to_ui([this, token, texts = std::move(texts), text = reply_text(reply)]() mutable {
+      queue_dialog_task([this, token, texts = std::move(texts), text = std::move(text)] {
+        if (texts && ports_.on_dialog_texts) ports_.on_dialog_texts(*texts);
+        settle(token, Ready{std::string(DIALOG_TEXTS), text});
+      });
     });
     return;
   }

@@ -9,9 +9,10 @@
 // Calls other than dialog calls run in the order the page made them, so
 // stores of the thread never overtake each other; close_window, the window's
 // own operation, is answered after every call made before it, then
-// on_close_window runs; zoom_page and show_data_folder, the window's other
-// ones, run their ports; about_facts and system_language are answered on
-// the worker, in order.
+// on_close_window runs; zoom_page, show_data_folder and dialog_texts, the
+// window's other ones, run their ports (dialog_texts in its turn among the
+// dialog calls, so a dialog already asked for keeps its words); about_facts
+// and system_language are answered on the worker, in order.
 // encode_file and decode_file go back and forth: their open and save dialogs
 // take their turn among the dialog calls on the UI thread, while reading,
 // converting and writing the file run on the worker, so a large file never
@@ -38,6 +39,7 @@
 #include "app/bridge/bridge.h"
 #include "app/bridge/dispatcher.h"
 #include "app/bridge/text_files.h"
+#include "kit/page_calls.h"
 #include "kit/serial_worker.h"
 
 namespace vestrane::kit {
@@ -64,6 +66,8 @@ struct CallRunnerPorts {
   // print_page: prints the page, then calls `done` on the UI thread with
   // whether it printed (or showed the print dialog).
   std::function<void(std::function<void(bool)> done)> print_page;
+  // dialog_texts' texts, already read: the dialogs shown from now on use them.
+  std::function<void(DialogTexts)> on_dialog_texts;
   // system_language's answer: the user's language, read once at start.
   std::string system_language;
 };

@@ -1,6 +1,7 @@
 #include "kit/page_calls.h"
 
 #include <sstream>
+#include <utility>
 
 #include "app/bridge/files.h"
 
@@ -17,6 +18,7 @@ std::vector<std::string_view> call_surface_names() {
   names.push_back(DECODE_FILE);
   names.push_back(PRINT_PAGE);
   names.push_back(SYSTEM_LANGUAGE);
+  names.push_back(DIALOG_TEXTS);
   return names;
 }
 
@@ -58,6 +60,44 @@ std::string wx_wildcard(std::string_view filter) {
     if (!joined.empty()) pattern = joined;
   }
   return std::string(filter) + "|" + pattern;
+}
+
+std::optional<DialogTexts> read_dialog_texts(std::span<const json::Value> args) {
+  if (args.size() != 1 || !args[0].is_object()) return std::nullopt;
+  const json::ObjectView members = args[0].as_object();
+  if (members.size() > DIALOG_TEXTS_MAX) return std::nullopt;
+  DialogTexts texts;
+  for (const json::Member& member : members.members()) {
+    if (!member.second.is_string()) return std::nullopt;
+    const std::string_view text = member.second.as_string();
+    if (member.first.size() > DIALOG_TEXT_MAX_BYTES || text.size() > DIALOG_TEXT_MAX_BYTES) {
+      return std::nullopt;
+    }
+    texts.emplace(std::string(member.first), std::string(text));
+  }
+  return texts;
+}
+
+namespace {
+
+// The text's translation, when there is a non-empty one.
+const std::string* translation(const DialogTexts& texts, std::string_view english) {
+  const auto found = texts.find(english);
+  return found == texts.end() || found->second.empty() ? nullptr : &found->second;
+}
+
+}  // namespace
+
+bridge::FileDialog in_page_language(bridge::FileDialog dialog, const DialogTexts& texts) {
+  if (const std::string* title = translation(texts, dialog.title)) dialog.title = *title;
+  // "Description (*.ext)": the description is what comes before " (".
+  const std::string_view filter = dialog.filter;
+  const auto open = filter.rfind(" (");
+  const std::string_view description = filter.substr(0, open);
+  if (const std::string* words = translation(texts, description)) {
+    dialog.filter = *words + std::string(open == std::string_view::npos ? "" : filter.substr(open));
+  }
+  return dialog;
 }
 
 }  // namespace vestrane::kit

@@ -20,10 +20,15 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/bridge/dialogs.h"
 #include "app/bridge/dispatcher.h"
 #include "app/json/json.h"
 
@@ -62,10 +67,22 @@ inline constexpr std::string_view PRINT_PAGE = "print_page";
 // system_language(): the user's language as the system names it, a BCP 47
 // tag ("de-DE"), or "" when it names none; the page falls back to English.
 inline constexpr std::string_view SYSTEM_LANGUAGE = "system_language";
+// dialog_texts(texts): the file dialogs' words in the page's language, an
+// object from each English title or filter description the program's dialogs
+// use ("Load map file", "JSON Files") to its translation; it replaces the
+// texts given before. The page tells it at start and whenever its language
+// changes.
+inline constexpr std::string_view DIALOG_TEXTS = "dialog_texts";
+// The most texts it takes, and the longest text (bytes of UTF-8).
+inline constexpr std::size_t DIALOG_TEXTS_MAX = 64;
+inline constexpr std::size_t DIALOG_TEXT_MAX_BYTES = 256;
+
+// English text -> the page language's.
+using DialogTexts = std::map<std::string, std::string, std::less<>>;
 
 // The names the call surface offers: the Bridge's operations, then the
 // window's own (close_window, zoom_page, show_data_folder, about_facts,
-// encode_file, decode_file, print_page, system_language).
+// encode_file, decode_file, print_page, system_language, dialog_texts).
 std::vector<std::string_view> call_surface_names();
 
 // The program's version, as the build names it (the project's version).
@@ -82,5 +99,15 @@ std::string reply_text(const bridge::Reply& reply);
 // the parentheses ("*.htm *.html") are joined with ';'. A filter without a
 // pattern in parentheses matches every file.
 std::string wx_wildcard(std::string_view filter);
+
+// dialog_texts' one argument as texts: nullopt unless it is one object of at
+// most DIALOG_TEXTS_MAX members whose names and values are strings of at most
+// DIALOG_TEXT_MAX_BYTES each.
+std::optional<DialogTexts> read_dialog_texts(std::span<const json::Value> args);
+
+// The dialog as shown in the page's language: its title and its filter's
+// description ("Text Files" of "Text Files (*.txt)") translated where the
+// texts have a non-empty translation, else as they are; the pattern stays.
+bridge::FileDialog in_page_language(bridge::FileDialog dialog, const DialogTexts& texts);
 
 }  // namespace vestrane::kit

@@ -121,30 +121,31 @@ class MainFrame : public wxFrame, public bridge::Window {
                               runner_->receive(std::move(message), std::move(answer));
                             });
     runner_ = std::make_unique<CallRunner>(
-        host, CallRunnerPorts{
-                  // wx copies the function it queues: the job (which may carry a
-                  // reply of megabytes) goes behind a shared pointer instead.
-                  [this](std::function<void()> job) {
-                    CallAfter([shared = std::make_shared<std::function<void()>>(std::move(job))] {
-                      (*shared)();
-                    });
-                  },
-                  std::move(on_settled), [this] { close_now(); },
-                  [this](double factor) { web_view_->SetZoomFactor(static_cast<float>(factor)); },
-                  [] { return show_folder(bridge::THREAD_FILE.parent_path()); },
-                  [this, print_to_file =
-                             std::move(print_to_file)](const std::function<void(bool)>& done) {
-                    if (!print_to_file) {
-                      // The system's print dialog, modal on the window.
-                      if (!engine_->print_with_dialog()) web_view_->Print();
-                      done(true);
-                    } else if (const std::optional<PrintToFile> job = print_to_file()) {
-                      engine_->print_to_file(*job, done);
-                    } else {
-                      done(false);
-                    }
-                  },
-                  system_language()});
+        host,
+        CallRunnerPorts{
+            // wx copies the function it queues: the job (which may carry a
+            // reply of megabytes) goes behind a shared pointer instead.
+            [this](std::function<void()> job) {
+              CallAfter([shared = std::make_shared<std::function<void()>>(std::move(job))] {
+                (*shared)();
+              });
+            },
+            std::move(on_settled), [this] { close_now(); },
+            [this](double factor) { web_view_->SetZoomFactor(static_cast<float>(factor)); },
+            [] { return show_folder(bridge::THREAD_FILE.parent_path()); },
+            [this,
+             print_to_file = std::move(print_to_file)](const std::function<void(bool)>& done) {
+              if (!print_to_file) {
+                // The system's print dialog, modal on the window.
+                if (!engine_->print_with_dialog()) web_view_->Print();
+                done(true);
+              } else if (const std::optional<PrintToFile> job = print_to_file()) {
+                engine_->print_to_file(*job, done);
+              } else {
+                done(false);
+              }
+            },
+            [this](DialogTexts texts) { dialog_texts_ = std::move(texts); }, system_language()});
 
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::on_close, this);
     Bind(
@@ -178,11 +179,13 @@ class MainFrame : public wxFrame, public bridge::Window {
     if (dialogs_ != nullptr) return dialogs_->ask(dialog);
     const bool save = dialog.kind == bridge::FileDialog::Kind::kSave;
     wxString name = dialog.suggested_name ? from_utf8(*dialog.suggested_name) : wxString();
+    // The title and the file type in the page's language.
+    const bridge::FileDialog shown = in_page_language(dialog, dialog_texts_);
     for (;;) {
       wxFileDialog chooser(
-          this, dialog.title.empty() ? wxString(wxFileSelectorPromptStr) : from_utf8(dialog.title),
+          this, shown.title.empty() ? wxString(wxFileSelectorPromptStr) : from_utf8(shown.title),
           last_folder_.empty() ? wxGetHomeDir() : last_folder_, name,
-          from_utf8(wx_wildcard(dialog.filter)),
+          from_utf8(wx_wildcard(shown.filter)),
           save ? wxFD_SAVE : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
       if (chooser.ShowModal() != wxID_OK) return bridge::DialogAnswer{};
       // The next dialog of this run opens where this one ended.
@@ -379,6 +382,7 @@ class MainFrame : public wxFrame, public bridge::Window {
   wxTimer close_timer_;
   bool asking_ = false;
   wxMessageDialog* busy_question_ = nullptr;  // while the busy question is on screen
+  DialogTexts dialog_texts_;                  // the page's words for the file dialogs
   bool close_after_question_ = false;
   std::optional<std::string> page_answer_;  // the page's answer to the close request
   bool closing_ = false;

@@ -158,6 +158,10 @@ std::vector<Case> cases() {
         {R"({"op": "system_language", "args": []})", R"([true, "de-DE"])"},
         {R"({"op": "system_language", "args": [1]})",
          R"([false, "system_language takes 0 argument(s), got 1"])"},
+        {R"({"op": "dialog_texts", "args": [{"Load map file": "Kartendatei laden"}]})",
+         "[true, true]"},
+        {R"({"op": "dialog_texts", "args": [{"Load map file": 1}]})",
+         R"([false, "dialog_texts takes one object of at most 64 texts of at most 256 bytes"])"},
         {R"({"op": "close_window", "args": [1]})",
          R"([false, "close_window takes 0 argument(s), got 1"])"},
         close}},
@@ -234,7 +238,7 @@ TEST(CallRunner, AnswersEveryMessageOnceInOrderAndCloseWindowLast) {
   bridge::remove_window(window);
 }
 
-TEST(CallRunner, ZoomAndSettlementsReachTheirPorts) {
+TEST(CallRunner, ZoomDialogTextsAndSettlementsReachTheirPorts) {
   const bridge::Bridge host;
   Record record;
   UiQueue ui;
@@ -242,19 +246,31 @@ TEST(CallRunner, ZoomAndSettlementsReachTheirPorts) {
   ports.post_to_ui = [&ui](std::function<void()> job) { ui.post(std::move(job)); };
   ports.on_settled = [&record](const std::string& op) { record.events.push_back("settled " + op); };
   ports.on_zoom = [&record](double f) { record.events.push_back("zoom " + std::to_string(f)); };
+  ports.on_dialog_texts = [&record](const kit::DialogTexts& texts) {
+    std::string event = "texts";
+    for (const auto& [english, words] : texts) event += " " + english + "=" + words;
+    record.events.push_back(event);
+  };
   kit::CallRunner runner(host, std::move(ports));
-  const std::vector<std::string> messages = {R"({"op": "zoom_page", "args": [0.5]})",
-                                             R"({"op": "zoom_page", "args": [0.4]})", "not JSON",
-                                             R"({"op": "show_data_folder", "args": []})"};
+  const std::vector<std::string> messages = {
+      R"({"op": "zoom_page", "args": [0.5]})",
+      R"({"op": "zoom_page", "args": [0.4]})",
+      "not JSON",
+      R"({"op": "show_data_folder", "args": []})",
+      R"({"op": "dialog_texts", "args": [{"Export thread": "Verlauf exportieren"}]})",
+      R"({"op": "dialog_texts", "args": [{"Export thread": ["x"]}]})"};
   for (std::size_t i = 0; i < messages.size(); ++i) {
     runner.receive(messages[i], std::make_unique<FakeAnswer>(record, i));
   }
   ASSERT_TRUE(ui.run_until([&] { return record.sent.size() == messages.size(); }));
   // A refused zoom leaves the page's zoom alone; a message that is no call
-  // settles without an operation; without a port the data folder is not shown.
-  EXPECT_EQ(record.events, (std::vector<std::string>{"zoom " + std::to_string(0.5),
-                                                     "settled zoom_page", "settled zoom_page",
-                                                     "settled ", "settled show_data_folder"}));
+  // settles without an operation; without a port the data folder is not
+  // shown; refused dialog texts leave the ones given before.
+  EXPECT_EQ(record.events,
+            (std::vector<std::string>{"zoom " + std::to_string(0.5), "settled zoom_page",
+                                      "settled zoom_page", "settled ", "settled show_data_folder",
+                                      "texts Export thread=Verlauf exportieren",
+                                      "settled dialog_texts", "settled dialog_texts"}));
   EXPECT_EQ(record.sent[3].text, "[true, false]");
 }
 

@@ -18,7 +18,7 @@ const OPERATIONS = ['generate_map', 'encode_text', 'decode_text', 'save_svg', 's
   'persist_thread', 'load_thread', 'save_thread', 'load_json_file', 'last_thread_load',
   'load_dropped_file', 'last_save', 'view_settings', 'keep_view_settings',
   'close_window', 'zoom_page', 'show_data_folder', 'about_facts', 'encode_file', 'decode_file',
-  'print_page', 'system_language'];
+  'print_page', 'system_language', 'dialog_texts'];
 
 // A new document; `top` false makes it a child frame's.
 function new_document({ top = true } = {}) {
