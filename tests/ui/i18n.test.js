@@ -266,3 +266,27 @@ test('no line of a page script or catalogue is long enough to pass for minified 
     }
   }
 });
+
+test('the file dialogs\' words are the program\'s English ones, and each language translates them all', async (t) => {
+  globalThis.self = globalThis.self || globalThis;
+  const host = require('../../ui/scripts/host.js');
+  t.after(() => i18n.use('en'));
+  const bridge = path.join(__dirname, '..', '..', 'app', 'bridge');
+  const source = fs.readdirSync(bridge).filter((f) => f.endsWith('.cpp') || f.endsWith('.h'))
+    .map((f) => fs.readFileSync(path.join(bridge, f), 'utf8')).join('\n');
+  const english = host.dialog_texts();
+  assert.equal(Object.keys(english).length, host.DIALOG_KEYS.length);
+  for (const [words, shown] of Object.entries(english)) {
+    assert.ok(source.includes('"' + words), words);
+    assert.equal(shown, words);
+  }
+  for (const language of i18n.LANGUAGES.filter((tag) => tag !== 'en')) {
+    assert.equal(await i18n.use(language), language);
+    const texts = host.dialog_texts();
+    assert.deepEqual(Object.keys(texts), Object.keys(english), language);
+    for (const [words, shown] of Object.entries(texts)) assert.notEqual(shown, words, language + ': ' + words);
+  }
+  await i18n.use('de');
+  assert.equal(host.dialog_texts()['Load map file'], 'Kartendatei laden');
+  assert.equal(host.dialog_texts()['Text Files'], 'Textdateien');
+});

@@ -737,5 +737,17 @@
 
     'host.not_connected': 'برنامج سطح المكتب غير متصل بهذه الصفحة',
     'host.not_offered': 'هذه النسخة من البرنامج لا تقدّم «\u2066{operation}\u2069»',
+
+    'dialog.load_map': 'تحميل ملف خريطة',
+    'dialog.save_map': 'حفظ ملف الخريطة',
+    'dialog.save_card': 'حفظ البطاقة',
+    'dialog.export_thread': 'تصدير المحادثة',
+    'dialog.encode_file': 'تشفير ملف',
+    'dialog.decode_file': 'فك تشفير ملف',
+    'dialog.save_encoded': 'حفظ الملف المشفَّر',
+    'dialog.save_decoded': 'حفظ الملف بعد فك تشفيره',
+    'dialog.text_files': 'ملفات نصية',
+    'dialog.json_files': 'ملفات JSON',
+    'dialog.svg_files': 'ملفات SVG',
   },
 });

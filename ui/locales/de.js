@@ -434,6 +434,18 @@
     'host.not_connected': 'das Desktop-Programm ist nicht mit dieser Seite verbunden',
     'host.not_offered': 'diese Version des Programms bietet „{operation}“ nicht an',
 
+    'dialog.load_map': 'Kartendatei laden',
+    'dialog.save_map': 'Kartendatei speichern',
+    'dialog.save_card': 'Kartenansicht speichern',
+    'dialog.export_thread': 'Verlauf exportieren',
+    'dialog.encode_file': 'Datei verschlüsseln',
+    'dialog.decode_file': 'Datei entschlüsseln',
+    'dialog.save_encoded': 'Verschlüsselte Datei speichern',
+    'dialog.save_decoded': 'Entschlüsselte Datei speichern',
+    'dialog.text_files': 'Textdateien',
+    'dialog.json_files': 'JSON-Dateien',
+    'dialog.svg_files': 'SVG-Dateien',
+
     'ui.skip': 'Zur Nachricht springen',
     'ui.tagline': 'Chiffrierkarten und Nachrichten, ganz auf diesem Computer.',
     'ui.map_heading': 'Chiffrierkarte',

@@ -578,5 +578,19 @@
 
     'host.not_connected': 'the desktop program is not connected to this page',
     'host.not_offered': 'this version of the program does not offer “{operation}”',
+
+    // The file dialogs' titles and file types: English has the program's
+    // own words, which the window looks the translations up by.
+    'dialog.load_map': 'Load map file',
+    'dialog.save_map': 'Save map file',
+    'dialog.save_card': 'Save map card',
+    'dialog.export_thread': 'Export thread',
+    'dialog.encode_file': 'Encode file',
+    'dialog.decode_file': 'Decode file',
+    'dialog.save_encoded': 'Save encoded file',
+    'dialog.save_decoded': 'Save decoded file',
+    'dialog.text_files': 'Text Files',
+    'dialog.json_files': 'JSON Files',
+    'dialog.svg_files': 'SVG Files',
   },
 });

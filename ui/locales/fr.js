@@ -446,6 +446,18 @@
     'host.not_connected': 'le programme de bureau n’est pas relié à cette page',
     'host.not_offered': 'cette version du programme ne propose pas « {operation} »',
 
+    'dialog.load_map': 'Charger une grille',
+    'dialog.save_map': 'Enregistrer la grille',
+    'dialog.save_card': 'Enregistrer la carte',
+    'dialog.export_thread': 'Exporter le fil',
+    'dialog.encode_file': 'Chiffrer un fichier',
+    'dialog.decode_file': 'Déchiffrer un fichier',
+    'dialog.save_encoded': 'Enregistrer le fichier chiffré',
+    'dialog.save_decoded': 'Enregistrer le fichier déchiffré',
+    'dialog.text_files': 'Fichiers texte',
+    'dialog.json_files': 'Fichiers JSON',
+    'dialog.svg_files': 'Fichiers SVG',
+
     'ui.skip': 'Aller au message',
     'ui.tagline': 'Grilles de chiffrement et messages, entièrement sur cet ordinateur.',
     'ui.map_heading': 'Grille',

@@ -485,6 +485,7 @@
   // status line, whose last sentence was in the language before, names it.
   function language_changed() {
     redraw();
+    host.tell_dialog_texts();
     status.say(t('language.now', { name: i18n.catalogue(i18n.language()).name }));
   }
 
@@ -520,6 +521,7 @@
   act(async () => {
     const view = await host.report('view_settings');
     await language.start(view);
+    host.tell_dialog_texts();
     if (i18n.language() !== i18n.FALLBACK) {
       redraw();
       status.say(t('app.ready'));

@@ -41,5 +41,25 @@
     }
   }
 
-  return { call, report };
+  // The file dialogs are the program's, which names them in English: their
+  // titles and file types in the page's language, keyed by the English words
+  // (the English catalogue has the program's own).
+  const DIALOG_KEYS = ['dialog.load_map', 'dialog.save_map', 'dialog.save_card', 'dialog.export_thread',
+    'dialog.encode_file', 'dialog.decode_file', 'dialog.save_encoded', 'dialog.save_decoded',
+    'dialog.text_files', 'dialog.json_files', 'dialog.svg_files'];
+
+  function dialog_texts() {
+    const english = i18n.catalogue(i18n.FALLBACK).messages;
+    const texts = {};
+    for (const key of DIALOG_KEYS) texts[english[key]] = i18n.t(key);
+    return texts;
+  }
+
+  // Tells the window the dialogs' words for the page's language now; a
+  // program that does not take them keeps its English.
+  function tell_dialog_texts() {
+    return call('dialog_texts', dialog_texts());
+  }
+
+  return { call, report, DIALOG_KEYS, dialog_texts, tell_dialog_texts };
 });
