@@ -761,6 +761,25 @@ class RealDialogTest(RealDialogCase):
         self.assertEqual(h.close(), 0)
 
 
+class DialogLanguageTest(RealDialogCase):
+    """The system's open dialog has its title in the page's language, and
+    follows the language chosen in About."""
+
+    def setUp(self):
+        self.start_harness("vestrane-dialog-words-")
+
+    def test_the_open_dialog_is_titled_in_the_page_language(self):
+        for language, title in (("de", "Kartendatei laden"), ("fr", "Charger une grille"),
+                                ("en", "Load map file")):
+            self.page("await VestraneUI.app.idle();"
+                      f"$('#language-choice').value = '{language}';"
+                      "$('#language-choice').dispatchEvent(new Event('change'));"
+                      f"await until(() => document.documentElement.lang === '{language}');"
+                      "setTimeout(() => $('#load-map').click(), 0); return 1")
+            keys_to(window_named(self.pid, title), "Escape")
+        self.assertEqual(self.harness.close(), 0)
+
+
 class PrintDialogTest(RealDialogCase):
     """Print key… opens the system's print dialog on the window: Esc cancels
     it, and printing to a file writes the key sheet on one page, in portrait
@@ -1135,7 +1154,8 @@ def main():
     parser.add_argument("-k", dest="patterns", action="append",
                         help="only the tests whose names match, as unittest's -k")
     ARGS, rest = parser.parse_known_args()
-    suites = [WindowTest, RealDialogTest, PrintDialogTest, EscapeTest, DropTest, InstallTreeTest]
+    suites = [WindowTest, RealDialogTest, DialogLanguageTest, PrintDialogTest, EscapeTest, DropTest,
+              InstallTreeTest]
     root = ARGS.root or (install_tree(ARGS.install) if ARGS.install else None)
     harness = None
     if root:
