@@ -738,7 +738,7 @@
     'host.not_connected': 'برنامج سطح المكتب غير متصل بهذه الصفحة',
     'host.not_offered': 'هذه النسخة من البرنامج لا تقدّم «\u2066{operation}\u2069»',
 
-    'dialog.load_map': 'تحميل ملف خريطة',
+    'dialog.load_map': 'فتح ملف خريطة',
     'dialog.save_map': 'حفظ ملف الخريطة',
     'dialog.save_card': 'حفظ البطاقة',
     'dialog.export_thread': 'تصدير المحادثة',
