@@ -891,6 +891,25 @@ class Journey(unittest.TestCase):
         self.assertEqual(self.app.eval("return [%s, $('#undo').hidden, document.activeElement.id];" % texts),
                          [["one", "two", "three"], True, "export-thread"])
 
+    def test_a_double_enter_on_clears_question_clears_once_and_leaves_the_message(self):
+        # Clear, Tab to the confirm button, Return Return with the real keyboard:
+        # the thread is cleared, the focus is on the Undo bar and the second
+        # Return changed nothing (neither the message nor the Clear).
+        self.new_map()
+        self.app.eval("$('#live-toggle').click(); for (const t of ['one', 'two']) {"
+                      " type(t); await click('#add-to-thread'); } type('kept as typed'); return true;")
+        # (the page is not idle while it asks: the keys go without waiting for it)
+        real_click(self.app, "#message-input")
+        self.app.eval("$('#clear-thread').focus(); return true;")
+        subprocess.run(["xdotool", "key", "Return"], check=True)
+        self.app.eval("await until(() => $('#confirm').open, 'the question'); return true;")
+        subprocess.run(["xdotool", "key", "Tab"], check=True)
+        self.assertEqual(self.app.eval("await sleep(50); return document.activeElement.id;"), "confirm-ok")
+        real_keys(self.app, "Return", "Return", delay=80)
+        shown = self.app.eval("await sleep(100); return [$$('#thread-list .entry').length, $('#message-input').value,"
+                              " $('#undo').hidden, document.activeElement.id, $('#confirm').open];")
+        self.assertEqual(shown, [0, "kept as typed", False, "undo-button", False])
+
     def test_a_search_in_a_long_thread_finds_the_oldest_match(self):
         # 3,000 stored entries; every 100th from the 8th on names Zürich.
         entries = [{"time": "2026-01-%02dT%02d:%02d:00.000Z" % (1 + i % 28, i % 24, i % 60),

@@ -316,7 +316,6 @@
       ok: t('clear.ok'),
       cancel: t('clear.cancel'),
       danger: true,
-      focus_after: (answer) => (answer ? message_input : null),
     });
     if (!ok) return status.say(t('app.thread_kept'));
     thread_view.clear();

@@ -6,8 +6,12 @@
   'use strict';
   const { on, parts } = dom;
 
+  // A key pressed within this long of an answer (the second of a double
+  // press, a held key) is a stray, kept from the box the focus fell back to.
+  const CLOSING_MS = 500;
+
   // root: the dialog element; fallback: where the focus goes after an answer
-  // when the control that had it is gone.
+  // when the control that had it is gone (a text box).
   function create(root, fallback) {
     const found = parts(root, ['confirm-title', 'confirm-text', 'confirm-ok', 'confirm-cancel', 'confirm-other']);
     const el = {
@@ -15,11 +19,13 @@
       ok: found.confirm_ok, cancel: found.confirm_cancel, other: found.confirm_other,
     };
     let resolve_open = null;
+    let answered_at = -Infinity;
 
     function answer(value) {
       const resolve = resolve_open;
       if (!resolve) return;
       resolve_open = null;
+      answered_at = performance.now();
       if (el.dialog.open) el.dialog.close();
       resolve(value);
     }
@@ -28,6 +34,11 @@
     on(el.cancel, 'click', () => answer(false));
     on(el.other, 'click', () => answer('other'));
     on(el.dialog, 'cancel', (event) => { event.preventDefault(); answer(false); });
+    if (fallback) {
+      on(fallback, 'keydown', (event) => {
+        if (performance.now() - answered_at < CLOSING_MS) event.preventDefault();
+      });
+    }
 
     // {title, text, ok, cancel, other?, danger?, focus_after?}: focus_after
     // is where the focus goes when the question is answered (by default the

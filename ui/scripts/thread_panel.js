@@ -5,9 +5,9 @@
 // The Undo bar shows for at least UNDO_MS after the last Delete or Clear, and
 // as long as the focus is on it; another Delete adds to it, an added entry
 // closes it. Its Undo puts back everything deleted while it showed; undo()
-// (Ctrl+Z) puts back the last Delete or Clear. After a Delete the focus goes
-// to the bar's Undo, never to another entry's Delete, and a second press
-// within PAUSE_MS of a Delete (a double click, a repeated key) does nothing.
+// (Ctrl+Z) puts back the last Delete or Clear. After a Delete or Clear the
+// focus goes to the bar's Undo, never to another entry's Delete, and a second
+// press within PAUSE_MS of either (a double click, a repeated key) does nothing.
 //
 // The search above the list shows only the entries whose message, output or
 // map fingerprint hold the typed text (search.js), with the text marked in
@@ -544,7 +544,8 @@
       new ResizeObserver(() => { if (at_bottom) $.thread_list.scrollTop = $.thread_list.scrollHeight; }).observe($.thread_list);
     }
     on($.undo_button, 'click', (event) => {
-      // The second press of a double press on Delete lands here: ignored.
+      // The second press of a double press on Delete (or of the key that
+      // confirmed Clear) lands here: ignored.
       if (event.detail === 0 && performance.now() - last_delete < PAUSE_MS) return;
       put_back(state.undo.length);
     });
@@ -640,12 +641,15 @@
         draw_all();
       },
       // Clear thread: every entry goes, and the Undo bar offers them back.
+      // The focus goes to the bar's Undo (Clear's own button is disabled
+      // now), where a second press of the key that confirmed is ignored.
       clear() {
         if (!state.items.length) return;
-        last_delete = -Infinity; // the focus is not on Undo: its first press counts
+        last_delete = performance.now();
         offer_undo(thread.clear_step(state.items));
         refilter();
         draw_all();
+        $.undo_button.focus();
       },
       // The map changed: only the drawn entries show whether they are of it.
       set_map(fp) {
