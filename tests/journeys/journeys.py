@@ -1815,14 +1815,23 @@ def start_in(home, lang, tag, theme):
 # be scrolled to or is covered where it shows; a button, a text cut short by
 # an ellipsis or a box's placeholder that is cut; anything past its panel's
 # sides, or under a panel's scroll bar; anything below a panel that does not
-# scroll, or below the visible end of one that does, scrolled to its end; a
-# status line whose words need more room than the bar gives; a document
+# scroll (also one that clips what overflows it), words taller than the
+# box that holds them, or below the visible end
+# of one that does, scrolled to its end; in a thread entry, anything past
+# the entry's sides; the Undo bar (it shows for seconds) out of sight; a
+# status line whose words need more room than the bar gives, with the words
+# it has or with the language's longest status message; a document
 # wider than the window, or taller in the two-column layout (where the
 # panels stack, at a large zoom, the page scrolls).
 FITS = r"""
 async function fit_problems() {
   const problems = [];
   const name = (e) => e.id || (typeof e.className === 'string' && e.className) || e.tagName;
+  const undo = $('#undo');
+  if (undo.getClientRects().length) {
+    const panel = undo.closest('.panel').getBoundingClientRect(), r = undo.getBoundingClientRect();
+    if (r.top < panel.top - 0.5 || r.bottom > panel.bottom + 0.5) problems.push('the Undo bar is out of sight');
+  }
   const controls = $$('button, textarea, summary, #output, .switch, input[type=search]')
     .filter((e) => e.getClientRects().length && !e.closest('[hidden], dialog, .thread-more'));
   for (const e of controls) {
@@ -1843,7 +1852,7 @@ async function fit_problems() {
   }
   for (const panel of $$('.panel')) {
     const style = getComputedStyle(panel), box = panel.getBoundingClientRect();
-    const scrolls = style.overflowY !== 'visible';
+    const scrolls = style.overflowY === 'auto' || style.overflowY === 'scroll';
     const kept = panel.scrollTop;
     if (scrolls) panel.scrollTop = panel.scrollHeight;
     // The inside of the panel's border and scroll bars (client sizes are
@@ -1860,19 +1869,42 @@ async function fit_problems() {
       const r = e.getBoundingClientRect();
       if (r.width > 1 && (r.right > end + 0.5 || r.left < start - 0.5)) problems.push('past the edge: ' + name(e));
       if (r.height > 1 && r.bottom > bottom + 0.5 && !e.closest('.thread-list')) problems.push('below its panel: ' + name(e));
+      // A box squeezed below the height of its words (which then overflow it).
+      if (e.clientHeight > 0 && e.scrollHeight > e.clientHeight + 1 && getComputedStyle(e).overflowY === 'visible') {
+        problems.push('words taller than their box: ' + name(e));
+      }
     }
     panel.scrollTop = kept;
   }
-  // A text cut short with an ellipsis (the thread's entries shorten map fingerprints on purpose).
+  for (const entry of $$('.thread-list .entry')) {
+    const box = entry.getBoundingClientRect();
+    for (const e of entry.querySelectorAll('*')) {
+      const r = e.getBoundingClientRect();
+      if (r.width > 1 && (r.right > box.right + 0.5 || r.left < box.left - 0.5)) problems.push('past its entry: ' + name(e));
+    }
+  }
+  // A text cut short with an ellipsis.
   for (const e of $$('.panel *, .status-bar *')) {
     if (getComputedStyle(e).textOverflow === 'ellipsis' && e.scrollWidth > e.clientWidth + 1 &&
-        e.getClientRects().length && !e.closest('.thread-list')) problems.push('cut: ' + name(e));
+        e.getClientRects().length) problems.push('cut: ' + name(e));
   }
   for (const e of $$('.map-grid *, .fingerprint-value')) {
     if (e.getBoundingClientRect().width > 1 && e.scrollWidth > e.clientWidth + 1) problems.push('cut: ' + name(e)); // 1: rounding at fractional zoom
   }
   const status = $('#status');
   if (status.scrollHeight > status.clientHeight + 1) problems.push('the status is cut');
+  // The longest status message of the page's language, in place of the
+  // status's words for a moment (a fingerprint where it names one).
+  const messages = (VestraneUI.i18n.catalogue(VestraneUI.i18n.language()) || {}).messages || {};
+  const longest = Object.keys(messages).filter((k) => k.startsWith('app.'))
+    .map((k) => VestraneUI.i18n.t(k, { fingerprint: '7F3A-91C2-0B4E-55D1' }))
+    .reduce((a, b) => (b.length > a.length ? b : a), '');
+  if (longest && !status.hidden) {
+    const kept = [...status.childNodes];
+    status.replaceChildren(Object.assign(document.createElement('div'), { className: 'status-text', textContent: longest }));
+    if (status.scrollHeight > status.clientHeight + 1) problems.push('the status is cut: ' + longest);
+    status.replaceChildren(...kept);
+  }
   const bar = $('.status-bar').getBoundingClientRect();
   for (const e of $$('.status-bar *').filter((e) => e.getClientRects().length && !e.closest('.shortcut-list'))) {
     const r = e.getBoundingClientRect();
@@ -1887,6 +1919,14 @@ async function fit_problems() {
   if (page.scrollWidth > page.clientWidth) problems.push('the document grew sideways');
   return problems;
 }
+"""
+
+
+# An entry of an earlier day (its head shows the date), put in the thread
+# as a stored one.
+OLDER_ENTRY = r"""
+VestraneUI.app.panels.thread.loaded([VestraneUI.thread.make_item({ time: '2026-01-15T19:11:00.000Z', action: 'encode',
+  input: 'Alt', output: 'q1zx 8kq0', map: 'D91B-6171-78C3-5B22' })]);
 """
 
 
@@ -2054,8 +2094,15 @@ class Layout(unittest.TestCase):
                               if (!name || name.getClientRects().length !== 1) problems.push('the kept file\\'s name is broken');
                               const words = $('#thread-notice-text').getBoundingClientRect().width;
                               if (words < 0.6 * $('#thread-notice').clientWidth) problems.push('the notice\\'s words are squeezed: ' + words);
-                              $('#thread-notice-close').click();
+                              // Two entries cleared: the Undo bar shows below the notice.
                               await click('#new-map');
+                              for (let i = 0; i < 2; i++) { type('Eintrag ' + i); await click('#add-to-thread'); }
+                              $('#clear-thread').click(); await until(() => $('#confirm').open, 'the question');
+                              $('#confirm-ok').click(); await idle();
+                              $('#thread-panel').scrollTop = 0; // the bar in sight however the panel is scrolled
+                              problems.push(...(await fit_problems()).map((p) => 'with the notice and Undo: ' + p));
+                              $('#thread-notice-close').click();
+                              """ + OLDER_ENTRY + """
                               for (let i = 0; i < 3; i++) { type('Eintrag ' + i); await click('#add-to-thread'); }
                               type('Hallo, Welt 1'); await click('#encode');
                               await sleep(100);
@@ -2096,7 +2143,7 @@ class Layout(unittest.TestCase):
                     app = start_in(home, lang, tag, theme)
                     try:
                         resize_window(app, size)
-                        found = app.eval(FITS + """
+                        found = app.eval(FITS + OLDER_ENTRY + """
                           $('#live-toggle').click();
                           await click('#new-map');
                           for (let i = 0; i < 3; i++) { type('Entry ' + i); await click('#add-to-thread'); }

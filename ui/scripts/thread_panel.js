@@ -176,7 +176,7 @@
             el('span', { class: 'badge', text: t('thread.other') }),
             el('span', { class: 'entry-meta', text: t('thread.unknown_entry') }),
             el('span', { class: 'toolbar-spacer' }),
-            button('delete', t('thread.delete')),
+            el('span', { class: 'entry-actions' }, [button('delete', t('thread.delete'))]),
           ]),
           fill(el('pre', { class: 'entry-text mono', attrs: { dir: 'ltr' } }), preview(item.raw)),
         ]);
@@ -188,8 +188,7 @@
         li = el('li', { class: 'entry ' + e.action }, [
           el('div', { class: 'entry-head' }, [
             ...head_start(e, now),
-            button('copy', t('thread.copy')),
-            button('delete', t('thread.delete')),
+            el('span', { class: 'entry-actions' }, [button('copy', t('thread.copy')), button('delete', t('thread.delete'))]),
           ]),
           block(t(encode ? 'thread.message' : 'thread.encoded_text'), e.input, !encode),
           block(t(encode ? 'thread.encoded_text' : 'thread.message'), e.output, encode),
@@ -217,7 +216,8 @@
       ]);
     }
 
-    // The badge, the time, the map and the space before the buttons.
+    // The badge, the time, the map and the space before the buttons (which
+    // go together, so that where the head wraps they take a line as one).
     function head_start(e, now) {
       const date = new Date(e.time);
       const time = el('time', { class: 'entry-time', text: thread.short_time(date, now), attrs: { datetime: e.time } });
@@ -239,9 +239,7 @@
       return el('li', { class: 'entry encoded-only ' + e.action }, [
         el('div', { class: 'entry-head' }, [
           ...head_start(e, now),
-          decode,
-          button('copy', t('thread.copy')),
-          button('delete', t('thread.delete')),
+          el('span', { class: 'entry-actions' }, [decode, button('copy', t('thread.copy')), button('delete', t('thread.delete'))]),
         ]),
         block(t('thread.encoded_text'), e.encoded, true),
         el('p', { class: 'entry-note' }),
