@@ -841,15 +841,15 @@ class Journey(unittest.TestCase):
                               "type('five'); await click('#add-to-thread');"
                               "return [bar, $('#undo').hidden, VestraneUI.app.panels.thread.undo(), %s];" % texts)
         self.assertEqual(shown, [True, False, True, ["one", "two", "three", "four", "five"]])
-        # Clearing asks in the danger style, leaves the focus in the message box and can be undone.
+        # Clearing asks in the danger style, puts the focus on Undo (where a stray Enter does no harm) and can be undone.
         cleared = self.app.eval("$('#clear-thread').focus(); $('#clear-thread').click(); await until(() => $('#confirm').open);"
                                 "const danger = $('#confirm-ok').classList.contains('danger-solid');"
                                 "$('#confirm-ok').click(); await idle();"
                                 "return [danger, document.activeElement.id, $('#undo-text').textContent];")
-        self.assertEqual(cleared, [True, "message-input", "Thread cleared (5 entries)."])
+        self.assertEqual(cleared, [True, "undo-button", "Thread cleared (5 entries)."])
         self.assertEqual(inputs(), [])
         # An entry added after the clear keeps its Undo: the cleared ones come back before it.
-        self.app.eval("type('six'); await click('#add-to-thread'); await click('#undo-button'); return true;")
+        self.app.eval("type('six'); await click('#add-to-thread'); await sleep(600); await click('#undo-button'); return true;")
         self.assertEqual(inputs(), ["one", "two", "three", "four", "five", "six"])
 
     def test_a_double_click_on_add_to_thread_adds_one_entry_until_something_changes(self):
